@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the game in release form and starts it; arguments go to the game.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/deps.sh"
+
+build="$root/build/release"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+if [ -x "$build/src/app/escape-room" ]; then
+  exec "$build/src/app/escape-room" "$@"
+elif [ -x "$build/src/app/roomgen" ]; then
+  echo "The game window is not built yet; here is a generated room (roomgen):" >&2
+  exec "$build/src/app/roomgen" --level 1 --seed 1 --format pretty "$@"
+else
+  echo "Built the libraries; neither the game nor roomgen exists yet." >&2
+fi

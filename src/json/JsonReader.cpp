@@ -1,0 +1,139 @@
+#include "json/JsonReader.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+namespace Kesto::Util {
+namespace {
+
+// Builds JsonValue nodes straight from nlohmann's SAX events, so no
+// intermediate nlohmann::json tree is made.
+class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    JsonNode result;
+    std::string error;
+    size_t errorPosition = 0;
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool v) override { return add(JsonValue::Bool(v)); }
+    bool number_integer(number_integer_t v) override { return add(JsonValue::Long(v)); }
+    bool number_unsigned(number_unsigned_t v) override {
+        if (v > static_cast<number_unsigned_t>(INT64_MAX)) {
+            // Beyond 64-bit signed range: keep the magnitude as a float.
+            return add(JsonValue::Double(static_cast<double>(v)));
+        }
+        return add(JsonValue::Long(static_cast<int64_t>(v)));
+    }
+    bool number_float(number_float_t v, const string_t&) override {
+        return add(JsonValue::Double(v));
+    }
+    bool string(string_t& v) override { return add(JsonValue::String(std::move(v))); }
+    bool binary(binary_t&) override { return false; }
+
+    bool start_object(std::size_t) override {
+        JsonNode node = JsonValue::Object();
+        if (!add(node)) {
+            return false;
+        }
+        stack_.push_back(node);
+        return true;
+    }
+    bool key(string_t& k) override {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() override {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        JsonNode node = JsonValue::Array();
+        if (!add(node)) {
+            return false;
+        }
+        stack_.push_back(node);
+        return true;
+    }
+    bool end_array() override {
+        stack_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
+        errorPosition = position;
+        error = ex.what();
+        return false;
+    }
+
+  private:
+    bool add(JsonNode node) {
+        if (stack_.empty()) {
+            result = std::move(node);
+            return true;
+        }
+        JsonValue& top = *stack_.back();
+        if (top.isArray()) {
+            top.asArray().push_back(std::move(node));
+        } else {
+            top.asObject().set(key_, std::move(node));
+        }
+        return true;
+    }
+
+    std::vector<JsonNode> stack_;
+    std::string key_;
+};
+
+// nlohmann reports a byte count; people want a line and a column.
+void LineAndColumn(std::string_view text, size_t position, size_t& line, size_t& column) {
+    line = 1;
+    column = 1;
+    size_t end = std::min(position > 0 ? position - 1 : 0, text.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+// nlohmann's message starts with "[json.exception.parse_error.101] parse error
+// at line 1, column 2: "; keep only the part that describes the fault.
+std::string Reason(const std::string& what) {
+    size_t colon = what.find(": ");
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+}  // namespace
+
+JsonNode ParseJson(std::string_view text, std::string_view sourceName) {
+    TreeBuilder builder;
+    bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
+                                        nlohmann::json::input_format_t::json, true);
+    if (!ok) {
+        size_t line = 0;
+        size_t column = 0;
+        LineAndColumn(text, builder.errorPosition, line, column);
+        std::ostringstream message;
+        message << sourceName << ": line " << line << ", column " << column << ": "
+                << (builder.error.empty() ? std::string("malformed JSON") : Reason(builder.error));
+        throw JsonParseError(message.str(), line, column);
+    }
+    return builder.result;
+}
+
+JsonNode ParseJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw JsonParseError(path + ": cannot be read", 0, 0);
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return ParseJson(content.str(), path);
+}
+
+}  // namespace Kesto::Util
