@@ -1,0 +1,654 @@
+#include "engine/sdl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/sdl/PrimitiveMesh.h"
+
+namespace engine::sdl {
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMatrix;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iParams;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = iNormalMatrix * aNormal;
+    vColor = iColor;
+    vParams = iParams;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Soft, forgiving light for a small room: wrapped diffuse so the dark side of
+// an object is not black, a gentle sky/floor tilt of the ambient term, a faint
+// highlight, and a shoulder that rolls bright values off instead of clipping.
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vParams;
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];   // xyz, type (0 directional, 1 point, 2 spot)
+uniform vec4 uLightDirection[8];  // xyz where it shines, cosine of the outer cone
+uniform vec4 uLightColor[8];      // colour times intensity, range
+uniform vec4 uLightParams[8];     // cosine of the inner cone
+out vec4 fragColor;
+
+float shoulder(float x) {
+    const float t = 0.78;
+    return x <= t ? x : t + (1.0 - t) * (1.0 - exp(-(x - t) / (1.0 - t)));
+}
+
+void main() {
+    if (vParams.y > 0.5) {
+        fragColor = vColor;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) {
+        n = -n;
+    }
+    vec3 v = normalize(uCameraPosition - vWorld);
+    vec3 diffuse = uAmbient * (0.82 + 0.18 * n.y);
+    vec3 specular = vec3(0.0);
+    float smoothness = clamp(vParams.x, 0.0, 1.0);
+    float shininess = exp2(2.0 + 8.0 * smoothness);
+    for (int i = 0; i < uLightCount; ++i) {
+        int type = int(uLightPosition[i].w + 0.5);
+        vec3 l;
+        float attenuation = 1.0;
+        if (type == 0) {
+            l = -uLightDirection[i].xyz;
+        } else {
+            vec3 d = uLightPosition[i].xyz - vWorld;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            float x = dist / max(uLightColor[i].w, 1e-4);
+            float fade = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+            attenuation = fade * fade / (1.0 + 25.0 * x * x);
+            if (type == 2) {
+                float c = dot(-l, uLightDirection[i].xyz);
+                attenuation *= smoothstep(uLightDirection[i].w, uLightParams[i].x, c);
+            }
+        }
+        float ndl = dot(n, l);
+        float wrapped = max((ndl + 0.35) / 1.35, 0.0);
+        diffuse += uLightColor[i].rgb * wrapped * attenuation;
+        if (ndl > 0.0) {
+            vec3 h = normalize(l + v);
+            float normalisation = (shininess + 8.0) / 25.0;
+            specular += uLightColor[i].rgb * attenuation * smoothness * 0.22 * normalisation *
+                        pow(max(dot(n, h), 0.0), shininess);
+        }
+    }
+    vec3 c = vColor.rgb * diffuse + specular;
+    fragColor = vec4(shoulder(c.r), shoulder(c.g), shoulder(c.b), vColor.a);
+}
+)";
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+bool Compile(GLenum type, const char* source, GLuint* shader, std::string* error) {
+    *shader = glCreateShader(type);
+    glShaderSource(*shader, 1, &source, nullptr);
+    glCompileShader(*shader);
+    GLint ok = 0;
+    glGetShaderiv(*shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(*shader, sizeof log, nullptr, log);
+        if (error) {
+            *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                     " shader does not compile: " + log;
+        }
+        glDeleteShader(*shader);
+        *shader = 0;
+        return false;
+    }
+    return true;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+    GLuint vs = 0;
+    GLuint fs = 0;
+    if (!Compile(GL_VERTEX_SHADER, vertex, &vs, error)) {
+        return 0;
+    }
+    if (!Compile(GL_FRAGMENT_SHADER, fragment, &fs, error)) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error) {
+            *error = std::string("shader program does not link: ") + log;
+        }
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+MeshData MakeMesh(MeshShape shape) {
+    switch (shape) {
+        case MeshShape::Box:
+            return MakeBoxMesh();
+        case MeshShape::Cylinder:
+            return MakeCylinderMesh();
+        case MeshShape::Sphere:
+            return MakeSphereMesh();
+        case MeshShape::Plane:
+            return MakePlaneMesh();
+        case MeshShape::Quad:
+            return MakeQuadMesh();
+    }
+    return {};
+}
+
+void* Offset(size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) {
+        return;
+    }
+    DestroyTargets();
+    for (Mesh& mesh : meshes_) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+    }
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVertexBuffer_);
+    glDeleteBuffers(1, &uiIndexBuffer_);
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(uiProgram_);
+}
+
+bool GlRenderer::Initialise(int samples, std::string* error) {
+    if (epoxy_gl_version() < 33) {
+        if (error) {
+            *error = "OpenGL 3.3 is needed, the driver offers " +
+                     std::to_string(epoxy_gl_version() / 10) + "." +
+                     std::to_string(epoxy_gl_version() % 10);
+        }
+        return false;
+    }
+    litProgram_ = Link(kLitVertex, kLitFragment, error);
+    if (!litProgram_) {
+        return false;
+    }
+    uiProgram_ = Link(kUiVertex, kUiFragment, error);
+    if (!uiProgram_) {
+        return false;
+    }
+    uViewProjection_ = glGetUniformLocation(litProgram_, "uViewProjection");
+    uCameraPosition_ = glGetUniformLocation(litProgram_, "uCameraPosition");
+    uAmbient_ = glGetUniformLocation(litProgram_, "uAmbient");
+    uLightCount_ = glGetUniformLocation(litProgram_, "uLightCount");
+    uLightPosition_ = glGetUniformLocation(litProgram_, "uLightPosition");
+    uLightDirection_ = glGetUniformLocation(litProgram_, "uLightDirection");
+    uLightColor_ = glGetUniformLocation(litProgram_, "uLightColor");
+    uLightParams_ = glGetUniformLocation(litProgram_, "uLightParams");
+    uUiTransform_ = glGetUniformLocation(uiProgram_, "uTransform");
+    uUiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
+
+    glGenBuffers(1, &instanceBuffer_);
+    for (int i = 0; i < kMeshShapeCount; ++i) {
+        const MeshData data = MakeMesh(static_cast<MeshShape>(i));
+        Mesh& mesh = meshes_[i];
+        glGenVertexArrays(1, &mesh.vao);
+        glBindVertexArray(mesh.vao);
+        glGenBuffers(1, &mesh.vertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, normal)));
+        glGenBuffers(1, &mesh.indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        mesh.indexCount = static_cast<int32_t>(data.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        for (GLuint a = 3; a <= 11; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glBindVertexArray(0);
+
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVertexBuffer_);
+    glGenBuffers(1, &uiIndexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          Offset(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = CreateTexture(1, 1, white, false);
+    requestedSamples_ = samples;
+    ready_ = true;
+    return true;
+}
+
+std::string GlRenderer::driverDescription() const {
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION) +
+           (samples_ > 1 ? ", " + std::to_string(samples_) + "x multisampling"
+                         : ", no multisampling");
+}
+
+void GlRenderer::DestroyTargets() {
+    if (msaaFramebuffer_) {
+        glDeleteFramebuffers(1, &msaaFramebuffer_);
+        glDeleteRenderbuffers(1, &msaaColor_);
+        glDeleteRenderbuffers(1, &msaaDepth_);
+        msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+    }
+}
+
+void GlRenderer::MakeTargets(int width, int height) {
+    DestroyTargets();
+    samples_ = 0;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int wanted = std::min(requestedSamples_, static_cast<int>(maxSamples));
+    if (wanted <= 1) {
+        return;
+    }
+    glGenRenderbuffers(1, &msaaColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &msaaFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              msaaDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Draw straight into the window instead.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DestroyTargets();
+        return;
+    }
+    GLint actual = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &actual);
+    samples_ = actual;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::BeginFrame(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        MakeTargets(width, height);
+    }
+    drawCalls_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::UploadLighting(const CameraSetup& camera, const SceneLighting& lighting) {
+    float position[kMaxLights * 4] = {};
+    float direction[kMaxLights * 4] = {};
+    float color[kMaxLights * 4] = {};
+    float params[kMaxLights * 4] = {};
+    const int count = std::min(static_cast<int>(lighting.lights.size()), kMaxLights);
+    for (int i = 0; i < count; ++i) {
+        const LightInfo& light = lighting.lights[i];
+        const glm::vec3 dir =
+            glm::length(light.direction) > 0 ? glm::normalize(light.direction) : glm::vec3(0, 0, 1);
+        const float half = glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f) * 0.5f);
+        position[i * 4 + 0] = light.position.x;
+        position[i * 4 + 1] = light.position.y;
+        position[i * 4 + 2] = light.position.z;
+        position[i * 4 + 3] = static_cast<float>(static_cast<int>(light.type));
+        direction[i * 4 + 0] = dir.x;
+        direction[i * 4 + 1] = dir.y;
+        direction[i * 4 + 2] = dir.z;
+        direction[i * 4 + 3] = std::cos(half);
+        color[i * 4 + 0] = light.color.r * light.intensity;
+        color[i * 4 + 1] = light.color.g * light.intensity;
+        color[i * 4 + 2] = light.color.b * light.intensity;
+        color[i * 4 + 3] = light.range;
+        // The soft edge covers the outer fifth of the cone.
+        params[i * 4 + 0] = std::cos(half * 0.8f);
+    }
+    glUniform3fv(uCameraPosition_, 1, glm::value_ptr(camera.position));
+    glUniform3fv(uAmbient_, 1, glm::value_ptr(lighting.ambient));
+    glUniform1i(uLightCount_, count);
+    glUniform4fv(uLightPosition_, kMaxLights, position);
+    glUniform4fv(uLightDirection_, kMaxLights, direction);
+    glUniform4fv(uLightColor_, kMaxLights, color);
+    glUniform4fv(uLightParams_, kMaxLights, params);
+}
+
+void GlRenderer::SetInstanceOffset(size_t instanceIndex) {
+    const size_t base = instanceIndex * sizeof(Instance);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(Instance, model) + c * 16));
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(Instance, normal) + c * 12));
+    }
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(Instance, color)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(Instance, params)));
+}
+
+void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
+                           std::span<const MeshDraw> draws) {
+    const auto& vp = camera.viewport;
+    if (vp[2] <= 0 || vp[3] <= 0) {
+        return;
+    }
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glEnable(GL_SCISSOR_TEST);
+    GLbitfield clear = 0;
+    if (camera.clearColor) {
+        glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (camera.clearDepth) {
+        glDepthMask(GL_TRUE);
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear) {
+        glClear(clear);
+    }
+    if (draws.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+
+    // Opaque draws grouped by shape, then transparent ones far to near.
+    std::vector<uint32_t> order(draws.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::vector<float> depth(draws.size());
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const glm::vec4 centre = camera.view * draws[i].model[3];
+        depth[i] = centre.z;
+    }
+    auto transparent = [&](uint32_t i) { return draws[i].color.a < 0.999f; };
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const bool ta = transparent(a);
+        const bool tb = transparent(b);
+        if (ta != tb) {
+            return !ta;
+        }
+        if (!ta) {
+            return draws[a].shape < draws[b].shape;
+        }
+        // In view space the camera looks along +Z or -Z depending on the
+        // matrix; far means larger distance either way.
+        return std::abs(depth[a]) > std::abs(depth[b]);
+    });
+
+    instances_.resize(draws.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const MeshDraw& d = draws[order[k]];
+        Instance& inst = instances_[k];
+        std::memcpy(inst.model, glm::value_ptr(d.model), sizeof inst.model);
+        const glm::mat3 linear(d.model);
+        glm::mat3 normal = linear;
+        if (std::abs(glm::determinant(linear)) > 1e-12f) {
+            normal = glm::inverseTranspose(linear);
+        }
+        std::memcpy(inst.normal, glm::value_ptr(normal), sizeof inst.normal);
+        std::memcpy(inst.color, glm::value_ptr(d.color), sizeof inst.color);
+        inst.params[0] = d.smoothness;
+        inst.params[1] = d.unlit ? 1.0f : 0.0f;
+        inst.params[2] = 0;
+        inst.params[3] = 0;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for last frame.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+    glUseProgram(litProgram_);
+    const glm::mat4 viewProjection = camera.projection * camera.view;
+    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    UploadLighting(camera, lighting);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    size_t k = 0;
+    while (k < order.size()) {
+        const MeshDraw& d = draws[order[k]];
+        const bool isTransparent = transparent(order[k]);
+        size_t end = k + 1;
+        if (!isTransparent) {
+            while (end < order.size() && !transparent(order[end]) &&
+                   draws[order[end]].shape == d.shape) {
+                ++end;
+            }
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        const Mesh& mesh = meshes_[static_cast<int>(d.shape)];
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        SetInstanceOffset(k);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - k));
+        ++drawCalls_;
+        k = end;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width_, height_);
+}
+
+void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
+                        std::span<const uint32_t> indices,
+                        std::span<const UiDrawCommand> commands) {
+    if (vertices.empty() || indices.empty() || commands.empty()) {
+        return;
+    }
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniformMatrix4fv(uUiTransform_, 1, GL_FALSE, glm::value_ptr(transform));
+    glUniform1i(uUiTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()),
+                 indices.data(), GL_STREAM_DRAW);
+    for (const UiDrawCommand& c : commands) {
+        if (c.indexCount == 0 || c.firstIndex + c.indexCount > indices.size()) {
+            continue;
+        }
+        if (c.clip) {
+            if (c.clipRect[2] <= 0 || c.clipRect[3] <= 0) {
+                continue;
+            }
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.clipRect[0], c.clipRect[1], c.clipRect[2], c.clipRect[3]);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : whiteTexture_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       Offset(c.firstIndex * sizeof(uint32_t)));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::EndFrame() {
+    if (msaaFramebuffer_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image GlRenderer::ReadFrame() const {
+    Image image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = 255;
+    }
+    FlipRows(image);
+    return image;
+}
+
+uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void GlRenderer::UpdateTexture(uint32_t texture, int x, int y, int width, int height,
+                               const uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void GlRenderer::DeleteTexture(uint32_t texture) {
+    if (texture && texture != whiteTexture_) {
+        glDeleteTextures(1, &texture);
+    }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/sdl/Screenshot.h"
+
+namespace engine::sdl {
+
+enum class MeshShape { Box, Cylinder, Sphere, Plane, Quad };
+constexpr int kMeshShapeCount = 5;
+
+struct LightInfo {
+    enum class Type { Directional, Point, Spot };
+    Type type = Type::Directional;
+    glm::vec3 position{0};
+    glm::vec3 direction{0, 0, 1};  // where the light shines
+    glm::vec3 color{1};
+    float intensity = 1;
+    float range = 10;
+    float spotAngle = 30;  // full cone angle in degrees
+};
+
+struct SceneLighting {
+    glm::vec3 ambient{0.5f};
+    std::vector<LightInfo> lights;  // the first kMaxLights are used
+};
+
+struct MeshDraw {
+    MeshShape shape = MeshShape::Box;
+    glm::mat4 model{1};
+    glm::vec4 color{1};
+    float smoothness = 0.3f;
+    bool unlit = false;
+};
+
+struct CameraSetup {
+    std::array<int, 4> viewport{0, 0, 0, 0};  // x, y from the lower left, width, height
+    bool clearColor = true;
+    bool clearDepth = true;
+    glm::vec4 background{0, 0, 0, 1};
+    glm::mat4 view{1};
+    glm::mat4 projection{1};
+    glm::vec3 position{0};
+};
+
+struct UiVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+// A run of UI triangles sharing a texture and an optional clip rectangle
+// (framebuffer pixels, lower-left origin).
+struct UiDrawCommand {
+    uint32_t texture = 0;  // 0 = plain colour
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    bool clip = false;
+    std::array<int, 4> clipRect{0, 0, 0, 0};
+};
+
+// OpenGL 3.3 core drawing of lit primitive meshes and of UI triangles, into a
+// multisampled target when the driver offers one. Needs a current context
+// with loaded entry points for every call, including destruction.
+class GlRenderer {
+  public:
+    static constexpr int kMaxLights = 8;
+
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the programs and uploads the shared meshes. `samples` is the
+    // multisampling wanted (clamped to what the driver offers; 0 or 1 = off).
+    bool Initialise(int samples, std::string* error);
+    int samples() const { return samples_; }
+    std::string driverDescription() const;
+
+    // Starts a frame of the given framebuffer size (the drawable pixels).
+    void BeginFrame(int width, int height);
+    // Clears the camera's viewport as it asks and draws the meshes: opaque
+    // ones grouped by shape, transparent ones back to front after them.
+    void DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
+                   std::span<const MeshDraw> draws);
+    // Draws UI triangles over whatever is there, transformed by `transform`
+    // (a pixel orthographic matrix for overlays, a camera's for camera canvases).
+    void DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
+                std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands);
+    // Resolves the frame into the window's back buffer.
+    void EndFrame();
+    // The finished frame (after EndFrame, before the buffer swap), top row first.
+    Image ReadFrame() const;
+
+    uint32_t CreateTexture(int width, int height, const uint8_t* rgba, bool smooth = true);
+    void UpdateTexture(uint32_t texture, int x, int y, int width, int height, const uint8_t* rgba);
+    void DeleteTexture(uint32_t texture);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Instanced draw calls of the last frame, for diagnostics.
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct Mesh {
+        uint32_t vao = 0;
+        uint32_t vertexBuffer = 0;
+        uint32_t indexBuffer = 0;
+        int32_t indexCount = 0;
+    };
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float params[4];
+    };
+
+    void DestroyTargets();
+    void MakeTargets(int width, int height);
+    void SetInstanceOffset(size_t instanceIndex);
+    void UploadLighting(const CameraSetup& camera, const SceneLighting& lighting);
+
+    bool ready_ = false;
+    int requestedSamples_ = 0;
+    int samples_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int drawCalls_ = 0;
+    uint32_t litProgram_ = 0;
+    uint32_t uiProgram_ = 0;
+    std::array<Mesh, kMeshShapeCount> meshes_{};
+    uint32_t instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    uint32_t uiVao_ = 0;
+    uint32_t uiVertexBuffer_ = 0;
+    uint32_t uiIndexBuffer_ = 0;
+    uint32_t whiteTexture_ = 0;
+    uint32_t msaaFramebuffer_ = 0;
+    uint32_t msaaColor_ = 0;
+    uint32_t msaaDepth_ = 0;
+    std::vector<Instance> instances_;
+    // Uniform locations of the lit program.
+    int uViewProjection_ = -1;
+    int uCameraPosition_ = -1;
+    int uAmbient_ = -1;
+    int uLightCount_ = -1;
+    int uLightPosition_ = -1;
+    int uLightDirection_ = -1;
+    int uLightColor_ = -1;
+    int uLightParams_ = -1;
+    int uUiTransform_ = -1;
+    int uUiTexture_ = -1;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine::sdl {
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+// Triangles wind clockwise seen from the front, the usual convention of a
+// left-handed world (+X right, +Y up, +Z forward).
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// The built-in shapes, with the sizes scene authors expect of them:
+// a cube of side 1 centred on the origin; a cylinder of diameter 1 and height
+// 2 along Y; a sphere of diameter 1; a 10 x 10 plane on XZ facing +Y; a 1 x 1
+// quad on XY facing -Z (towards a camera that looks along +Z).
+MeshData MakeBoxMesh();
+MeshData MakeCylinderMesh(int segments = 32);
+MeshData MakeSphereMesh(int segments = 32, int rings = 20);
+MeshData MakePlaneMesh(int cells = 10);
+MeshData MakeQuadMesh();
+
+}  // namespace engine::sdl
