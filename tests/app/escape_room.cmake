@@ -2,10 +2,12 @@
 if(TARGET kesto_engine_sdl)
   kesto_test(test_engine_sdl
     SOURCES
+      escape_room/FontAtlasTest.cpp
       escape_room/FontFinderTest.cpp
       escape_room/InputScriptTest.cpp
       escape_room/PrimitiveMeshTest.cpp
       escape_room/ScreenshotTest.cpp
       escape_room/SoundSynthTest.cpp
     DEPS kesto_engine_sdl kesto_json)
+  target_link_libraries(test_engine_sdl PRIVATE PkgConfig::KESTO_SDL_DEPS)
 endif()

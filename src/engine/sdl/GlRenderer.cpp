@@ -24,8 +24,8 @@ layout(location = 11) in vec4 iParams;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vParams;
+flat out vec4 vColor;
+flat out vec4 vParams;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -42,8 +42,8 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vParams;
+flat in vec4 vColor;
+flat in vec4 vParams;
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
 uniform int uLightCount;
@@ -53,9 +53,11 @@ uniform vec4 uLightColor[8];      // colour times intensity, range
 uniform vec4 uLightParams[8];     // cosine of the inner cone
 out vec4 fragColor;
 
-float shoulder(float x) {
+// Linear up to 0.78, then a rational curve that approaches 1.
+vec3 shoulder(vec3 c) {
     const float t = 0.78;
-    return x <= t ? x : t + (1.0 - t) * (1.0 - exp(-(x - t) / (1.0 - t)));
+    vec3 over = max(c - t, 0.0);
+    return min(c, vec3(t)) + over / (1.0 + over / (1.0 - t));
 }
 
 void main() {
@@ -100,8 +102,7 @@ void main() {
                         pow(max(dot(n, h), 0.0), shininess);
         }
     }
-    vec3 c = vColor.rgb * diffuse + specular;
-    fragColor = vec4(shoulder(c.r), shoulder(c.g), shoulder(c.b), vColor.a);
+    fragColor = vec4(shoulder(vColor.rgb * diffuse + specular), vColor.a);
 }
 )";
 
@@ -364,13 +365,23 @@ void GlRenderer::BeginFrame(int width, int height) {
         MakeTargets(width, height);
     }
     drawCalls_ = 0;
+    cleared_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
+}
+
+void GlRenderer::ClearFrame(const glm::vec4& color) {
+    // Clearing is a large share of a software renderer's frame, so the frame
+    // is cleared once, by the first full-screen camera when there is one.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width_, height_);
+    glDepthMask(GL_TRUE);
+    glClearColor(color.r, color.g, color.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cleared_ = true;
 }
 
 void GlRenderer::UploadLighting(const CameraSetup& camera, const SceneLighting& lighting) {
@@ -431,21 +442,38 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     if (vp[2] <= 0 || vp[3] <= 0) {
         return;
     }
+    const bool fullFrame =
+        vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ && vp[1] + vp[3] >= height_;
+    bool cameraClears = camera.clearColor || camera.clearDepth;
+    if (!cleared_) {
+        if (fullFrame && camera.clearColor && camera.clearDepth) {
+            ClearFrame(camera.background);
+            cameraClears = false;
+        } else {
+            ClearFrame(glm::vec4(0, 0, 0, 1));
+        }
+    }
+    if (cameraClears) {
+        GLbitfield clear = 0;
+        if (camera.clearColor) {
+            glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
+            clear |= GL_COLOR_BUFFER_BIT;
+        }
+        if (camera.clearDepth) {
+            glDepthMask(GL_TRUE);
+            clear |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (fullFrame) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glScissor(vp[0], vp[1], vp[2], vp[3]);
+            glEnable(GL_SCISSOR_TEST);
+        }
+        glClear(clear);
+    }
     glViewport(vp[0], vp[1], vp[2], vp[3]);
     glScissor(vp[0], vp[1], vp[2], vp[3]);
     glEnable(GL_SCISSOR_TEST);
-    GLbitfield clear = 0;
-    if (camera.clearColor) {
-        glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
-        clear |= GL_COLOR_BUFFER_BIT;
-    }
-    if (camera.clearDepth) {
-        glDepthMask(GL_TRUE);
-        clear |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clear) {
-        glClear(clear);
-    }
     if (draws.empty()) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -469,7 +497,12 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
             return !ta;
         }
         if (!ta) {
-            return draws[a].shape < draws[b].shape;
+            // Near to far within a shape, so hidden pixels fail the depth
+            // test before they are shaded.
+            if (draws[a].shape != draws[b].shape) {
+                return draws[a].shape < draws[b].shape;
+            }
+            return std::abs(depth[a]) < std::abs(depth[b]);
         }
         // In view space the camera looks along +Z or -Z depending on the
         // matrix; far means larger distance either way.
@@ -556,6 +589,9 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
 void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
                         std::span<const uint32_t> indices,
                         std::span<const UiDrawCommand> commands) {
+    if (!cleared_) {
+        ClearFrame(glm::vec4(0, 0, 0, 1));
+    }
     if (vertices.empty() || indices.empty() || commands.empty()) {
         return;
     }
@@ -599,6 +635,9 @@ void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> ve
 }
 
 void GlRenderer::EndFrame() {
+    if (!cleared_) {
+        ClearFrame(glm::vec4(0, 0, 0, 1));
+    }
     if (msaaFramebuffer_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -124,6 +124,7 @@ class GlRenderer {
         float params[4];
     };
 
+    void ClearFrame(const glm::vec4& color);
     void DestroyTargets();
     void MakeTargets(int width, int height);
     void SetInstanceOffset(size_t instanceIndex);
@@ -135,6 +136,7 @@ class GlRenderer {
     int width_ = 0;
     int height_ = 0;
     int drawCalls_ = 0;
+    bool cleared_ = false;
     uint32_t litProgram_ = 0;
     uint32_t uiProgram_ = 0;
     std::array<Mesh, kMeshShapeCount> meshes_{};

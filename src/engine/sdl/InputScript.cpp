@@ -138,7 +138,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             expect(2, 3, "X Y [ID]");
             e.x = r.Coordinate(w[2]);
             e.y = r.Coordinate(w[3]);
-            e.pointer = args == 3 ? r.Pointer(w[4]) : 0;
+            e.pointer = args == 3 ? r.Pointer(w[4]) : kScriptMouse;
             e.kind = action == "move" ? ScriptEvent::Kind::Move
                      : action == "up" ? ScriptEvent::Kind::Up
                                       : ScriptEvent::Kind::Down;
@@ -161,7 +161,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             if (!ParseDouble(w[6], &seconds) || seconds < 0 || seconds > 60) {
                 r.Fail("bad drag duration \"" + w[6] + "\" (0..60 seconds)");
             }
-            e.pointer = args == 6 ? r.Pointer(w[7]) : 0;
+            e.pointer = args == 6 ? r.Pointer(w[7]) : kScriptMouse;
             e.kind = ScriptEvent::Kind::Down;
             e.x = x1;
             e.y = y1;

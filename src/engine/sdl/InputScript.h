@@ -16,9 +16,10 @@ namespace engine::sdl {
 //          number ("@90", the first frame being 0). Times of one kind may not
 //          go back; events always happen in file order.
 //
-//   down X Y [ID]             press pointer ID (default 0, the mouse) at X, Y
-//   move X Y [ID]             move pointer ID to X, Y
-//   up X Y [ID]               release pointer ID at X, Y
+//   down X Y [ID]             press at X, Y: the mouse's left button, or
+//                             with ID the touch of finger ID (0..255)
+//   move X Y [ID]             move the mouse, or finger ID, to X, Y
+//   up X Y [ID]               release the button, or lift finger ID, at X, Y
 //   tap X Y [ID]              press, and release on the following frame
 //   drag X1 Y1 X2 Y2 SECONDS [ID]
 //                             press at X1, Y1, move in a straight line to
@@ -43,6 +44,8 @@ struct ScriptCoordinate {
     double Resolve(double windowSize) const { return percent ? value / 100.0 * windowSize : value; }
 };
 
+constexpr int kScriptMouse = -1;
+
 struct ScriptEvent {
     enum class Kind { Down, Move, Up, Key, Quit };
     Kind kind = Kind::Down;
@@ -52,7 +55,7 @@ struct ScriptEvent {
     // Due only on a frame after the one that delivered the event before it
     // (the release of a tap or a drag).
     bool afterPreviousFrame = false;
-    int pointer = 0;
+    int pointer = kScriptMouse;  // or a finger id
     ScriptCoordinate x;
     ScriptCoordinate y;
     std::string key;

@@ -39,7 +39,7 @@ MeshData MakeBoxMesh() {
 MeshData MakeCylinderMesh(int segments) {
     MeshData mesh;
     const float r = 0.5f;
-    const float h = 1.0f;
+    const float h = 0.5f;
     // Side: smooth normals; the seam vertex repeats so UVs wrap once.
     for (int i = 0; i <= segments; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(segments);
@@ -118,7 +118,7 @@ MeshData MakeSphereMesh(int segments, int rings) {
 
 MeshData MakePlaneMesh(int cells) {
     MeshData mesh;
-    const float half = 5.0f;
+    const float half = 0.5f;
     const glm::vec3 n{0, 1, 0};
     const auto stride = static_cast<uint32_t>(cells + 1);
     for (int j = 0; j <= cells; ++j) {

@@ -21,10 +21,11 @@ struct MeshData {
     std::vector<uint32_t> indices;
 };
 
-// The built-in shapes, with the sizes scene authors expect of them:
-// a cube of side 1 centred on the origin; a cylinder of diameter 1 and height
-// 2 along Y; a sphere of diameter 1; a 10 x 10 plane on XZ facing +Y; a 1 x 1
-// quad on XY facing -Z (towards a camera that looks along +Z).
+// The built-in shapes, all centred on the origin and one unit across: a cube;
+// a cylinder of diameter 1 and height 1 along Y; a sphere of diameter 1; a
+// plane on XZ facing +Y; a quad on XY facing -Z (towards a camera that looks
+// along +Z). The plane is split into cells so point lights fall off smoothly
+// across it.
 MeshData MakeBoxMesh();
 MeshData MakeCylinderMesh(int segments = 32);
 MeshData MakeSphereMesh(int segments = 32, int rings = 20);

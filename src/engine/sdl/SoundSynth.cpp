@@ -323,12 +323,6 @@ void RenderVoice(const Voice& v, int sampleRate, std::vector<double>& mix) {
     }
 }
 
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
 }  // namespace
 
 SoundClipData RenderSound(const JsonNode& description, std::string_view sourceName) {
@@ -382,24 +376,32 @@ SoundClipData RenderSound(const JsonNode& description, std::string_view sourceNa
 
 std::vector<uint8_t> EncodeWav(const SoundClipData& clip) {
     const auto dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    std::vector<uint8_t> out(44 + static_cast<size_t>(dataBytes));
+    size_t at = 0;
+    auto tag = [&](const char* t) {
+        std::memcpy(out.data() + at, t, 4);
+        at += 4;
+    };
+    auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out[at++] = static_cast<uint8_t>(value >> (8 * i));
+        }
+    };
     tag("RIFF");
-    PutLe(out, 36 + dataBytes, 4);
+    put(36 + dataBytes, 4);
     tag("WAVE");
     tag("fmt ");
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2);  // PCM
-    PutLe(out, 1, 2);  // mono
-    PutLe(out, static_cast<uint32_t>(clip.sampleRate), 4);
-    PutLe(out, static_cast<uint32_t>(clip.sampleRate) * 2, 4);
-    PutLe(out, 2, 2);
-    PutLe(out, 16, 2);
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(static_cast<uint32_t>(clip.sampleRate), 4);
+    put(static_cast<uint32_t>(clip.sampleRate) * 2, 4);
+    put(2, 2);
+    put(16, 2);
     tag("data");
-    PutLe(out, dataBytes, 4);
+    put(dataBytes, 4);
     for (int16_t s : clip.samples) {
-        PutLe(out, static_cast<uint16_t>(s), 2);
+        put(static_cast<uint16_t>(s), 2);
     }
     return out;
 }

@@ -25,7 +25,7 @@ TEST(InputScript, ReadsEveryActionWithTimesFramesPercentagesAndPointers) {
     EXPECT_DOUBLE_EQ(e[0].time, 0.5);
     EXPECT_EQ(e[0].frame, -1);
     EXPECT_DOUBLE_EQ(e[0].x.Resolve(720), 100);
-    EXPECT_EQ(e[0].pointer, 0);
+    EXPECT_EQ(e[0].pointer, kScriptMouse);
     EXPECT_EQ(e[0].line, 2);
     EXPECT_EQ(e[1].kind, Kind::Move);
     EXPECT_DOUBLE_EQ(e[1].x.Resolve(720), 360);

@@ -61,15 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveMeshTest,
     testing::Values(
         ShapeCase{"Box", [] { return MakeBoxMesh(); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-        ShapeCase{
-            "Cylinder", [] { return MakeCylinderMesh(); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        ShapeCase{"Cylinder",
+                  [] { return MakeCylinderMesh(); },
+                  {-0.5f, -0.5f, -0.5f},
+                  {0.5f, 0.5f, 0.5f}},
         ShapeCase{"CoarseCylinder",
                   [] { return MakeCylinderMesh(6); },
-                  {-0.5f, -1, -0.4330127f},
-                  {0.5f, 1, 0.4330127f}},
+                  {-0.5f, -0.5f, -0.4330127f},
+                  {0.5f, 0.5f, 0.4330127f}},
         ShapeCase{
             "Sphere", [] { return MakeSphereMesh(); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-        ShapeCase{"Plane", [] { return MakePlaneMesh(); }, {-5, 0, -5}, {5, 0, 5}},
+        ShapeCase{"Plane", [] { return MakePlaneMesh(); }, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
         ShapeCase{"Quad", [] { return MakeQuadMesh(); }, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 

@@ -1,0 +1,99 @@
+#include "engine/sdl/FontAtlas.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include "engine/sdl/FontFinder.h"
+
+namespace engine::sdl {
+namespace {
+
+class FontAtlasTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        const FontFinder finder;
+        text_ = finder.FindTextFont()->file;
+        symbol_ = finder.FindSymbolFont()->file;
+    }
+    void TearDown() override { TTF_Quit(); }
+
+    // Largest alpha inside the glyph's texture rectangle.
+    static int InkIn(const FontAtlas& atlas, const AtlasGlyph& g) {
+        const int n = atlas.size();
+        int ink = 0;
+        for (int y = static_cast<int>(g.vTop * n); y < static_cast<int>(g.vBottom * n); ++y) {
+            for (int x = static_cast<int>(g.u0 * n); x < static_cast<int>(g.u1 * n); ++x) {
+                ink = std::max<int>(ink, atlas.rgba()[(static_cast<size_t>(y) * n + x) * 4 + 3]);
+            }
+        }
+        return ink;
+    }
+
+    std::string text_;
+    std::string symbol_;
+};
+
+TEST_F(FontAtlasTest, GlyphsComeFromTheFirstFaceThatHasThemAndSitOnTheBaseline) {
+    FontAtlas atlas({text_, symbol_});
+    const AtlasGlyph a = atlas.Glyph(U'A', 40);
+    ASSERT_TRUE(a.present && a.inAtlas);
+    EXPECT_GT(a.advance, 10);
+    EXPECT_NEAR(a.bottom, 0, 3);  // capitals stand on the baseline
+    EXPECT_GT(a.height, 20);
+    EXPECT_EQ(InkIn(atlas, a), 255);
+
+    const AtlasGlyph g = atlas.Glyph(U'g', 40);
+    EXPECT_LT(g.bottom, -3);  // the descender reaches below
+
+    const AtlasGlyph kana = atlas.Glyph(U'あ', 40);
+    EXPECT_TRUE(kana.present && kana.inAtlas);
+    // Only the symbol face has the flag; the text face lacks it.
+    const AtlasGlyph flag = atlas.Glyph(U'\u2691', 40);
+    EXPECT_TRUE(flag.present && flag.inAtlas);
+    EXPECT_GT(InkIn(atlas, flag), 128);
+    EXPECT_TRUE(atlas.Has(U'\u2691'));
+
+    const AtlasGlyph space = atlas.Glyph(U' ', 40);
+    EXPECT_TRUE(space.present);
+    EXPECT_FALSE(space.inAtlas);
+    EXPECT_GT(space.advance, 0);
+
+    EXPECT_FALSE(atlas.Glyph(U'\U0001F511', 40).present);
+    EXPECT_FALSE(atlas.Has(U'\U0001F511'));
+
+    const AtlasMetrics m = atlas.Metrics(40);
+    EXPECT_GT(m.ascent, 20);
+    EXPECT_GT(m.descent, 0);
+    EXPECT_GE(m.lineHeight, m.ascent + m.descent - 1);
+}
+
+TEST_F(FontAtlasTest, AFullAtlasGrowsKeepingItsGlyphsAndCountsAGeneration) {
+    FontAtlas atlas({text_});
+    const AtlasGlyph first = atlas.Glyph(U'漢', 120);
+    const uint32_t generation = atlas.generation();
+    EXPECT_EQ(atlas.size(), FontAtlas::kInitialSize);
+    // Kanji at a large size soon overflow the first image.
+    for (char32_t c = U'一'; c < U'一' + 60; ++c) {
+        atlas.Glyph(c, 120);
+    }
+    EXPECT_GT(atlas.size(), FontAtlas::kInitialSize);
+    EXPECT_GT(atlas.generation(), generation);
+    const AtlasGlyph again = atlas.Glyph(U'漢', 120);
+    EXPECT_LT(again.u1, first.u1);  // same pixels, a bigger image
+    EXPECT_EQ(InkIn(atlas, again), 255);
+    EXPECT_EQ(atlas.dirtyTop(), 0);
+    EXPECT_EQ(atlas.dirtyBottom(), atlas.size());
+    atlas.MarkUploaded();
+    EXPECT_EQ(atlas.dirtyTop(), atlas.dirtyBottom());
+}
+
+TEST_F(FontAtlasTest, AMissingFaceFileIsReportedAndTheNextFaceServes) {
+    FontAtlas atlas({"/nonexistent/font.ttf", text_});
+    EXPECT_TRUE(atlas.Glyph(U'A', 20).present);
+    ASSERT_FALSE(atlas.problems().empty());
+    EXPECT_NE(atlas.problems().front().find("/nonexistent/font.ttf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine::sdl
