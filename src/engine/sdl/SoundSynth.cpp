@@ -327,12 +327,30 @@ void RenderVoice(const Voice& v, int sampleRate, std::vector<double>& mix) {
 
 SoundClipData RenderSound(const JsonNode& description, std::string_view sourceName) {
     const std::string source(sourceName);
+    // The short form: the clip is a single voice.
+    if (description && description->isObject() && !description->asObject().hasKey("voices") &&
+        description->asObject().hasKey("wave")) {
+        auto wrapped = Kesto::Util::JsonValue::Object();
+        auto voice = Kesto::Util::JsonValue::Object();
+        for (const auto& [key, value] : description->asObject()) {
+            if (key == "kind" || key == "sampleRate" || key == "gain") {
+                wrapped->asObject().set(key, value);
+            } else {
+                voice->asObject().set(key, value);
+            }
+        }
+        wrapped->asObject().set("voices", Kesto::Util::JsonValue::Array({voice}));
+        return RenderSound(wrapped, sourceName);
+    }
     Reader r(description, source + ":");
     SoundClipData clip;
+    if (r.Has("kind") && r.String("kind", "") != "audio") {
+        r.Fail("is a \"" + r.String("kind", "") + "\", not an \"audio\" description");
+    }
     clip.sampleRate = static_cast<int>(r.Number("sampleRate", 44100, 8000, 96000));
     const double gain = r.Number("gain", 1, 0, 4);
-    const bool hasDuration = r.Has("duration");
-    const double duration = r.Number("duration", 0, 0.001, kMaxSeconds);
+    const bool hasLength = r.Has("length");
+    const double length = r.Number("length", 0, 0.001, kMaxSeconds);
     const JsonNode voicesNode = r.Node("voices");
     if (!voicesNode || !voicesNode->isArray() || voicesNode->asArray().empty()) {
         r.Fail("needs \"voices\", a non-empty list");
@@ -345,7 +363,7 @@ SoundClipData RenderSound(const JsonNode& description, std::string_view sourceNa
                                    source + ": voice " + std::to_string(i + 1), clip.sampleRate));
         end = std::max(end, voices.back().end());
     }
-    const double seconds = hasDuration ? duration : end;
+    const double seconds = hasLength ? length : end;
     const auto total = static_cast<size_t>(std::ceil(seconds * clip.sampleRate));
     if (total == 0) {
         r.Fail("renders no sound (every voice is empty)");

@@ -14,11 +14,16 @@ namespace engine::sdl {
 // voices are mixed into one mono track.
 //
 //   {
+//     "kind": "audio",           optional
 //     "sampleRate": 44100,       optional, 8000..96000
 //     "gain": 0.8,               optional, master gain (1)
-//     "duration": 0.5,           optional; default: until the last voice ends
+//     "length": 0.5,             optional seconds; default: until the last
+//                                voice ends
 //     "voices": [ voice, ... ]   at least one
 //   }
+//
+// A clip of one voice may be written as that voice alone, e.g.
+// {"wave": "sine", "frequency": 880, "length": 0.1}.
 //
 // A voice:
 //

@@ -94,6 +94,22 @@ TEST(SoundSynth, NoiseIsRepeatableFiltersTameItAndLoudMixesAreScaledNotClipped) 
     EXPECT_GT(full, 1000);
 }
 
+TEST(SoundSynth, OneVoiceMayStandAloneAndAGivenLengthCutsOrPads) {
+    const SoundClipData shortForm =
+        Render(R"({"kind": "audio", "wave": "sine", "frequency": 880, "length": 0.1})");
+    const SoundClipData longForm = Render(R"({"voices": [
+        {"wave": "sine", "frequency": 880, "length": 0.1}]})");
+    EXPECT_EQ(shortForm.samples, longForm.samples);
+
+    const SoundClipData padded = Render(R"({"length": 0.5, "voices": [
+        {"wave": "sine", "length": 0.1}]})");
+    EXPECT_NEAR(padded.seconds(), 0.5, 1e-3);
+    EXPECT_EQ(Rms(padded, 0.2, 0.5), 0.0);
+    const SoundClipData cut = Render(R"({"length": 0.05, "voices": [
+        {"wave": "sine", "length": 0.1}]})");
+    EXPECT_NEAR(cut.seconds(), 0.05, 1e-3);
+}
+
 TEST(SoundSynth, FaultyDescriptionsNameTheSourceAndTheMember) {
     struct Case {
         const char* json;
@@ -118,6 +134,9 @@ TEST(SoundSynth, FaultyDescriptionsNameTheSourceAndTheMember) {
         {R"({"voices": [{"wave": "sine", "length": 0, "release": 0}]})", "renders no sound"},
         {R"({"voices": [{"wave": "sine", "length": 1}], "volume": 1})",
          "test: has unknown member \"volume\""},
+        {R"({"kind": "font", "voices": [{"wave": "sine", "length": 1}]})",
+         "test: is a \"font\", not an \"audio\" description"},
+        {R"({"wave": "sine"})", "test: voice 1 lacks \"length\""},
     };
     for (const Case& c : cases) {
         try {
@@ -145,7 +164,8 @@ TEST(SoundSynth, WavImageHasAConsistentHeader) {
 }
 
 // Every sound the game plays by name is authored and renders to a short,
-// audible clip.
+// audible clip whose declared length neither cuts its voices short nor pads
+// it with silence.
 TEST(SoundAssets, EveryNamedSoundRendersAudibly) {
     for (const char* name : {"Click", "Change", "Clear", "GemGet", "SE_Switch", "SE_PartsSet",
                              "SE_KeyUnlock", "SE_LockerOpen", "SE_LockerClose", "SE_Explosion"}) {
@@ -157,6 +177,16 @@ TEST(SoundAssets, EveryNamedSoundRendersAudibly) {
         EXPECT_GT(clip.seconds(), 0.02) << name;
         EXPECT_LT(clip.seconds(), 3.0) << name;
         EXPECT_GT(Rms(clip, 0, clip.seconds()), 0.02) << name;
+        auto natural = Kesto::Util::ParseJsonFile(path.string());
+        ASSERT_TRUE(natural->asObject().hasKey("length")) << name;
+        auto copy = Kesto::Util::JsonValue::Object();
+        for (const auto& [key, value] : natural->asObject()) {
+            if (key != "length") {
+                copy->asObject().set(key, value);
+            }
+        }
+        const double end = RenderSound(copy, name).seconds();
+        EXPECT_NEAR(clip.seconds(), end, 0.03) << name;
     }
 }
 
