@@ -8,6 +8,7 @@ if(TARGET kesto_engine_sdl)
       escape_room/PrimitiveMeshTest.cpp
       escape_room/ScreenshotTest.cpp
       escape_room/SoundSynthTest.cpp
+      escape_room/TexturePainterTest.cpp
     DEPS kesto_engine_sdl kesto_json)
   target_link_libraries(test_engine_sdl PRIVATE PkgConfig::KESTO_SDL_DEPS)
 endif()

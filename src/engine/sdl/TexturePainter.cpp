@@ -1,0 +1,256 @@
+#include "engine/sdl/TexturePainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+namespace engine::sdl {
+namespace {
+
+using Kesto::Util::JsonNode;
+using Kesto::Util::JsonValue;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+double NumberOf(const JsonNode& v) {
+    switch (v->kind()) {
+        case JsonValue::Kind::Int32:
+            return v->asInt32();
+        case JsonValue::Kind::Int64:
+            return static_cast<double>(v->asInt64());
+        case JsonValue::Kind::Float32:
+            return v->asFloat32();
+        default:
+            return v->asFloat64();
+    }
+}
+
+class Reader {
+  public:
+    Reader(const JsonNode& node, std::string source) : source_(std::move(source)) {
+        if (!node || !node->isObject()) {
+            Fail("is not a JSON object");
+        }
+        object_ = &node->asObject();
+    }
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw TextureDescriptionError(source_ + ": " + what);
+    }
+    bool Has(const std::string& key) {
+        used_.insert(key);
+        return object_->hasKey(key);
+    }
+    double Number(const std::string& key, double def, double min, double max) {
+        if (!Has(key)) {
+            return def;
+        }
+        const JsonNode v = object_->get(key);
+        if (!v || !v->isNumber()) {
+            Fail("member \"" + key + "\" is not a number");
+        }
+        const double n = NumberOf(v);
+        if (!std::isfinite(n) || n < min || n > max) {
+            Fail("member \"" + key + "\" is out of range");
+        }
+        return n;
+    }
+    std::string String(const std::string& key) {
+        if (!Has(key)) {
+            return "";
+        }
+        const JsonNode v = object_->get(key);
+        if (!v || !v->isString()) {
+            Fail("member \"" + key + "\" is not a string");
+        }
+        return v->asString();
+    }
+    glm::vec4 ColorOf(const JsonNode& v, const std::string& what) const {
+        if (!v || !v->isArray() || v->asArray().size() < 3 || v->asArray().size() > 4) {
+            Fail(what + " is not a colour [r, g, b] or [r, g, b, a]");
+        }
+        glm::vec4 c(1);
+        for (size_t i = 0; i < v->asArray().size(); ++i) {
+            const JsonNode& ch = v->asArray()[i];
+            if (!ch || !ch->isNumber()) {
+                Fail(what + " has a channel that is not a number");
+            }
+            c[static_cast<int>(i)] = std::clamp(static_cast<float>(NumberOf(ch)), 0.0f, 1.0f);
+        }
+        return c;
+    }
+    JsonNode Node(const std::string& key) {
+        Has(key);
+        return object_->get(key);
+    }
+    void RejectUnknown() const {
+        for (const auto& [key, value] : *object_) {
+            if (!used_.count(key)) {
+                Fail("has unknown member \"" + key + "\"");
+            }
+        }
+    }
+
+  private:
+    std::string source_;
+    const Kesto::Util::JsonObject* object_ = nullptr;
+    std::set<std::string> used_;
+};
+
+// Signed distance to a closed polygon: negative inside.
+float PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& poly) {
+    float best = 1e9f;
+    bool inside = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const glm::vec2 a = poly[j];
+        const glm::vec2 b = poly[i];
+        const glm::vec2 e = b - a;
+        const float t = std::clamp(glm::dot(p - a, e) / glm::dot(e, e), 0.0f, 1.0f);
+        best = std::min(best, glm::length(p - (a + e * t)));
+        if (((a.y > p.y) != (b.y > p.y)) && (p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)) {
+            inside = !inside;
+        }
+    }
+    return inside ? -best : best;
+}
+
+std::vector<glm::vec2> Rotated(std::vector<glm::vec2> poly, float degrees) {
+    const float a = degrees * kPi / 180.0f;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    for (glm::vec2& v : poly) {
+        v = {v.x * c - v.y * s, v.x * s + v.y * c};
+    }
+    return poly;
+}
+
+}  // namespace
+
+Image PaintTexture(const JsonNode& description, std::string_view sourceName) {
+    Reader r(description, std::string(sourceName));
+    if (r.Has("kind") && r.String("kind") != "texture") {
+        r.Fail("is not a texture description");
+    }
+    const int width = static_cast<int>(r.Number("width", 64, 1, 2048));
+    const int height = static_cast<int>(r.Number("height", 64, 1, 2048));
+    const std::string shape = r.String("shape");
+    const float margin = static_cast<float>(r.Number("margin", 1, 0, 1024));
+    const bool banded = r.Has("thickness");
+    const float thickness = static_cast<float>(r.Number("thickness", 0, 0.5, 1024));
+    const float rotation = static_cast<float>(r.Number("rotation", 0, -3600, 3600));
+    glm::vec4 top(1);
+    glm::vec4 bottom(1);
+    if (r.Has("color") && r.Has("gradient")) {
+        r.Fail("has both \"color\" and \"gradient\"");
+    }
+    if (r.Has("color")) {
+        top = bottom = r.ColorOf(r.Node("color"), "member \"color\"");
+    }
+    if (r.Has("gradient")) {
+        const JsonNode g = r.Node("gradient");
+        if (!g || !g->isArray() || g->asArray().size() != 2) {
+            r.Fail("member \"gradient\" is not a list of two colours");
+        }
+        top = r.ColorOf(g->asArray()[0], "member \"gradient\"");
+        bottom = r.ColorOf(g->asArray()[1], "member \"gradient\"");
+    }
+
+    // Shapes live in pixel space with the origin at the image centre, +Y up.
+    const float hw = static_cast<float>(width) * 0.5f - margin;
+    const float hh = static_cast<float>(height) * 0.5f - margin;
+    const float half = std::min(hw, hh);
+    std::function<float(glm::vec2)> distance;
+    if (shape == "rect" || shape == "roundedRect") {
+        const float radius =
+            shape == "roundedRect"
+                ? std::min(static_cast<float>(r.Number("radius", half * 0.25, 0, 1024)), half)
+                : 0.0f;
+        distance = [=](glm::vec2 p) {
+            const glm::vec2 q = glm::abs(p) - glm::vec2(hw - radius, hh - radius);
+            return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) -
+                   radius;
+        };
+    } else if (shape == "circle" || shape == "ring") {
+        if (shape == "ring" && !banded) {
+            r.Fail("shape \"ring\" needs \"thickness\"");
+        }
+        distance = [=](glm::vec2 p) { return glm::length(p) - half; };
+    } else if (shape == "triangle" || shape == "diamond" || shape == "star" || shape == "arrow") {
+        std::vector<glm::vec2> poly;
+        if (shape == "triangle") {
+            poly = {{0, half}, {half * 0.866f, -half * 0.5f}, {-half * 0.866f, -half * 0.5f}};
+        } else if (shape == "diamond") {
+            poly = {{0, hh}, {hw, 0}, {0, -hh}, {-hw, 0}};
+        } else if (shape == "arrow") {
+            poly = {{0, half},
+                    {half, 0},
+                    {half * 0.4f, 0},
+                    {half * 0.4f, -half},
+                    {-half * 0.4f, -half},
+                    {-half * 0.4f, 0},
+                    {-half, 0}};
+        } else {
+            const int points = static_cast<int>(r.Number("points", 5, 3, 32));
+            const float inner = static_cast<float>(r.Number("inner", 0.45, 0.05, 1));
+            for (int i = 0; i < points * 2; ++i) {
+                const float a = kPi * 0.5f + kPi * static_cast<float>(i) / points;
+                const float radius = (i % 2 == 0) ? half : half * inner;
+                poly.push_back({std::cos(a) * radius, std::sin(a) * radius});
+            }
+        }
+        // Clockwise listing is irrelevant: the even-odd test decides inside.
+        poly = Rotated(std::move(poly), rotation);
+        distance = [poly](glm::vec2 p) { return PolygonDistance(p, poly); };
+    } else if (shape == "heart") {
+        std::vector<glm::vec2> poly;
+        for (int i = 0; i < 96; ++i) {
+            const float t = 2.0f * kPi * static_cast<float>(i) / 96.0f;
+            const float x = 16.0f * std::pow(std::sin(t), 3.0f);
+            const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) -
+                            std::cos(4 * t);
+            // The curve spans x in [-16, 16] and y in [-17, 12]; centre it.
+            poly.push_back({x / 17.0f * half, (y + 2.5f) / 17.0f * half});
+        }
+        distance = [poly](glm::vec2 p) { return PolygonDistance(p, poly); };
+    } else if (shape.empty()) {
+        r.Fail("lacks \"shape\"");
+    } else {
+        r.Fail("has unknown shape \"" + shape + "\"");
+    }
+    r.RejectUnknown();
+
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const float fy = static_cast<float>(height) * 0.5f - (static_cast<float>(y) + 0.5f);
+        const float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
+        const glm::vec4 fill = top + (bottom - top) * t;
+        for (int x = 0; x < width; ++x) {
+            const float fx = static_cast<float>(x) + 0.5f - static_cast<float>(width) * 0.5f;
+            float d = distance({fx, fy});
+            if (banded) {
+                d = std::max(d, -d - thickness);
+            }
+            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            uint8_t* px = image.rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+            // Colour everywhere (so filtering at edges does not darken them),
+            // shape in alpha.
+            px[0] = static_cast<uint8_t>(std::lround(fill.r * 255));
+            px[1] = static_cast<uint8_t>(std::lround(fill.g * 255));
+            px[2] = static_cast<uint8_t>(std::lround(fill.b * 255));
+            px[3] = static_cast<uint8_t>(std::lround(fill.a * coverage * 255));
+        }
+    }
+    return image;
+}
+
+}  // namespace engine::sdl
