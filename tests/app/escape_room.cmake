@@ -1,14 +1,55 @@
-# The SDL backend's own pieces, and a smoke test of the real executable.
+# The SDL backend's own pieces, the launch options, and smoke tests of the
+# real executable in a virtual X display.
 if(TARGET kesto_engine_sdl)
   kesto_test(test_engine_sdl
     SOURCES
       escape_room/FontAtlasTest.cpp
       escape_room/FontFinderTest.cpp
       escape_room/InputScriptTest.cpp
+      escape_room/LaunchOptionsTest.cpp
       escape_room/PrimitiveMeshTest.cpp
       escape_room/ScreenshotTest.cpp
       escape_room/SoundSynthTest.cpp
       escape_room/TexturePainterTest.cpp
-    DEPS kesto_engine_sdl kesto_json)
+    DEPS kesto_engine_sdl kesto_app_game kesto_json)
   target_link_libraries(test_engine_sdl PRIVATE PkgConfig::KESTO_SDL_DEPS)
+
+  add_executable(check-image escape_room/CheckImage.cpp)
+  target_link_libraries(check-image PRIVATE kesto_engine_sdl)
+endif()
+
+find_program(KESTO_XVFB_RUN xvfb-run)
+if(TARGET escape-room AND KESTO_XVFB_RUN)
+  set(shots "${CMAKE_CURRENT_BINARY_DIR}/escape_room")
+  file(MAKE_DIRECTORY "${shots}")
+  # Mesa and SDL keep allocations until exit; the software renderer stands in
+  # for a GPU; the dummy audio driver plays into nothing.
+  set(smoke_env
+    "ASAN_OPTIONS=detect_leaks=0"
+    "LIBGL_ALWAYS_SOFTWARE=1"
+    "SDL_AUDIODRIVER=dummy")
+  set(xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")
+
+  add_test(NAME escape_room.smoke.runs
+    COMMAND ${xvfb} $<TARGET_FILE:escape-room> --frames 30 --screenshot "${shots}/smoke.png")
+  add_test(NAME escape_room.smoke.screenshot_shows_a_picture
+    COMMAND check-image "${shots}/smoke.png" 720 1280)
+  set_tests_properties(escape_room.smoke.runs PROPERTIES
+    ENVIRONMENT "${smoke_env}" FIXTURES_SETUP escape_room_shot TIMEOUT 300)
+  set_tests_properties(escape_room.smoke.screenshot_shows_a_picture PROPERTIES
+    FIXTURES_REQUIRED escape_room_shot)
+
+  # A scripted run at another size with no audio device at all: the button
+  # plays a sound (silently, with a warning), the back key ends the run long
+  # before the frame limit.
+  set(script_run ${xvfb} $<TARGET_FILE:escape-room> --size 540x960 --lang ja --frames 600
+      --script "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/showroom.script"
+      --screenshot "${shots}/script.png")
+  add_test(NAME escape_room.smoke.script_presses_button_and_back
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${script_run}"
+            "-DEXPECT=Showroom: played Click.*Showroom: back key.*frame [0-9][0-9]?\\)"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
+  set_tests_properties(escape_room.smoke.script_presses_button_and_back PROPERTIES
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=no-such-driver"
+    TIMEOUT 300)
 endif()

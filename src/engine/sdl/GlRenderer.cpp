@@ -587,15 +587,19 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
 }
 
 void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
-                        std::span<const uint32_t> indices,
-                        std::span<const UiDrawCommand> commands) {
+                        std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands,
+                        std::array<int, 4> viewport) {
     if (!cleared_) {
         ClearFrame(glm::vec4(0, 0, 0, 1));
     }
     if (vertices.empty() || indices.empty() || commands.empty()) {
         return;
     }
-    glViewport(0, 0, width_, height_);
+    if (viewport[2] > 0 && viewport[3] > 0) {
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    } else {
+        glViewport(0, 0, width_, height_);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -632,6 +636,7 @@ void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> ve
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    glViewport(0, 0, width_, height_);
 }
 
 void GlRenderer::EndFrame() {
@@ -663,14 +668,21 @@ Image GlRenderer::ReadFrame() const {
     return image;
 }
 
-uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth) {
+uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth,
+                                   bool mipmaps) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -94,14 +94,19 @@ class GlRenderer {
                    std::span<const MeshDraw> draws);
     // Draws UI triangles over whatever is there, transformed by `transform`
     // (a pixel orthographic matrix for overlays, a camera's for camera canvases).
+    // `viewport` (x, y, width, height; all zero = the whole frame) is where
+    // the transform's clip space lands.
     void DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
-                std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands);
+                std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands,
+                std::array<int, 4> viewport = {0, 0, 0, 0});
     // Resolves the frame into the window's back buffer.
     void EndFrame();
     // The finished frame (after EndFrame, before the buffer swap), top row first.
     Image ReadFrame() const;
 
-    uint32_t CreateTexture(int width, int height, const uint8_t* rgba, bool smooth = true);
+    // `mipmaps` for images drawn smaller than they are (sprites, icons).
+    uint32_t CreateTexture(int width, int height, const uint8_t* rgba, bool smooth = true,
+                           bool mipmaps = false);
     void UpdateTexture(uint32_t texture, int x, int y, int width, int height, const uint8_t* rgba);
     void DeleteTexture(uint32_t texture);
 

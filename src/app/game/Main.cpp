@@ -1,0 +1,143 @@
+// escape-room: the game in a window (SDL2 and OpenGL).
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game/LaunchOptions.h"
+#include "app/game/Showroom.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
+#include "engine/sdl/GlRenderer.h"
+#include "engine/sdl/GlSceneRenderer.h"
+#include "engine/sdl/InputScript.h"
+#include "engine/sdl/Screenshot.h"
+#include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlPlatform.h"
+
+namespace {
+
+constexpr float kScriptedFrame = 1.0f / 60.0f;
+// Without vsync an interactive run would spin a core; this caps it.
+constexpr double kMinFrameSeconds = 1.0 / 144.0;
+
+int Run(const LaunchOptions& o) {
+    const std::filesystem::path assets = o.assets.empty() ? KESTO_ASSETS_DIR : o.assets;
+    if (!std::filesystem::is_directory(assets)) {
+        std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
+        return 1;
+    }
+
+    engine::sdl::SdlBackend backend;
+    engine::sdl::SdlBackendOptions bo;
+    bo.window.width = o.width;
+    bo.window.height = o.height;
+    bo.window.hidden = o.hidden;
+    // Automated runs go as fast as they can.
+    bo.window.vsync = !o.frames && o.script.empty();
+    bo.samples = o.samples;
+    bo.audio = !o.mute;
+    bo.assetsRoot = assets;
+    std::string error;
+    if (!backend.Open(bo, &error)) {
+        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+        return 1;
+    }
+    engine::Log::Info("escape-room: " + backend.gl().driverDescription());
+
+    engine::EngineOptions eo;
+    eo.assetsRoot = assets;
+    eo.language = o.language;
+    engine::Engine engine(eo, backend.backend());
+    RegisterShowroom();
+
+    // Until the game's scene exists the showroom stands in.
+    std::string scenePath = o.scene;
+    if (scenePath.empty()) {
+        scenePath = engine.resources().Locate<engine::Template>("Scenes/Game").empty()
+                        ? "Scenes/Showroom"
+                        : "Scenes/Game";
+    }
+    const auto scene = engine::Resources::Load<engine::Template>(scenePath);
+    if (!scene || !engine::Instantiate(scene)) {
+        std::fprintf(stderr, "escape-room: cannot open the scene %s (see the log above)\n",
+                     scenePath.c_str());
+        return 1;
+    }
+
+    engine::sdl::SdlInput& input = backend.input();
+    if (!o.script.empty()) {
+        try {
+            input.SetScript(engine::sdl::InputScript::Load(o.script));
+        } catch (const engine::sdl::ScriptError& e) {
+            std::fprintf(stderr, "escape-room: %s\n", e.what());
+            return 2;
+        }
+    }
+    const bool fixedStep = o.frames.has_value() || !o.script.empty();
+    const bool wantShot = !o.screenshot.empty();
+    // Reading a frame back is slow: only the last one when it is known.
+    backend.renderer().SetCapture(wantShot && !o.frames);
+
+    int frame = 0;
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        if (wantShot && o.frames && frame == *o.frames - 1) {
+            backend.renderer().SetCapture(true);
+        }
+        input.SetFrame(frame, frame * static_cast<double>(kScriptedFrame));
+        if (fixedStep) {
+            engine.Tick(kScriptedFrame);
+        } else {
+            engine.RunFrame();
+        }
+        backend.Present();
+        ++frame;
+        if (engine.quitRequested() || input.scriptQuit() || (o.frames && frame >= *o.frames)) {
+            break;
+        }
+        if (!fixedStep) {
+            const double spent =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (spent < kMinFrameSeconds) {
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(kMinFrameSeconds - spent));
+            }
+        }
+    }
+
+    if (wantShot) {
+        const engine::sdl::Image& shot = backend.renderer().lastFrame();
+        if (!engine::sdl::WritePng(o.screenshot, shot, &error)) {
+            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+            return 1;
+        }
+        engine::Log::Info("escape-room: wrote " + o.screenshot + " (" + std::to_string(shot.width) +
+                          "x" + std::to_string(shot.height) + ", frame " + std::to_string(frame) +
+                          ")");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = ParseLaunchOptions(args, &error);
+    if (!options) {
+        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(LaunchUsage().c_str(), stdout);
+        return 0;
+    }
+    return Run(*options);
+}

@@ -1,0 +1,82 @@
+#include "app/game/Showroom.h"
+
+#include <array>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+
+namespace {
+
+constexpr std::array<const char*, 10> kSounds = {
+    "Click",       "Change",       "Clear",         "GemGet",         "SE_Switch",
+    "SE_PartsSet", "SE_KeyUnlock", "SE_LockerOpen", "SE_LockerClose", "SE_Explosion"};
+
+bool Japanese() {
+    return engine::Application::languageCode() == "ja";
+}
+
+}  // namespace
+
+std::string ShowroomScript::launchInfo;
+
+void ShowroomScript::Start() {
+    if (headline) {
+        headline->text = Japanese() ? "ようこそ、脱出ルームへ" : "Welcome to the Escape Room";
+    }
+    if (detail && !launchInfo.empty()) {
+        detail->text = launchInfo;
+    }
+    if (soundLabel) {
+        soundLabel->text = Japanese() ? "ボタンで効果音を再生" : "Tap the button to hear a sound";
+    }
+}
+
+void ShowroomScript::Update() {
+    const float step = spinSpeed * engine::Time::deltaTime();
+    for (engine::GameObject* go : spinners) {
+        if (go) {
+            go->transform().Rotate({0, step, 0}, engine::Space::World);
+        }
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+        engine::Log::Info("Showroom: back key, quitting");
+        engine::Application::Quit();
+    }
+}
+
+void ShowroomScript::OnPlaySound() {
+    const std::string name = kSounds[nextSound_ % kSounds.size()];
+    ++nextSound_;
+    auto* source = GetComponent<engine::AudioSource>();
+    if (!source) {
+        source = gameObject().AddComponent<engine::AudioSource>();
+    }
+    const auto clip = engine::Resources::Load<engine::AudioClip>("Audio/" + name);
+    if (clip) {
+        source->PlayOneShot(clip);
+        engine::Log::Info("Showroom: played " + name);
+    }
+    if (soundLabel) {
+        soundLabel->text = (Japanese() ? "再生中: " : "Playing: ") + name;
+    }
+}
+
+void RegisterShowroom() {
+    using engine::FieldReader;
+    using engine::GameObject;
+    engine::TemplateRegistry::Register<ShowroomScript>(
+        "ShowroomScript", [](ShowroomScript& s, FieldReader& f) {
+            s.spinSpeed = f.Float("spinSpeed", s.spinSpeed);
+            f.Objects("spinners", [&s](std::vector<GameObject*> objects) { s.spinners = objects; });
+            f.ComponentRef<engine::Text>("headline", [&s](engine::Text* t) { s.headline = t; });
+            f.ComponentRef<engine::Text>("soundLabel", [&s](engine::Text* t) { s.soundLabel = t; });
+            f.ComponentRef<engine::Text>("detail", [&s](engine::Text* t) { s.detail = t; });
+        });
+    engine::TemplateRegistry::RegisterHandler<ShowroomScript>("OnPlaySound",
+                                                              &ShowroomScript::OnPlaySound);
+}

@@ -1,0 +1,346 @@
+#include "engine/sdl/GlSceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Rendering.h"
+#include "engine/Transform.h"
+#include "engine/sdl/FontAtlas.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/TexturePainter.h"
+
+namespace engine::sdl {
+namespace {
+
+// A material slot left empty draws in the light grey of an unpainted object.
+constexpr glm::vec4 kNoMaterial{0.8f, 0.8f, 0.8f, 1.0f};
+
+MeshShape ShapeOf(PrimitiveMesh mesh) {
+    switch (mesh) {
+        case PrimitiveMesh::Cylinder:
+            return MeshShape::Cylinder;
+        case PrimitiveMesh::Sphere:
+            return MeshShape::Sphere;
+        case PrimitiveMesh::Plane:
+            return MeshShape::Plane;
+        case PrimitiveMesh::Quad:
+            return MeshShape::Quad;
+        default:
+            return MeshShape::Box;
+    }
+}
+
+glm::vec4 ToVec(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::array<int, 4> PixelViewport(const Camera& camera) {
+    const Rect r = camera.pixelRect();
+    const int x = static_cast<int>(std::lround(r.x));
+    const int y = static_cast<int>(std::lround(r.y));
+    return {x, y, static_cast<int>(std::lround(r.x + r.width)) - x,
+            static_cast<int>(std::lround(r.y + r.height)) - y};
+}
+
+// View and projection of a camera looking along its object's +Z, into GL's
+// clip space (which is left-handed too, so nothing flips).
+void CameraMatrices(const Camera& camera, const std::array<int, 4>& viewport, glm::mat4* view,
+                    glm::mat4* projection, glm::vec3* position) {
+    const Transform& t = camera.transform();
+    *position = t.position();
+    const glm::mat4 world = glm::translate(glm::mat4(1), *position) * glm::mat4_cast(t.rotation());
+    *view = glm::inverse(world);
+    const float aspect = viewport[3] > 0 ? static_cast<float>(viewport[2]) / viewport[3] : 1.0f;
+    const float nearPlane = std::max(camera.nearClipPlane, 1e-4f);
+    const float farPlane = std::max(camera.farClipPlane, nearPlane + 1e-3f);
+    if (camera.orthographic) {
+        const float h = camera.orthographicSize;
+        *projection = glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
+    } else {
+        const float fov = glm::radians(std::clamp(camera.fieldOfView, 0.01f, 179.0f));
+        *projection = glm::perspectiveLH_NO(fov, aspect, nearPlane, farPlane);
+    }
+}
+
+}  // namespace
+
+GlSceneRenderer::GlSceneRenderer(GlRenderer& gl, SdlFonts& fonts, SizeSource size, Reporter report)
+    : gl_(gl), fonts_(fonts), size_(std::move(size)), report_(std::move(report)) {}
+
+GlSceneRenderer::~GlSceneRenderer() {
+    for (auto& [handle, entry] : textures_) {
+        gl_.DeleteTexture(entry.gl);
+    }
+    for (auto& [id, entry] : atlases_) {
+        gl_.DeleteTexture(entry.gl);
+    }
+}
+
+uint32_t GlSceneRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
+    if (!texture) {
+        return 0;
+    }
+    if (texture->backendHandle != 0) {
+        auto it = textures_.find(texture->backendHandle);
+        if (it != textures_.end() && it->second.owner.lock() == texture) {
+            return it->second.gl;
+        }
+    }
+    const std::string name = texture->path().empty() ? texture->file.string() : texture->path();
+    Image image;
+    std::string error;
+    bool ok = false;
+    if (!texture->file.empty()) {
+        ok = ReadImage(texture->file.string(), &image, &error);
+    } else if (texture->description) {
+        try {
+            image = PaintTexture(texture->description, name);
+            ok = true;
+        } catch (const TextureDescriptionError& e) {
+            error = std::string("Bad texture description ") + e.what();
+        }
+    } else {
+        error = "Texture " + name + " has neither a file nor a description";
+    }
+    TextureEntry entry;
+    entry.owner = texture;
+    if (ok) {
+        // Texture coordinates start at the image's lower left.
+        FlipRows(image);
+        entry.gl = gl_.CreateTexture(image.width, image.height, image.rgba.data(), true, true);
+    } else if (report_) {
+        // Drawn plain white from now on; said once.
+        report_(true, error);
+    }
+    texture->backendHandle = ++nextHandle_;
+    textures_[texture->backendHandle] = entry;
+    return entry.gl;
+}
+
+uint32_t GlSceneRenderer::AtlasTexture(uint64_t atlasId) {
+    FontAtlas* atlas = fonts_.AtlasById(atlasId);
+    if (!atlas) {
+        return 0;
+    }
+    AtlasEntry& entry = atlases_[atlasId];
+    if (entry.gl == 0 || entry.size != atlas->size()) {
+        gl_.DeleteTexture(entry.gl);
+        entry.gl = gl_.CreateTexture(atlas->size(), atlas->size(), atlas->rgba().data());
+        entry.size = atlas->size();
+        atlas->MarkUploaded();
+    } else if (atlas->dirtyBottom() > atlas->dirtyTop()) {
+        const int top = atlas->dirtyTop();
+        const int rows = atlas->dirtyBottom() - top;
+        gl_.UpdateTexture(entry.gl, 0, top, atlas->size(), rows,
+                          atlas->rgba().data() + static_cast<size_t>(top) * atlas->size() * 4);
+        atlas->MarkUploaded();
+    }
+    entry.generation = atlas->generation();
+    return entry.gl;
+}
+
+void GlSceneRenderer::PurgeTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            gl_.DeleteTexture(it->second.gl);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlSceneRenderer::DrawCanvases(const std::vector<Canvas*>& canvases, const glm::mat4& transform,
+                                   std::array<int, 4> viewport) {
+    if (canvases.empty()) {
+        return;
+    }
+    std::vector<UIDrawCommand> commands;
+    for (const Canvas* canvas : canvases) {
+        canvas->CollectDrawCommands(commands);
+    }
+    stats_.uiCommands += static_cast<int>(commands.size());
+    // Glyph atlases fill while commands are collected; textures are looked
+    // up after, so this frame's new glyphs are uploaded before drawing.
+    uiVertices_.clear();
+    uiIndices_.clear();
+    uiCommands_.clear();
+    for (const UIDrawCommand& c : commands) {
+        if (c.vertices.empty()) {
+            continue;
+        }
+        uint32_t texture = 0;
+        if (c.texture) {
+            texture = TextureFor(c.texture);
+        } else if (c.fontTexture != 0) {
+            texture = AtlasTexture(c.fontTexture);
+        }
+        std::array<int, 4> clip{0, 0, 0, 0};
+        if (c.clipped) {
+            const int x0 = static_cast<int>(std::floor(c.clipRect.x));
+            const int y0 = static_cast<int>(std::floor(c.clipRect.y));
+            const int x1 = static_cast<int>(std::ceil(c.clipRect.xMax()));
+            const int y1 = static_cast<int>(std::ceil(c.clipRect.yMax()));
+            clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        const auto first = static_cast<uint32_t>(uiIndices_.size());
+        // Whole triangles only: a stray vertex or two at the end is dropped.
+        const size_t count = c.vertices.size() / 3 * 3;
+        for (size_t i = 0; i < count; ++i) {
+            const UIVertex& v = c.vertices[i];
+            uiIndices_.push_back(static_cast<uint32_t>(uiVertices_.size()));
+            uiVertices_.push_back(
+                UiVertex{v.position, v.uv0,
+                         glm::vec4(v.color.r, v.color.g, v.color.b, v.color.a) * (1.0f / 255.0f)});
+        }
+        UiDrawCommand* last = uiCommands_.empty() ? nullptr : &uiCommands_.back();
+        if (last && last->texture == texture && last->clip == c.clipped &&
+            (!c.clipped || last->clipRect == clip)) {
+            last->indexCount += static_cast<uint32_t>(count);
+        } else {
+            uiCommands_.push_back(
+                UiDrawCommand{texture, first, static_cast<uint32_t>(count), c.clipped, clip});
+        }
+    }
+    gl_.DrawUi(transform, uiVertices_, uiIndices_, uiCommands_, viewport);
+}
+
+void GlSceneRenderer::Render(Engine& engine) {
+    int width = 0;
+    int height = 0;
+    size_(&width, &height);
+    stats_ = Stats{};
+    ++frames_;
+    if (frames_ % 120 == 0) {
+        PurgeTextures();
+    }
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : engine.cameras()) {
+        if (c->isActiveAndEnabled()) {
+            cameras.push_back(c);
+        }
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    // Text is rasterised for the largest canvas scale of the frame.
+    const std::vector<Canvas*> canvases = Canvas::SortedCanvases();
+    float rasterScale = 0;
+    for (const Canvas* canvas : canvases) {
+        if (canvas->isRootCanvas()) {
+            rasterScale = std::max(rasterScale, canvas->scaleFactor());
+        }
+    }
+    fonts_.SetRasterScale(rasterScale > 0 ? rasterScale : 1.0f);
+
+    SceneLighting lighting;
+    const Color ambient = engine.renderSettings.ambientLight;
+    const float ambientIntensity = engine.renderSettings.ambientIntensity;
+    lighting.ambient = glm::vec3(ambient.r, ambient.g, ambient.b) * ambientIntensity;
+    for (const Light* light : engine.lights()) {
+        if (!light->isActiveAndEnabled()) {
+            continue;
+        }
+        LightInfo info;
+        info.type = light->type == Light::Type::Directional ? LightInfo::Type::Directional
+                    : light->type == Light::Type::Point     ? LightInfo::Type::Point
+                                                            : LightInfo::Type::Spot;
+        info.position = light->transform().position();
+        info.direction = light->transform().forward();
+        info.color = glm::vec3(light->color.r, light->color.g, light->color.b);
+        info.intensity = light->intensity;
+        info.range = light->range;
+        info.spotAngle = light->spotAngle;
+        lighting.lights.push_back(info);
+    }
+
+    gl_.BeginFrame(width, height);
+    std::vector<Canvas*> overlay;
+    for (Canvas* canvas : canvases) {
+        if (!canvas->isRootCanvas()) {
+            continue;
+        }
+        const bool onCamera = canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay &&
+                              canvas->worldCamera && canvas->worldCamera->isActiveAndEnabled();
+        if (!onCamera && canvas->renderMode != Canvas::RenderMode::WorldSpace) {
+            overlay.push_back(canvas);
+        }
+    }
+
+    for (const Camera* camera : cameras) {
+        ++stats_.cameras;
+        CameraSetup setup;
+        setup.viewport = PixelViewport(*camera);
+        setup.clearColor = camera->clearFlags == Camera::ClearFlags::SolidColor;
+        setup.clearDepth = camera->clearFlags != Camera::ClearFlags::Nothing;
+        setup.background = ToVec(camera->backgroundColor);
+        CameraMatrices(*camera, setup.viewport, &setup.view, &setup.projection, &setup.position);
+
+        draws_.clear();
+        for (const Renderer* r : engine.renderers()) {
+            const auto* mesh = dynamic_cast<const MeshRenderer*>(r);
+            if (!mesh || mesh->mesh == PrimitiveMesh::None || !mesh->isActiveAndEnabled()) {
+                continue;
+            }
+            const int layer = mesh->gameObject().layer();
+            if (layer < 0 || layer > 31 || !(camera->cullingMask & (1u << layer))) {
+                continue;
+            }
+            MeshDraw d;
+            d.shape = ShapeOf(mesh->mesh);
+            d.model = mesh->transform().localToWorldMatrix();
+            const Material* material = mesh->material();
+            d.color = material ? ToVec(material->color()) : kNoMaterial;
+            if (material) {
+                d.unlit = StartsWith(material->shader, "Unlit");
+            }
+            draws_.push_back(d);
+        }
+        stats_.meshes += static_cast<int>(draws_.size());
+        gl_.DrawScene(setup, lighting, draws_);
+
+        std::vector<Canvas*> shown;
+        for (Canvas* canvas : canvases) {
+            if (!canvas->isRootCanvas()) {
+                continue;
+            }
+            const int layer = canvas->gameObject().layer();
+            const bool inMask = layer >= 0 && layer <= 31 && (camera->cullingMask & (1u << layer));
+            if ((canvas->renderMode == Canvas::RenderMode::ScreenSpaceCamera &&
+                 canvas->worldCamera == camera) ||
+                (canvas->renderMode == Canvas::RenderMode::WorldSpace && inMask)) {
+                shown.push_back(canvas);
+            }
+        }
+        DrawCanvases(shown, setup.projection * setup.view, setup.viewport);
+    }
+    if (cameras.empty()) {
+        // Nothing clears the frame but the UI pass; give it a dark background.
+        CameraSetup blank;
+        blank.viewport = {0, 0, width, height};
+        blank.background = {0.05f, 0.05f, 0.06f, 1};
+        gl_.DrawScene(blank, lighting, {});
+    }
+    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
+                                        static_cast<float>(height), -100000.0f, 100000.0f);
+    DrawCanvases(overlay, pixels, {0, 0, width, height});
+    gl_.EndFrame();
+    stats_.drawCalls = gl_.drawCalls();
+    if (capture_) {
+        lastFrame_ = gl_.ReadFrame();
+    }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/sdl/GlRenderer.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class Texture;
+}  // namespace engine
+
+namespace engine::sdl {
+
+class SdlFonts;
+
+// Draws the engine's scene with GlRenderer: cameras by depth, each clearing
+// its viewport, drawing the mesh renderers of its layers lit by the scene's
+// ambient light and lights, then the canvases shown through it; overlay
+// canvases go on top of everything.
+class GlSceneRenderer : public IRenderer {
+  public:
+    using Reporter = std::function<void(bool error, const std::string& message)>;
+    // The drawable size in pixels.
+    using SizeSource = std::function<void(int* width, int* height)>;
+
+    GlSceneRenderer(GlRenderer& gl, SdlFonts& fonts, SizeSource size, Reporter report = {});
+    // Frees the textures it made; the GL context must still be current.
+    ~GlSceneRenderer() override;
+    GlSceneRenderer(const GlSceneRenderer&) = delete;
+    GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+
+    void Render(Engine& engine) override;
+
+    // Keep a copy of each finished frame (for screenshots); off by default
+    // because reading a frame back costs time.
+    void SetCapture(bool capture) { capture_ = capture; }
+    const Image& lastFrame() const { return lastFrame_; }
+
+    struct Stats {
+        int cameras = 0;
+        int meshes = 0;
+        int uiCommands = 0;
+        int drawCalls = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+  private:
+    struct TextureEntry {
+        std::weak_ptr<Texture> owner;
+        uint32_t gl = 0;
+    };
+    struct AtlasEntry {
+        uint32_t gl = 0;
+        int size = 0;
+        uint32_t generation = 0;
+    };
+
+    uint32_t TextureFor(const std::shared_ptr<Texture>& texture);
+    uint32_t AtlasTexture(uint64_t atlas);
+    void DrawCanvases(const std::vector<Canvas*>& canvases, const glm::mat4& transform,
+                      std::array<int, 4> viewport);
+    void PurgeTextures();
+
+    GlRenderer& gl_;
+    SdlFonts& fonts_;
+    SizeSource size_;
+    Reporter report_;
+    bool capture_ = false;
+    Image lastFrame_;
+    Stats stats_;
+    uint64_t nextHandle_ = 0;
+    int frames_ = 0;
+    std::map<uint64_t, TextureEntry> textures_;
+    std::map<uint64_t, AtlasEntry> atlases_;
+    // Scratch buffers kept between frames.
+    std::vector<MeshDraw> draws_;
+    std::vector<UiVertex> uiVertices_;
+    std::vector<uint32_t> uiIndices_;
+    std::vector<UiDrawCommand> uiCommands_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,77 @@
+#include "app/game/LaunchOptions.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::optional<LaunchOptions> Parse(std::vector<std::string> args, std::string* error = nullptr) {
+    std::string ignored;
+    return ParseLaunchOptions(args, error ? error : &ignored);
+}
+
+TEST(LaunchOptions, DefaultsArePortraitWithMultisamplingAndNoLimits) {
+    const auto o = Parse({});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->width, 720);
+    EXPECT_EQ(o->height, 1280);
+    EXPECT_EQ(o->samples, 4);
+    EXPECT_FALSE(o->frames);
+    EXPECT_FALSE(o->level);
+    EXPECT_FALSE(o->seed);
+    EXPECT_TRUE(o->language.empty());
+}
+
+TEST(LaunchOptions, ReadsEveryOption) {
+    const auto o =
+        Parse({"--size",   "1080x1920",       "--frames", "30",    "--screenshot", "a.png",
+               "--script", "s.txt",           "--lang",   "ja",    "--level",      "100",
+               "--seed",   "4294967295",      "--msaa",   "0",     "--mute",       "--hidden",
+               "--scene",  "Scenes/Showroom", "--assets", "/tmp/a"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->width, 1080);
+    EXPECT_EQ(o->height, 1920);
+    EXPECT_EQ(*o->frames, 30);
+    EXPECT_EQ(o->screenshot, "a.png");
+    EXPECT_EQ(o->script, "s.txt");
+    EXPECT_EQ(o->language, "ja");
+    EXPECT_EQ(*o->level, 100);
+    EXPECT_EQ(*o->seed, 4294967295u);
+    EXPECT_EQ(o->samples, 0);
+    EXPECT_TRUE(o->mute);
+    EXPECT_TRUE(o->hidden);
+    EXPECT_EQ(o->scene, "Scenes/Showroom");
+    EXPECT_EQ(o->assets, "/tmp/a");
+    EXPECT_TRUE(Parse({"--help"})->help);
+}
+
+TEST(LaunchOptions, FaultsNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"--level", "0"}, "--level takes a level from 1 to 100, not \"0\""},
+        {{"--level", "101"}, "--level takes"},
+        {{"--level"}, "--level needs a value"},
+        {{"--seed", "-1"}, "--seed takes a number"},
+        {{"--seed", "4294967296"}, "--seed takes a number"},
+        {{"--frames", "0"}, "--frames takes a positive number"},
+        {{"--size", "720"}, "--size takes WIDTHxHEIGHT"},
+        {{"--size", "10x10"}, "--size takes WIDTHxHEIGHT"},
+        {{"--size", "720x1280x3"}, "--size takes WIDTHxHEIGHT"},
+        {{"--lang", "fr"}, "--lang takes ja or en, not \"fr\""},
+        {{"--msaa", "3"}, "--msaa takes 0, 2, 4, 8 or 16"},
+        {{"--screenshot", ""}, "--screenshot needs a value"},
+        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, &error)) << c.message;
+        EXPECT_THAT(error, testing::HasSubstr(c.message));
+    }
+}
+
+}  // namespace
