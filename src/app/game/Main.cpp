@@ -56,6 +56,8 @@ int Run(const LaunchOptions& o) {
     eo.language = o.language;
     engine::Engine engine(eo, backend.backend());
     RegisterShowroom();
+    ShowroomScript::launchLevel = o.level;
+    ShowroomScript::launchSeed = o.seed;
 
     // Until the game's scene exists the showroom stands in.
     std::string scenePath = o.scene;
@@ -82,8 +84,9 @@ int Run(const LaunchOptions& o) {
     }
     const bool fixedStep = o.frames.has_value() || !o.script.empty();
     const bool wantShot = !o.screenshot.empty();
-    // Reading a frame back is slow: only the last one when it is known.
-    backend.renderer().SetCapture(wantShot && !o.frames);
+    // Reading a frame back is slow: only the last one when it is known,
+    // every one when the run may end sooner (a quit, a script).
+    backend.renderer().SetCapture(wantShot && (!o.frames || !o.script.empty()));
 
     int frame = 0;
     for (;;) {

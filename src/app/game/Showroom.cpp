@@ -22,14 +22,25 @@ bool Japanese() {
 
 }  // namespace
 
-std::string ShowroomScript::launchInfo;
+std::optional<int> ShowroomScript::launchLevel;
+std::optional<uint32_t> ShowroomScript::launchSeed;
 
 void ShowroomScript::Start() {
+    engine().renderSettings.ambientLight = ambient;
+    engine().renderSettings.ambientIntensity = 1;
     if (headline) {
         headline->text = Japanese() ? "ようこそ、脱出ルームへ" : "Welcome to the Escape Room";
     }
-    if (detail && !launchInfo.empty()) {
-        detail->text = launchInfo;
+    if (detail) {
+        std::string info;
+        if (launchLevel) {
+            info += (Japanese() ? "レベル " : "Level ") + std::to_string(*launchLevel);
+        }
+        if (launchSeed) {
+            info += (info.empty() ? "" : "  ·  ") + std::string(Japanese() ? "シード " : "Seed ") +
+                    std::to_string(*launchSeed);
+        }
+        detail->text = info;
     }
     if (soundLabel) {
         soundLabel->text = Japanese() ? "ボタンで効果音を再生" : "Tap the button to hear a sound";
@@ -72,6 +83,7 @@ void RegisterShowroom() {
     engine::TemplateRegistry::Register<ShowroomScript>(
         "ShowroomScript", [](ShowroomScript& s, FieldReader& f) {
             s.spinSpeed = f.Float("spinSpeed", s.spinSpeed);
+            s.ambient = f.ColorValue("ambient", s.ambient);
             f.Objects("spinners", [&s](std::vector<GameObject*> objects) { s.spinners = objects; });
             f.ComponentRef<engine::Text>("headline", [&s](engine::Text* t) { s.headline = t; });
             f.ComponentRef<engine::Text>("soundLabel", [&s](engine::Text* t) { s.soundLabel = t; });

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace engine {
 class GameObject;
@@ -17,12 +20,16 @@ class ShowroomScript : public engine::Behaviour {
   public:
     std::vector<engine::GameObject*> spinners;
     float spinSpeed = 18;  // degrees per second about the vertical axis
+    // The scene's ambient light, set when the showroom starts.
+    engine::Color ambient{0.45f, 0.43f, 0.41f, 1};
     engine::Text* headline = nullptr;
     engine::Text* soundLabel = nullptr;
     engine::Text* detail = nullptr;
 
-    // A line about the launch (level, seed) shown under the headline.
-    static std::string launchInfo;
+    // The level and seed asked for on the command line, shown under the
+    // headline until the game takes them.
+    static std::optional<int> launchLevel;
+    static std::optional<uint32_t> launchSeed;
 
     // Button handler "OnPlaySound".
     void OnPlaySound();

@@ -79,7 +79,7 @@ std::optional<FontMatch> FontFinder::Find(const std::string& family) const {
 }
 
 std::optional<FontMatch> FontFinder::FindTextFont() const {
-    return FirstExact(*this, {"IPAGothic:lang=ja", "IPAPGothic:lang=ja", "Noto Sans CJK JP:lang=ja",
+    return FirstExact(*this, {"IPAPGothic:lang=ja", "IPAGothic:lang=ja", "Noto Sans CJK JP:lang=ja",
                               "sans-serif:lang=ja"});
 }
 

@@ -300,6 +300,11 @@ bool GlRenderer::Initialise(int samples, std::string* error) {
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = CreateTexture(1, 1, white, false);
     requestedSamples_ = samples;
+    // What the frame targets will get; confirmed when they are made.
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::min(samples, static_cast<int>(maxSamples));
+    samples_ = samples_ > 1 ? samples_ : 0;
     ready_ = true;
     return true;
 }

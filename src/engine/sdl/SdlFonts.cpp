@@ -63,7 +63,7 @@ bool SdlFonts::Initialise(std::string* error) {
     if (text) {
         defaultFaces_.push_back(text->file);
         if (!text->exact && report_) {
-            report_(false, "Japanese font IPAGothic is not installed; text uses " + text->family);
+            report_(false, "Japanese font IPA Gothic is not installed; text uses " + text->family);
         }
     }
     const auto symbol = finder_->FindSymbolFont();

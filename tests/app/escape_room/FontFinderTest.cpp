@@ -12,7 +12,8 @@ TEST(FontFinder, FindsTheJapaneseTextFontAndTheSymbolFont) {
     const auto text = finder.FindTextFont();
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(text->exact);
-    EXPECT_EQ(text->family, "IPAGothic");
+    // The proportional cut of IPA Gothic, so English text is not monospaced.
+    EXPECT_EQ(text->family, "IPAPGothic");
     EXPECT_TRUE(std::filesystem::exists(text->file)) << text->file;
 
     const auto symbol = finder.FindSymbolFont();
