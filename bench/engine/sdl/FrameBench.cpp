@@ -1,7 +1,7 @@
 // Frame time of the SDL backend: a room of 300 lit primitives under 50 UI
 // elements at 720 x 1280, drawn by Mesa's software renderer in a virtual X
 // display (the program starts one with xvfb-run when it is not already in
-// one), with and without multisampling.
+// one), with each way of smoothing edges.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -153,11 +153,11 @@ int BuildUi() {
 }
 
 void BM_RoomFrame(benchmark::State& state) {
-    const int samples = static_cast<int>(state.range(0));
+    const auto mode = static_cast<engine::sdl::Antialiasing>(state.range(0));
     engine::sdl::SdlBackend backend([](bool, const std::string&) {});
     engine::sdl::SdlBackendOptions options;
     options.window.vsync = false;
-    options.samples = samples;
+    options.antialiasing = mode;
     options.audio = false;
     std::string error;
     if (!backend.Open(options, &error)) {
@@ -191,12 +191,19 @@ void BM_RoomFrame(benchmark::State& state) {
     state.counters["objects"] = objects;
     state.counters["ui"] = ui;
     state.counters["samples"] = backend.gl().samples();
+    state.counters["filter"] = backend.gl().antialiasing() == engine::sdl::Antialiasing::EdgeFilter;
     const auto& stats = backend.renderer().stats();
     state.counters["meshes_drawn"] = stats.meshes;
     state.counters["ui_commands"] = stats.uiCommands;
     state.SetLabel(backend.gl().driverDescription());
 }
-BENCHMARK(BM_RoomFrame)->Arg(4)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond);
+// Arguments: 0 auto (the edge filter on a software renderer), 1 4x
+// multisampling, 2 the edge filter, 3 none.
+BENCHMARK(BM_RoomFrame)
+    ->ArgName("aa")
+    ->DenseRange(0, 3)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 // The figures are for the software renderer in a virtual display, whatever
 // the machine has; the program re-runs itself that way.

@@ -25,7 +25,8 @@ std::string LaunchUsage() {
            "  --frames N         quit after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --script FILE      play timed touches and keys from FILE\n"
-           "  --msaa N           multisampling: 0 (off), 2, 4 (default) or 8\n"
+           "  --aa MODE          edge smoothing: auto (default), msaa, filter or off\n"
+           "  --msaa N           multisampling with N samples (2, 4, 8 or 16; 0 = off)\n"
            "  --mute             run without sound\n"
            "  --hidden           do not show the window\n"
            "  --scene PATH       scene template to open (default: the game)\n"
@@ -59,8 +60,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
         } else if (a == "--hidden") {
             o.hidden = true;
         } else if (a == "--level" || a == "--seed" || a == "--frames" || a == "--msaa" ||
-                   a == "--size" || a == "--lang" || a == "--screenshot" || a == "--script" ||
-                   a == "--scene" || a == "--assets") {
+                   a == "--aa" || a == "--size" || a == "--lang" || a == "--screenshot" ||
+                   a == "--script" || a == "--scene" || a == "--assets") {
             if (!value(&v)) {
                 return fail(a + " needs a value");
             }
@@ -89,6 +90,12 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
                     return fail("--msaa takes 0, 2, 4, 8 or 16, not \"" + v + "\"");
                 }
                 o.samples = samples;
+                o.antialiasing = samples > 1 ? "msaa" : "off";
+            } else if (a == "--aa") {
+                if (v != "auto" && v != "msaa" && v != "filter" && v != "off") {
+                    return fail("--aa takes auto, msaa, filter or off, not \"" + v + "\"");
+                }
+                o.antialiasing = v;
             } else if (a == "--size") {
                 const auto x = v.find('x');
                 int w = 0;

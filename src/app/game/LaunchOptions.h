@@ -15,9 +15,12 @@ struct LaunchOptions {
     std::string language;       // "ja" or "en"; empty = the system's
     std::optional<int> level;   // 1..100
     std::optional<uint32_t> seed;
-    std::string scene;    // scene template; empty = the game's, else the showroom
-    std::string assets;   // content folder; empty = the one built in
-    int samples = 4;      // multisampling
+    std::string scene;   // scene template; empty = the game's, else the showroom
+    std::string assets;  // content folder; empty = the one built in
+    // Edge smoothing: "auto" (multisampling on a GPU, the edge filter on a
+    // software renderer), "msaa", "filter" or "off".
+    std::string antialiasing = "auto";
+    int samples = 4;      // samples of multisampling
     bool mute = false;    // no audio device at all
     bool hidden = false;  // no visible window (automated runs)
     bool help = false;

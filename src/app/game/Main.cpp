@@ -42,6 +42,10 @@ int Run(const LaunchOptions& o) {
     // Automated runs go as fast as they can.
     bo.window.vsync = !o.frames && o.script.empty();
     bo.samples = o.samples;
+    bo.antialiasing = o.antialiasing == "msaa"     ? engine::sdl::Antialiasing::Multisample
+                      : o.antialiasing == "filter" ? engine::sdl::Antialiasing::EdgeFilter
+                      : o.antialiasing == "off"    ? engine::sdl::Antialiasing::Off
+                                                   : engine::sdl::Antialiasing::Auto;
     bo.audio = !o.mute;
     bo.assetsRoot = assets;
     std::string error;

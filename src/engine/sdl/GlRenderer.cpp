@@ -39,14 +39,13 @@ void main() {
 // Soft, forgiving light for a small room: wrapped diffuse so the dark side of
 // an object is not black, a gentle sky/floor tilt of the ambient term, a faint
 // highlight, and a shoulder that rolls bright values off instead of clipping.
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
 flat in vec4 vParams;
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
-uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, type (0 directional, 1 point, 2 spot)
 uniform vec4 uLightDirection[8];  // xyz where it shines, cosine of the outer cone
 uniform vec4 uLightColor[8];      // colour times intensity, range
@@ -61,10 +60,9 @@ vec3 shoulder(vec3 c) {
 }
 
 void main() {
-    if (vParams.y > 0.5) {
-        fragColor = vColor;
-        return;
-    }
+#ifdef UNLIT
+    fragColor = vColor;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) {
         n = -n;
@@ -74,7 +72,7 @@ void main() {
     vec3 specular = vec3(0.0);
     float smoothness = clamp(vParams.x, 0.0, 1.0);
     float shininess = exp2(2.0 + 8.0 * smoothness);
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LIGHTS; ++i) {
         int type = int(uLightPosition[i].w + 0.5);
         vec3 l;
         float attenuation = 1.0;
@@ -103,6 +101,7 @@ void main() {
         }
     }
     fragColor = vec4(shoulder(vColor.rgb * diffuse + specular), vColor.a);
+#endif
 }
 )";
 
@@ -130,6 +129,53 @@ void main() {
 }
 )";
 
+// A full-screen triangle from the vertex index alone.
+const char* kFilterVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Fast approximate anti-aliasing: where the luminance around a pixel varies,
+// blend along the edge direction. Flat areas leave after five reads.
+const char* kFilterFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    // The neighbourhood from whole texels (no filtering, cheaper to read).
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 top = textureSize(uScene, 0) - 1;
+    vec3 m = texelFetch(uScene, p, 0).rgb;
+    float lm = luma(m);
+    float nw = luma(texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), top), 0).rgb);
+    float ne = luma(texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), top), 0).rgb);
+    float sw = luma(texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), top), 0).rgb);
+    float se = luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), top), 0).rgb);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb +
+                    texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb +
+                               texture(uScene, vUv + dir * 0.5).rgb);
+    float lb = luma(b);
+    fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+}
+)";
+
 bool Compile(GLenum type, const char* source, GLuint* shader, std::string* error) {
     *shader = glCreateShader(type);
     glShaderSource(*shader, 1, &source, nullptr);
@@ -150,13 +196,13 @@ bool Compile(GLenum type, const char* source, GLuint* shader, std::string* error
     return true;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+GLuint Link(const char* vertex, const std::string& fragment, std::string* error) {
     GLuint vs = 0;
     GLuint fs = 0;
     if (!Compile(GL_VERTEX_SHADER, vertex, &vs, error)) {
         return 0;
     }
-    if (!Compile(GL_FRAGMENT_SHADER, fragment, &fs, error)) {
+    if (!Compile(GL_FRAGMENT_SHADER, fragment.c_str(), &fs, error)) {
         glDeleteShader(vs);
         return 0;
     }
@@ -217,11 +263,19 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiVertexBuffer_);
     glDeleteBuffers(1, &uiIndexBuffer_);
     glDeleteTextures(1, &whiteTexture_);
-    glDeleteProgram(litProgram_);
+    for (const LitProgram& program : litPrograms_) {
+        if (program.id) {
+            glDeleteProgram(program.id);
+        }
+    }
     glDeleteProgram(uiProgram_);
+    if (filterProgram_) {
+        glDeleteProgram(filterProgram_);
+    }
+    glDeleteVertexArrays(1, &filterVao_);
 }
 
-bool GlRenderer::Initialise(int samples, std::string* error) {
+bool GlRenderer::Initialise(Antialiasing mode, int samples, std::string* error) {
     if (epoxy_gl_version() < 33) {
         if (error) {
             *error = "OpenGL 3.3 is needed, the driver offers " +
@@ -230,22 +284,14 @@ bool GlRenderer::Initialise(int samples, std::string* error) {
         }
         return false;
     }
-    litProgram_ = Link(kLitVertex, kLitFragment, error);
-    if (!litProgram_) {
+    // The unlit and the busiest variant now, so a shader fault shows at once.
+    if (!Program(0, true, error) || !Program(kMaxLights, false, error)) {
         return false;
     }
     uiProgram_ = Link(kUiVertex, kUiFragment, error);
     if (!uiProgram_) {
         return false;
     }
-    uViewProjection_ = glGetUniformLocation(litProgram_, "uViewProjection");
-    uCameraPosition_ = glGetUniformLocation(litProgram_, "uCameraPosition");
-    uAmbient_ = glGetUniformLocation(litProgram_, "uAmbient");
-    uLightCount_ = glGetUniformLocation(litProgram_, "uLightCount");
-    uLightPosition_ = glGetUniformLocation(litProgram_, "uLightPosition");
-    uLightDirection_ = glGetUniformLocation(litProgram_, "uLightDirection");
-    uLightColor_ = glGetUniformLocation(litProgram_, "uLightColor");
-    uLightParams_ = glGetUniformLocation(litProgram_, "uLightParams");
     uUiTransform_ = glGetUniformLocation(uiProgram_, "uTransform");
     uUiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
 
@@ -299,12 +345,37 @@ bool GlRenderer::Initialise(int samples, std::string* error) {
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = CreateTexture(1, 1, white, false);
-    requestedSamples_ = samples;
-    // What the frame targets will get; confirmed when they are made.
+    glGenVertexArrays(1, &filterVao_);
+
+    const GLubyte* rendererName = glGetString(GL_RENDERER);
+    const std::string name = rendererName ? reinterpret_cast<const char*>(rendererName) : "";
+    software_ = name.find("llvmpipe") != std::string::npos ||
+                name.find("softpipe") != std::string::npos ||
+                name.find("Software") != std::string::npos || name.find("SWR") != std::string::npos;
+    if (mode == Antialiasing::Auto) {
+        mode = software_ ? Antialiasing::EdgeFilter : Antialiasing::Multisample;
+        if (samples <= 1) {
+            samples = 4;
+        }
+    }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::min(samples, static_cast<int>(maxSamples));
-    samples_ = samples_ > 1 ? samples_ : 0;
+    if (mode == Antialiasing::Multisample && std::min(samples, static_cast<int>(maxSamples)) <= 1) {
+        mode = Antialiasing::Off;
+    }
+    if (mode == Antialiasing::EdgeFilter) {
+        filterProgram_ = Link(kFilterVertex, kFilterFragment, error);
+        if (!filterProgram_) {
+            return false;
+        }
+        uFilterTexel_ = glGetUniformLocation(filterProgram_, "uTexel");
+        uFilterScene_ = glGetUniformLocation(filterProgram_, "uScene");
+    }
+    mode_ = mode;
+    requestedSamples_ = samples;
+    // What the frame targets will get; confirmed when they are made.
+    samples_ =
+        mode == Antialiasing::Multisample ? std::min(samples, static_cast<int>(maxSamples)) : 0;
     ready_ = true;
     return true;
 }
@@ -314,51 +385,111 @@ std::string GlRenderer::driverDescription() const {
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION) +
-           (samples_ > 1 ? ", " + std::to_string(samples_) + "x multisampling"
-                         : ", no multisampling");
+    std::string smoothing = "no anti-aliasing";
+    if (mode_ == Antialiasing::Multisample) {
+        smoothing = std::to_string(samples_) + "x multisampling";
+    } else if (mode_ == Antialiasing::EdgeFilter) {
+        smoothing = "edge filter";
+    }
+    return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION) + ", " + smoothing;
 }
 
 void GlRenderer::DestroyTargets() {
-    if (msaaFramebuffer_) {
-        glDeleteFramebuffers(1, &msaaFramebuffer_);
-        glDeleteRenderbuffers(1, &msaaColor_);
-        glDeleteRenderbuffers(1, &msaaDepth_);
-        msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+    if (sceneFramebuffer_) {
+        glDeleteFramebuffers(1, &sceneFramebuffer_);
+        if (mode_ == Antialiasing::EdgeFilter) {
+            glDeleteTextures(1, &sceneColor_);
+        } else {
+            glDeleteRenderbuffers(1, &sceneColor_);
+        }
+        glDeleteRenderbuffers(1, &sceneDepth_);
+        sceneFramebuffer_ = sceneColor_ = sceneDepth_ = 0;
     }
 }
 
 void GlRenderer::MakeTargets(int width, int height) {
     DestroyTargets();
-    samples_ = 0;
+    if (mode_ == Antialiasing::Off) {
+        return;
+    }
+    const bool multisample = mode_ == Antialiasing::Multisample;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int wanted = std::min(requestedSamples_, static_cast<int>(maxSamples));
-    if (wanted <= 1) {
-        return;
+    if (multisample) {
+        glGenRenderbuffers(1, &sceneColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGBA8, width, height);
+    } else {
+        glGenTextures(1, &sceneColor_);
+        glBindTexture(GL_TEXTURE_2D, sceneColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    glGenRenderbuffers(1, &msaaColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &msaaDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_DEPTH24_STENCIL8, width, height);
-    glGenFramebuffers(1, &msaaFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    if (multisample) {
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_DEPTH24_STENCIL8, width,
+                                         height);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    }
+    glGenFramebuffers(1, &sceneFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    if (multisample) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  sceneColor_);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              msaaDepth_);
+                              sceneDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         // Draw straight into the window instead.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         DestroyTargets();
+        mode_ = Antialiasing::Off;
+        samples_ = 0;
         return;
     }
-    GLint actual = 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &actual);
-    samples_ = actual;
+    if (multisample) {
+        GLint actual = 0;
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &actual);
+        samples_ = actual;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::FinishScene() {
+    if (sceneFinished_ || mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_) {
+        return;
+    }
+    sceneFinished_ = true;
+    if (!cleared_) {
+        ClearFrame(glm::vec4(0, 0, 0, 1));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(filterProgram_);
+    glUniform1i(uFilterScene_, 0);
+    glUniform2f(uFilterTexel_, 1.0f / static_cast<float>(width_),
+                1.0f / static_cast<float>(height_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glBindVertexArray(filterVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++drawCalls_;
+    windowDepthStale_ = true;
 }
 
 void GlRenderer::BeginFrame(int width, int height) {
@@ -371,7 +502,9 @@ void GlRenderer::BeginFrame(int width, int height) {
     }
     drawCalls_ = 0;
     cleared_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+    sceneFinished_ = false;
+    windowDepthStale_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -389,7 +522,31 @@ void GlRenderer::ClearFrame(const glm::vec4& color) {
     cleared_ = true;
 }
 
-void GlRenderer::UploadLighting(const CameraSetup& camera, const SceneLighting& lighting) {
+const GlRenderer::LitProgram* GlRenderer::Program(int lights, bool unlit, std::string* error) {
+    const size_t slot = unlit ? litPrograms_.size() - 1 : static_cast<size_t>(lights);
+    LitProgram& p = litPrograms_[slot];
+    if (p.id) {
+        return &p;
+    }
+    const std::string source = std::string("#version 330 core\n#define LIGHTS ") +
+                               std::to_string(lights) + "\n" + (unlit ? "#define UNLIT\n" : "") +
+                               kLitFragment;
+    p.id = Link(kLitVertex, source, error);
+    if (!p.id) {
+        return nullptr;
+    }
+    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+    p.cameraPosition = glGetUniformLocation(p.id, "uCameraPosition");
+    p.ambient = glGetUniformLocation(p.id, "uAmbient");
+    p.lightPosition = glGetUniformLocation(p.id, "uLightPosition");
+    p.lightDirection = glGetUniformLocation(p.id, "uLightDirection");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.lightParams = glGetUniformLocation(p.id, "uLightParams");
+    return &p;
+}
+
+void GlRenderer::UploadLighting(const LitProgram& program, const CameraSetup& camera,
+                                const SceneLighting& lighting) {
     float position[kMaxLights * 4] = {};
     float direction[kMaxLights * 4] = {};
     float color[kMaxLights * 4] = {};
@@ -415,13 +572,12 @@ void GlRenderer::UploadLighting(const CameraSetup& camera, const SceneLighting& 
         // The soft edge covers the outer fifth of the cone.
         params[i * 4 + 0] = std::cos(half * 0.8f);
     }
-    glUniform3fv(uCameraPosition_, 1, glm::value_ptr(camera.position));
-    glUniform3fv(uAmbient_, 1, glm::value_ptr(lighting.ambient));
-    glUniform1i(uLightCount_, count);
-    glUniform4fv(uLightPosition_, kMaxLights, position);
-    glUniform4fv(uLightDirection_, kMaxLights, direction);
-    glUniform4fv(uLightColor_, kMaxLights, color);
-    glUniform4fv(uLightParams_, kMaxLights, params);
+    glUniform3fv(program.cameraPosition, 1, glm::value_ptr(camera.position));
+    glUniform3fv(program.ambient, 1, glm::value_ptr(lighting.ambient));
+    glUniform4fv(program.lightPosition, kMaxLights, position);
+    glUniform4fv(program.lightDirection, kMaxLights, direction);
+    glUniform4fv(program.lightColor, kMaxLights, color);
+    glUniform4fv(program.lightParams, kMaxLights, params);
 }
 
 void GlRenderer::SetInstanceOffset(size_t instanceIndex) {
@@ -449,6 +605,14 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     }
     const bool fullFrame =
         vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ && vp[1] + vp[3] >= height_;
+    if (windowDepthStale_) {
+        // A camera after the edge filter draws into the window, whose depth
+        // buffer still holds an old frame.
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        windowDepthStale_ = false;
+    }
     bool cameraClears = camera.clearColor || camera.clearDepth;
     if (!cleared_) {
         if (fullFrame && camera.clearColor && camera.clearDepth) {
@@ -502,6 +666,9 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
             return !ta;
         }
         if (!ta) {
+            if (draws[a].unlit != draws[b].unlit) {
+                return !draws[a].unlit;
+            }
             // Near to far within a shape, so hidden pixels fail the depth
             // test before they are shaded.
             if (draws[a].shape != draws[b].shape) {
@@ -544,10 +711,20 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
-    glUseProgram(litProgram_);
+    const int lights = std::min(static_cast<int>(lighting.lights.size()), kMaxLights);
+    const LitProgram* lit = Program(lights, false);
+    const LitProgram* unlit = Program(0, true);
+    if (!lit || !unlit) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
     const glm::mat4 viewProjection = camera.projection * camera.view;
-    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    UploadLighting(camera, lighting);
+    glUseProgram(unlit->id);
+    glUniformMatrix4fv(unlit->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUseProgram(lit->id);
+    glUniformMatrix4fv(lit->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    UploadLighting(*lit, camera, lighting);
+    bool usingUnlit = false;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -562,9 +739,13 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         const MeshDraw& d = draws[order[k]];
         const bool isTransparent = transparent(order[k]);
         size_t end = k + 1;
+        if (d.unlit != usingUnlit) {
+            usingUnlit = d.unlit;
+            glUseProgram(usingUnlit ? unlit->id : lit->id);
+        }
         if (!isTransparent) {
             while (end < order.size() && !transparent(order[end]) &&
-                   draws[order[end]].shape == d.shape) {
+                   draws[order[end]].shape == d.shape && draws[order[end]].unlit == d.unlit) {
                 ++end;
             }
         } else {
@@ -600,6 +781,7 @@ void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> ve
     if (vertices.empty() || indices.empty() || commands.empty()) {
         return;
     }
+    FinishScene();
     if (viewport[2] > 0 && viewport[3] > 0) {
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     } else {
@@ -648,8 +830,9 @@ void GlRenderer::EndFrame() {
     if (!cleared_) {
         ClearFrame(glm::vec4(0, 0, 0, 1));
     }
-    if (msaaFramebuffer_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+    FinishScene();
+    if (mode_ == Antialiasing::Multisample && sceneFramebuffer_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);

@@ -34,6 +34,12 @@ struct SceneLighting {
     std::vector<LightInfo> lights;  // the first kMaxLights are used
 };
 
+// How edges are smoothed. Multisampling is the better look; the edge filter
+// (a post-process on the 3D layer, before the UI is drawn, so text stays
+// crisp) costs a software renderer far less. Auto takes multisampling on a
+// GPU and the filter on a software renderer.
+enum class Antialiasing { Auto, Multisample, EdgeFilter, Off };
+
 struct MeshDraw {
     MeshShape shape = MeshShape::Box;
     glm::mat4 model{1};
@@ -81,9 +87,13 @@ class GlRenderer {
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Compiles the programs and uploads the shared meshes. `samples` is the
-    // multisampling wanted (clamped to what the driver offers; 0 or 1 = off).
-    bool Initialise(int samples, std::string* error);
+    // multisampling wanted (clamped to what the driver offers).
+    bool Initialise(Antialiasing mode, int samples, std::string* error);
+    // The mode chosen (never Auto) and the samples of multisampling (0 without).
+    Antialiasing antialiasing() const { return mode_; }
     int samples() const { return samples_; }
+    // Whether the driver draws on the CPU (Mesa's llvmpipe and the like).
+    bool softwareRenderer() const { return software_; }
     std::string driverDescription() const;
 
     // Starts a frame of the given framebuffer size (the drawable pixels).
@@ -122,6 +132,18 @@ class GlRenderer {
         uint32_t indexBuffer = 0;
         int32_t indexCount = 0;
     };
+    // A variant of the lit program: one per number of lights (a fixed loop
+    // runs much faster in a software renderer), and one unlit.
+    struct LitProgram {
+        uint32_t id = 0;
+        int viewProjection = -1;
+        int cameraPosition = -1;
+        int ambient = -1;
+        int lightPosition = -1;
+        int lightDirection = -1;
+        int lightColor = -1;
+        int lightParams = -1;
+    };
     struct Instance {
         float model[16];
         float normal[9];
@@ -130,19 +152,29 @@ class GlRenderer {
     };
 
     void ClearFrame(const glm::vec4& color);
+    // Edge filter: runs the filter from the scene target into the window;
+    // everything drawn later goes to the window directly.
+    void FinishScene();
     void DestroyTargets();
     void MakeTargets(int width, int height);
     void SetInstanceOffset(size_t instanceIndex);
-    void UploadLighting(const CameraSetup& camera, const SceneLighting& lighting);
+    void UploadLighting(const LitProgram& program, const CameraSetup& camera,
+                        const SceneLighting& lighting);
+    // Compiles the variant on first use; null when it does not compile.
+    const LitProgram* Program(int lights, bool unlit, std::string* error = nullptr);
 
     bool ready_ = false;
+    bool software_ = false;
+    Antialiasing mode_ = Antialiasing::Off;
+    bool sceneFinished_ = false;
+    bool windowDepthStale_ = false;
     int requestedSamples_ = 0;
     int samples_ = 0;
     int width_ = 0;
     int height_ = 0;
     int drawCalls_ = 0;
     bool cleared_ = false;
-    uint32_t litProgram_ = 0;
+    std::array<LitProgram, kMaxLights + 2> litPrograms_{};  // last: unlit
     uint32_t uiProgram_ = 0;
     std::array<Mesh, kMeshShapeCount> meshes_{};
     uint32_t instanceBuffer_ = 0;
@@ -151,19 +183,16 @@ class GlRenderer {
     uint32_t uiVertexBuffer_ = 0;
     uint32_t uiIndexBuffer_ = 0;
     uint32_t whiteTexture_ = 0;
-    uint32_t msaaFramebuffer_ = 0;
-    uint32_t msaaColor_ = 0;
-    uint32_t msaaDepth_ = 0;
+    // The scene target: multisampled renderbuffers, or a texture the edge
+    // filter reads; 0 when drawing straight into the window.
+    uint32_t sceneFramebuffer_ = 0;
+    uint32_t sceneColor_ = 0;  // renderbuffer (multisample) or texture (filter)
+    uint32_t sceneDepth_ = 0;
+    uint32_t filterProgram_ = 0;
+    uint32_t filterVao_ = 0;
+    int uFilterTexel_ = -1;
+    int uFilterScene_ = -1;
     std::vector<Instance> instances_;
-    // Uniform locations of the lit program.
-    int uViewProjection_ = -1;
-    int uCameraPosition_ = -1;
-    int uAmbient_ = -1;
-    int uLightCount_ = -1;
-    int uLightPosition_ = -1;
-    int uLightDirection_ = -1;
-    int uLightColor_ = -1;
-    int uLightParams_ = -1;
     int uUiTransform_ = -1;
     int uUiTexture_ = -1;
 };

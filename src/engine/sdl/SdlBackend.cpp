@@ -53,7 +53,7 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
         return false;
     }
     gl_ = std::make_unique<GlRenderer>();
-    if (!gl_->Initialise(options.samples, error)) {
+    if (!gl_->Initialise(options.antialiasing, options.samples, error)) {
         return false;
     }
     fonts_ = std::make_unique<SdlFonts>(options.assetsRoot, report_);

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/Backend.h"
+#include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlWindow.h"
 
 namespace engine::sdl {
 
-class GlRenderer;
 class GlSceneRenderer;
 class SdlAudio;
 class SdlFonts;
@@ -21,7 +21,8 @@ class WindowDisplay;
 
 struct SdlBackendOptions {
     WindowOptions window;
-    // Multisampling wanted (0 = off); the driver may offer less.
+    Antialiasing antialiasing = Antialiasing::Auto;
+    // Samples of multisampling; the driver may offer fewer.
     int samples = 4;
     bool audio = true;
     // Where font files named by relative paths are found.

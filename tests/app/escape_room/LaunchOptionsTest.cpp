@@ -18,6 +18,7 @@ TEST(LaunchOptions, DefaultsArePortraitWithMultisamplingAndNoLimits) {
     EXPECT_EQ(o->width, 720);
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->samples, 4);
+    EXPECT_EQ(o->antialiasing, "auto");
     EXPECT_FALSE(o->frames);
     EXPECT_FALSE(o->level);
     EXPECT_FALSE(o->seed);
@@ -40,11 +41,14 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(*o->level, 100);
     EXPECT_EQ(*o->seed, 4294967295u);
     EXPECT_EQ(o->samples, 0);
+    EXPECT_EQ(o->antialiasing, "off");
     EXPECT_TRUE(o->mute);
     EXPECT_TRUE(o->hidden);
     EXPECT_EQ(o->scene, "Scenes/Showroom");
     EXPECT_EQ(o->assets, "/tmp/a");
     EXPECT_TRUE(Parse({"--help"})->help);
+    EXPECT_EQ(Parse({"--aa", "filter"})->antialiasing, "filter");
+    EXPECT_EQ(Parse({"--msaa", "8"})->antialiasing, "msaa");
 }
 
 TEST(LaunchOptions, FaultsNameTheOption) {
@@ -64,6 +68,7 @@ TEST(LaunchOptions, FaultsNameTheOption) {
         {{"--size", "720x1280x3"}, "--size takes WIDTHxHEIGHT"},
         {{"--lang", "fr"}, "--lang takes ja or en, not \"fr\""},
         {{"--msaa", "3"}, "--msaa takes 0, 2, 4, 8 or 16"},
+        {{"--aa", "fxaa"}, "--aa takes auto, msaa, filter or off, not \"fxaa\""},
         {{"--screenshot", ""}, "--screenshot needs a value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
     };
