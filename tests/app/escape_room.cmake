@@ -9,9 +9,10 @@ if(TARGET kesto_engine_sdl)
       escape_room/LaunchOptionsTest.cpp
       escape_room/PrimitiveMeshTest.cpp
       escape_room/ScreenshotTest.cpp
+      escape_room/SdlAudioTest.cpp
       escape_room/SoundSynthTest.cpp
       escape_room/TexturePainterTest.cpp
-    DEPS kesto_engine_sdl kesto_app_game kesto_json)
+    DEPS kesto_engine_sdl kesto_app_game kesto_engine kesto_json)
   target_link_libraries(test_engine_sdl PRIVATE PkgConfig::KESTO_SDL_DEPS)
 
   add_executable(check-image escape_room/CheckImage.cpp)
@@ -23,11 +24,12 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   set(shots "${CMAKE_CURRENT_BINARY_DIR}/escape_room")
   file(MAKE_DIRECTORY "${shots}")
   # Mesa and SDL keep allocations until exit; the software renderer stands in
-  # for a GPU; the dummy audio driver plays into nothing.
+  # for a GPU; an audio driver that does not exist stands for a machine
+  # without sound, which the game runs on silently.
   set(smoke_env
     "ASAN_OPTIONS=detect_leaks=0"
     "LIBGL_ALWAYS_SOFTWARE=1"
-    "SDL_AUDIODRIVER=dummy")
+    "SDL_AUDIODRIVER=no-such-driver")
   set(xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")
 
   add_test(NAME escape_room.smoke.runs
@@ -39,17 +41,18 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   set_tests_properties(escape_room.smoke.screenshot_shows_a_picture PROPERTIES
     FIXTURES_REQUIRED escape_room_shot)
 
-  # A scripted run at another size with no audio device at all: the button
-  # plays a sound (silently, with a warning), the back key ends the run long
-  # before the frame limit.
+  # A scripted run at another size in Japanese, with SDL's dummy audio driver
+  # (sound is made and played into nothing): the button plays a sound, the
+  # back key ends the run long before the frame limit, nothing logs an error.
   set(script_run ${xvfb} $<TARGET_FILE:escape-room> --size 540x960 --lang ja --frames 600
       --script "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/showroom.script"
       --screenshot "${shots}/script.png")
   add_test(NAME escape_room.smoke.script_presses_button_and_back
     COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${script_run}"
             "-DEXPECT=Showroom: played Click.*Showroom: back key.*frame [0-9][0-9]?\\)"
+            "-DFORBID=\\[error\\]"
             -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
   set_tests_properties(escape_room.smoke.script_presses_button_and_back PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=no-such-driver"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy"
     TIMEOUT 300)
 endif()

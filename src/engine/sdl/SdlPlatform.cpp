@@ -89,12 +89,6 @@ int SdlInput::FingerPointer(int64_t finger, bool pressed) {
     return id;
 }
 
-bool SdlInput::TakeResized() {
-    const bool r = resized_;
-    resized_ = false;
-    return r;
-}
-
 void SdlInput::Poll(std::vector<InputEvent>& out) {
     for (KeyCode key : releaseNext_) {
         InputEvent e;
@@ -111,11 +105,6 @@ void SdlInput::Poll(std::vector<InputEvent>& out) {
             case SDL_QUIT:
                 e.type = InputEvent::Type::Quit;
                 out.push_back(e);
-                break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    resized_ = true;
-                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

@@ -33,8 +33,10 @@ class WindowDisplay : public IDisplay {
 // SDL events as engine input: the left mouse button is the mouse pointer,
 // every finger its own pointer (numbered from 0 in the order they touch),
 // Escape and the phone's back button are the Escape key, closing the window
-// quits. Positions are drawable pixels from the lower left. A script's events
-// join in at the frames they are due (SetFrame tells which frame is next).
+// quits. Positions are drawable pixels from the lower left; a resized window
+// needs nothing here, since the display reports the new size. A script's
+// events join in at the frames they are due (SetFrame tells which frame is
+// next).
 class SdlInput : public IInputSource {
   public:
     explicit SdlInput(const GlWindow& window) : window_(window) {}
@@ -51,8 +53,6 @@ class SdlInput : public IInputSource {
         frame_ = frame;
         time_ = time;
     }
-    // Whether the window was resized since the last call.
-    bool TakeResized();
 
   private:
     Vector2 ToPixels(float windowX, float windowY) const;
@@ -65,7 +65,6 @@ class SdlInput : public IInputSource {
     std::map<int64_t, int> fingers_;
     std::vector<KeyCode> releaseNext_;
     bool scriptQuit_ = false;
-    bool resized_ = false;
     int frame_ = 0;
     double time_ = 0;
 };
