@@ -243,3 +243,47 @@ TEST_F(ResourceTest, UnusedFieldsAreWarnedAbout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TemplateRegistryTest, ReadersOfTheirOwnFormAndEngineComponentFields) {
+    Engine engine;
+    // A library that parses the component's JSON itself (as a tween import does).
+    struct Own : Behaviour {
+        std::string seen;
+    };
+    TemplateRegistry::Register<Own>("OwnForm", [](Own& o, FieldReader& f) {
+        o.seen = f.node()->asObject().get("label")->asString();
+    });
+    LogCapture log;
+    auto t = Template::FromText(R"({
+      "tag": "MainCamera",
+      "components": [
+        {"type": "OwnForm", "label": "Unlock", "style": "PingPong"},
+        {"type": "Camera", "fieldOfView": 40, "cullingMask": [0, 5], "backgroundColor": "#000000"},
+        {"type": "Light", "lightType": "point", "intensity": 0.5, "enabled": false}
+      ],
+      "children": [{"name": "Ui", "rect": {"anchor": [0.5, 0.5], "sizeDelta": [10, 20]},
+                    "components": [{"type": "Text", "text": "Hi", "fontSize": 30, "alignment": "middleCenter"},
+                                   {"type": "Button", "interactable": false}]}]
+    })",
+                                "Own.json");
+    GameObject* go = t->Instantiate();
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(log.messages(LogLevel::Warning).empty()) << log.messages(LogLevel::Warning)[0];
+    EXPECT_EQ(go->GetComponent<Own>()->seen, "Unlock");
+    Camera* cam = go->GetComponent<Camera>();
+    EXPECT_EQ(cam->fieldOfView, 40);
+    EXPECT_EQ(cam->cullingMask, (1u << 0) | (1u << 5));
+    EXPECT_EQ(Camera::main(), cam);
+    Light* light = go->GetComponent<Light>();
+    EXPECT_EQ(light->type, Light::Type::Point);
+    EXPECT_FALSE(light->enabled());
+    EXPECT_TRUE(engine.lights().empty());
+    GameObject* ui = &go->transform().Find("Ui")->gameObject();
+    EXPECT_EQ(ui->rectTransform()->rect().size(), Vector2(10, 20));
+    EXPECT_EQ(ui->GetComponent<Text>()->alignment, TextAnchor::MiddleCenter);
+    EXPECT_FALSE(ui->GetComponent<Button>()->interactable);
+}
+
+}  // namespace
