@@ -72,6 +72,7 @@ class Physics {
                                              const Quaternion& orientation,
                                              uint32_t layerMask = kDefaultRaycastLayers);
 
+    // Process-wide; on by default.
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
 

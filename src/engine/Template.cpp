@@ -460,16 +460,31 @@ const std::set<std::string> kObjectKeys = {"kind",   "name",       "tag",      "
 const std::set<std::string> kRectKeys = {"anchorMin", "anchorMax", "anchor",
                                          "pivot",     "sizeDelta", "anchoredPosition"};
 
-void WalkObjects(const JsonNode& n, std::vector<const JsonValue*>& out) {
-    if (!n)
-        return;
-    if (n->isObject()) {
-        out.push_back(n.get());
-        for (const auto& [k, v] : n->asObject())
-            WalkObjects(v, out);
-    } else if (n->isArray()) {
-        for (const JsonNode& e : n->asArray())
-            WalkObjects(e, out);
+// Pre-order, without recursion: a hostile file may nest very deep.
+void WalkObjects(const JsonNode& root, std::vector<const JsonValue*>& out) {
+    std::vector<const JsonValue*> stack;
+    if (root) {
+        stack.push_back(root.get());
+    }
+    while (!stack.empty()) {
+        const JsonValue* n = stack.back();
+        stack.pop_back();
+        if (n->isObject()) {
+            out.push_back(n);
+            const auto& obj = n->asObject();
+            for (size_t i = obj.size(); i-- > 0;) {
+                if (const JsonNode& v = obj.at(i).second) {
+                    stack.push_back(v.get());
+                }
+            }
+        } else if (n->isArray()) {
+            const auto& arr = n->asArray();
+            for (size_t i = arr.size(); i-- > 0;) {
+                if (arr[i]) {
+                    stack.push_back(arr[i].get());
+                }
+            }
+        }
     }
 }
 }  // namespace

@@ -287,3 +287,26 @@ TEST(TemplateRegistryTest, ReadersOfTheirOwnFormAndEngineComponentFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TemplateRegistryTest, DeeplyNestedInputIsRefusedNotCrashedOn) {
+    Engine engine;
+    std::string deep =
+        "{\"components\": [{\"type\": \"BoxCollider\", \"size\": " + std::string(3000, '[') +
+        std::string(3000, ']') + "}]}";
+    LogCapture log;
+    auto t = Template::FromText(deep, "Deep.json");
+    EXPECT_EQ(t->Instantiate(), nullptr);
+    EXPECT_TRUE(
+        log.Contains("Deep.json:1: BoxCollider: field \"size\" must be an array of numbers"));
+    std::string children;
+    for (int i = 0; i < 100; ++i)
+        children += "{\"children\": [";
+    children += "{}";
+    for (int i = 0; i < 100; ++i)
+        children += "]}";
+    EXPECT_THROW(Template::FromText(children, "Nest.json"), TemplateError);
+}
+
+}  // namespace
