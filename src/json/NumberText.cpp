@@ -88,14 +88,61 @@ void AppendChars(std::string& out, T value) {
     out.append(buffer.data(), result.ptr);
 }
 
+// Shortest round-trip digits from to_chars, laid out as people read numbers:
+// plain decimals for magnitudes from 1e-6 up to 1e21, exponent form beyond.
+// (to_chars alone would write 0.0001 as "1e-04", being one character shorter.)
 template <typename T>
 void AppendFloating(std::string& out, T value) {
     if (std::isnan(value)) {
         out += "NaN";
-    } else if (std::isinf(value)) {
+        return;
+    }
+    if (std::isinf(value)) {
         out += value < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    std::array<char, 64> buffer;
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                std::chars_format::scientific);
+    std::string_view text(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+    if (!text.empty() && text.front() == '-') {
+        out += '-';
+        text.remove_prefix(1);
+    }
+    size_t e = text.find('e');
+    std::array<char, 32> digits;
+    size_t k = 0;
+    for (char c : text.substr(0, e)) {
+        if (c != '.') {
+            digits[k++] = c;
+        }
+    }
+    int exponent = 0;
+    std::string_view expText = text.substr(e + 1);
+    bool expNegative = expText.front() == '-';
+    std::from_chars(expText.data() + 1, expText.data() + expText.size(), exponent);
+    // The value is 0.d1d2...dk times 10^n.
+    const int n = (expNegative ? -exponent : exponent) + 1;
+    const int count = static_cast<int>(k);
+    if (count <= n && n <= 21) {
+        out.append(digits.data(), k);
+        out.append(static_cast<size_t>(n - count), '0');
+    } else if (0 < n && n <= 21) {
+        out.append(digits.data(), static_cast<size_t>(n));
+        out += '.';
+        out.append(digits.data() + n, static_cast<size_t>(count - n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-n), '0');
+        out.append(digits.data(), k);
     } else {
-        AppendChars(out, value);
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits.data() + 1, k - 1);
+        }
+        out += n - 1 < 0 ? "e-" : "e+";
+        AppendChars(out, static_cast<int64_t>(std::abs(n - 1)));
     }
 }
 

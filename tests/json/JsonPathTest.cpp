@@ -311,14 +311,15 @@ TEST(JsonPathConvert, FloatFromEveryKind) {
 
 TEST(JsonPathConvert, FloatTextIgnoresTheLocale) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
-    std::string saved = previous ? previous : "C";
-    // A locale with a decimal comma, when the system has one.
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "fr_FR.UTF-8")) {
-        EXPECT_EQ(JsonPath::objectToFloat(JsonValue::String("1.5"), 0.0f), 1.5f);
-        EXPECT_EQ(NumberText(1.5), "1.5");
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8")) {
+        GTEST_SKIP() << "no locale with a decimal comma installed";
     }
+    const float read = JsonPath::objectToFloat(JsonValue::String("1.5"), 0.0f);
+    const std::string written = NumberText(1.5);
     std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(JsonPath::objectToFloat(JsonValue::String("1.5"), 0.0f), 1.5f);
+    EXPECT_EQ(read, 1.5f);
+    EXPECT_EQ(written, "1.5");
 }
 
 TEST(JsonPathConvert, BoolAcceptsOnlyBooleansStringsAndNull) {
