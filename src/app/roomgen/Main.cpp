@@ -191,7 +191,10 @@ void Print(const JsonNode& room, Format format) {
 std::string WallText(const std::vector<int>& walls) {
     std::string text;
     for (int n : walls) {
-        text += (text.empty() ? "" : "/") + std::to_string(n);
+        if (!text.empty()) {
+            text.push_back('/');
+        }
+        text.append(std::to_string(n));
     }
     return text;
 }
