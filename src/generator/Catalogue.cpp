@@ -337,44 +337,36 @@ std::shared_ptr<Catalogue> BuildCatalogue(const JsonNode& root, std::string_view
     return catalogue;
 }
 
-bool Generater2::LoadMaster(std::string_view masterJson, std::string_view sourceName) {
+namespace {
+
+// Replaces the catalogue with the one `parse` reads; on any fault the
+// catalogue stays empty and the fault is reported.
+template <class Parse>
+bool Replace(std::string_view source, Parse parse) {
     Current().reset();
+    std::string message;
     try {
-        JsonNode root = Kesto::Util::ParseJson(masterJson, sourceName);
-        Current() = BuildCatalogue(root, sourceName);
+        Current() = BuildCatalogue(parse(), source);
+        Generater2::SetLastError("");
+        return true;
     } catch (const Kesto::Util::JsonParseError& error) {
-        std::string message = Concat("Catalogue error: ", error.what());
-        LogError(message);
-        SetLastError(std::move(message));
-        return false;
+        message = Concat("Catalogue error: ", error.what());
     } catch (const CatalogueError& error) {
-        std::string message = Concat("Catalogue error in ", sourceName, ": ", error.what());
-        LogError(message);
-        SetLastError(std::move(message));
-        return false;
+        message = Concat("Catalogue error in ", source, ": ", error.what());
     }
-    SetLastError("");
-    return true;
+    Generater2::LogError(message);
+    Generater2::SetLastError(std::move(message));
+    return false;
+}
+
+}  // namespace
+
+bool Generater2::LoadMaster(std::string_view masterJson, std::string_view sourceName) {
+    return Replace(sourceName, [&] { return Kesto::Util::ParseJson(masterJson, sourceName); });
 }
 
 bool Generater2::LoadMasterFile(const std::string& path) {
-    Current().reset();
-    try {
-        JsonNode root = Kesto::Util::ParseJsonFile(path);
-        Current() = BuildCatalogue(root, path);
-    } catch (const Kesto::Util::JsonParseError& error) {
-        std::string message = Concat("Catalogue error: ", error.what());
-        LogError(message);
-        SetLastError(std::move(message));
-        return false;
-    } catch (const CatalogueError& error) {
-        std::string message = Concat("Catalogue error in ", path, ": ", error.what());
-        LogError(message);
-        SetLastError(std::move(message));
-        return false;
-    }
-    SetLastError("");
-    return true;
+    return Replace(path, [&] { return Kesto::Util::ParseJsonFile(path); });
 }
 
 bool Generater2::IsMasterLoaded() {

@@ -106,7 +106,12 @@ ProgressRoutine Generater2::MakeRoomDictionaryAsunc(int32_t level, int32_t seed)
 
         ctx->RemoveUnnecessaryThings();
         for (int32_t dummies = 0; GetMinimamWallEntrys() == 0; ++dummies) {
-            if (dummies >= kMaxWallDummies || ctx->Failed()) {
+            if (ctx->Failed()) {
+                GiveUp(Concat("Room generation stopped at level ", level, ", seed ", ctx->seed,
+                              ": catalogue error: ", ctx->fatalError));
+                co_return;
+            }
+            if (dummies >= kMaxWallDummies) {
                 GiveUp(Concat("Room generation gave up at level ", level, ", seed ", ctx->seed,
                               ": a wall stayed empty after ", dummies, " dummies"));
                 co_return;

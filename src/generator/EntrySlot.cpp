@@ -84,9 +84,9 @@ JsonNode EntrySlot::InsertEntry(std::string_view entryName) {
     }
     JsonNode thing;
     if (!spaces) {
-        const Vector3& room = entry->size;
-        if (room != Vector3(0.0f) &&
-            (kind->size.x > room.x || kind->size.y > room.y || kind->size.z > room.z)) {
+        const Vector3& fit = entry->size;
+        if (fit != Vector3(0.0f) &&
+            (kind->size.x > fit.x || kind->size.y > fit.y || kind->size.z > fit.z)) {
             return nullptr;
         }
         thing = ctx->MakeThing(entryName, entry, raw);
