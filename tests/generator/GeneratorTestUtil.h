@@ -75,3 +75,79 @@ inline std::string Str(const JsonNode& node, std::string_view path) {
 }
 
 }  // namespace gentest
+
+namespace gentest {
+
+// `text` with `members` added at the end of its "Things" object; a member of
+// a name already there replaces it.
+inline std::string WithThings(std::string text, std::string_view members) {
+    size_t outer = text.rfind('}');
+    size_t things = text.rfind('}', outer - 1);
+    text.insert(things, std::string(",") + std::string(members));
+    return text;
+}
+
+// Every thing record of a room tree, parents before their children.
+inline void CollectThings(const JsonNode& thing, std::vector<JsonNode>& out) {
+    if (!thing || !thing->isObject()) {
+        return;
+    }
+    out.push_back(thing);
+    for (const char* member : {"Parts", "Entrys", "Locks"}) {
+        JsonNode children = thing->asObject().get(member);
+        if (children && children->isArray()) {
+            for (const JsonNode& child : children->asArray()) {
+                CollectThings(child, out);
+            }
+        }
+    }
+}
+
+inline std::vector<JsonNode> ThingsOf(const JsonNode& room, std::string_view kind = "") {
+    std::vector<JsonNode> all;
+    CollectThings(room, all);
+    std::vector<JsonNode> found;
+    for (const JsonNode& thing : all) {
+        if (kind.empty() || JsonPath::getString(thing, "Thing", "") == kind) {
+            found.push_back(thing);
+        }
+    }
+    return found;
+}
+
+// The records with a "CodeType": the locks, in tree order.
+inline std::vector<JsonNode> LocksOf(const JsonNode& room) {
+    std::vector<JsonNode> locks;
+    for (const JsonNode& thing : ThingsOf(room)) {
+        if (JsonPath::contains(thing, "CodeType")) {
+            locks.push_back(thing);
+        }
+    }
+    return locks;
+}
+
+// One attempt run by hand: the room, then a chain of `locks` locks for the
+// exit, without dummies.
+struct Chain {
+    std::unique_ptr<Generater2::Context> ctx;
+    JsonNode room;
+    std::vector<float> values;
+    bool finished = false;
+};
+
+inline Chain RunChain(int32_t seed, int32_t locks, float level = 0.1f) {
+    Chain chain;
+    chain.ctx = std::make_unique<Generater2::Context>(seed, level);
+    chain.room = chain.ctx->MakeThing("Room", nullptr, nullptr);
+    chain.ctx->SetUid(chain.room);
+    chain.ctx->Uids[0] = JsonValue::String("Room");
+    ProgressRoutine routine =
+        Generater2::MakeLockAndKeys(*chain.ctx, chain.room, {Generater2::GoalInfo("Exit", locks)});
+    while (routine.Next()) {
+        chain.values.push_back(routine.Value());
+    }
+    chain.finished = !chain.values.empty() && chain.values.back() == 1.0f;
+    return chain;
+}
+
+}  // namespace gentest
