@@ -292,11 +292,14 @@ namespace {
 
 TEST(TemplateRegistryTest, DeeplyNestedInputIsRefusedNotCrashedOn) {
     Engine engine;
-    std::string deep =
-        "{\"components\": [{\"type\": \"BoxCollider\", \"size\": " + std::string(3000, '[') +
-        std::string(3000, ']') + "}]}";
+    auto nested = [](int depth) {
+        return "{\"components\": [{\"type\": \"BoxCollider\", \"size\": " +
+               std::string(depth, '[') + std::string(depth, ']') + "}]}";
+    };
+    // The reader refuses absurd nesting; what it lets through is checked.
+    EXPECT_THROW(Template::FromText(nested(3000), "Deep.json"), TemplateError);
     LogCapture log;
-    auto t = Template::FromText(deep, "Deep.json");
+    auto t = Template::FromText(nested(500), "Deep.json");
     EXPECT_EQ(t->Instantiate(), nullptr);
     EXPECT_TRUE(
         log.Contains("Deep.json:1: BoxCollider: field \"size\" must be an array of numbers"));
