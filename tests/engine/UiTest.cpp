@@ -124,6 +124,22 @@ TEST_F(UiTest, CanvasScalerMatchesReferenceResolution) {
     EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), 4, 1e-5f);
 }
 
+TEST_F(UiTest, UiComponentsBringTheirRectangleAndRawImagesMapTheirUvRect) {
+    GameObject* parent = GameObject::Create("P");
+    GameObject* go = GameObject::Create("Raw", &parent->transform());
+    go->transform().SetLocalPosition({1, 2, 3});
+    RawImage* raw = go->AddComponent<RawImage>();
+    ASSERT_NE(go->rectTransform(), nullptr);
+    EXPECT_EQ(go->transform().parent(), &parent->transform());
+    EXPECT_EQ(go->transform().localPosition(), Vector3(1, 2, 3));
+    raw->uvRect = {0.5f, 0, 0.5f, 0.5f};
+    std::vector<UIVertex> mesh;
+    raw->BuildMesh(mesh);
+    ASSERT_EQ(mesh.size(), 6u);
+    EXPECT_EQ(mesh[0].uv0, Vector2(0.5f, 0.5f));  // upper left
+    EXPECT_EQ(mesh[2].uv0, Vector2(1, 0));        // lower right
+}
+
 TEST_F(UiTest, ImageFillShapesTheMesh) {
     GameObject* canvas = MakeCanvas();
     RectTransform* rt =
