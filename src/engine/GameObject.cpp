@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
+#include "engine/Widgets.h"
 
 namespace engine {
 
@@ -224,6 +226,12 @@ void GameObject::RefreshComponents() {
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
+    // UI components work on a rectangle; give them one before they start, so
+    // no one keeps a pointer to a transform that is about to be replaced.
+    if (dynamic_cast<Graphic*>(raw) != nullptr || dynamic_cast<Canvas*>(raw) != nullptr ||
+        dynamic_cast<ScrollRect*>(raw) != nullptr || dynamic_cast<RectMask2D*>(raw) != nullptr) {
+        MakeRectTransform();
+    }
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {

@@ -72,7 +72,9 @@ class GameObject final : public Object {
     // Adds a component. Awake and OnEnable run before this returns when the
     // object is active in the hierarchy. AddComponent<RectTransform>() turns
     // the plain transform into a RectTransform (placement and hierarchy kept)
-    // and returns it.
+    // and returns it; UI components (graphics, canvases, scroll views, masks)
+    // do that first by themselves. Pointers to the old transform are then
+    // stale, so convert before handing the transform out.
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
 

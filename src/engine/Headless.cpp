@@ -15,6 +15,9 @@ void QueuedInput::Poll(std::vector<InputEvent>& out) {
 
 void CountingRenderer::Render(Engine& engine) {
     ++frames;
+    if (!collectUi) {
+        return;
+    }
     std::vector<UIDrawCommand> commands;
     for (Canvas* c : Canvas::SortedCanvases()) {
         c->CollectDrawCommands(commands);

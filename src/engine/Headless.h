@@ -31,10 +31,12 @@ class QueuedInput : public IInputSource {
     std::vector<InputEvent> pending;
 };
 
-// Counts frames and keeps the size of the last frame's UI draw list.
+// Counts frames; with `collectUi` it also builds the UI draw list each frame
+// (as a real renderer would) and keeps its size.
 class CountingRenderer : public IRenderer {
   public:
     void Render(Engine& engine) override;
+    bool collectUi = false;
     int frames = 0;
     size_t uiCommands = 0;
     size_t uiVertices = 0;

@@ -460,16 +460,31 @@ const std::set<std::string> kObjectKeys = {"kind",   "name",       "tag",      "
 const std::set<std::string> kRectKeys = {"anchorMin", "anchorMax", "anchor",
                                          "pivot",     "sizeDelta", "anchoredPosition"};
 
-void WalkObjects(const JsonNode& n, std::vector<const JsonValue*>& out) {
-    if (!n)
-        return;
-    if (n->isObject()) {
-        out.push_back(n.get());
-        for (const auto& [k, v] : n->asObject())
-            WalkObjects(v, out);
-    } else if (n->isArray()) {
-        for (const JsonNode& e : n->asArray())
-            WalkObjects(e, out);
+// Pre-order, without recursion: a hostile file may nest very deep.
+void WalkObjects(const JsonNode& root, std::vector<const JsonValue*>& out) {
+    std::vector<const JsonValue*> stack;
+    if (root) {
+        stack.push_back(root.get());
+    }
+    while (!stack.empty()) {
+        const JsonValue* n = stack.back();
+        stack.pop_back();
+        if (n->isObject()) {
+            out.push_back(n);
+            const auto& obj = n->asObject();
+            for (size_t i = obj.size(); i-- > 0;) {
+                if (const JsonNode& v = obj.at(i).second) {
+                    stack.push_back(v.get());
+                }
+            }
+        } else if (n->isArray()) {
+            const auto& arr = n->asArray();
+            for (size_t i = arr.size(); i-- > 0;) {
+                if (arr[i]) {
+                    stack.push_back(arr[i].get());
+                }
+            }
+        }
     }
 }
 }  // namespace
@@ -642,7 +657,7 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
         go->SetTag(n->asString());
     if (JsonNode r = obj.get("rect")) {
         go->AddComponent<RectTransform>();
-        if (!obj.get("layer") && parent == nullptr)
+        if (!obj.get("layer"))
             go->SetLayer(Layers::UI);
     }
     if (JsonNode n = obj.get("layer")) {
@@ -695,8 +710,8 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
                     b->SetEnabled(en->asBool());
             }
             for (const auto& [key, value] : co) {
-                if (std::find(reader.used_.begin(), reader.used_.end(), key) ==
-                    reader.used_.end()) {
+                if (!reader.allUsed_ && std::find(reader.used_.begin(), reader.used_.end(), key) ==
+                                            reader.used_.end()) {
                     ctx.shared->warnings.push_back(reader.where() + ": field \"" + key + "\" of " +
                                                    type + " is not used");
                 }
@@ -791,8 +806,7 @@ uint32_t LayerMask(FieldReader& f, std::string_view key, uint32_t def) {
     if (!f.Has(key)) {
         return def;
     }
-    const JsonNode& n = f.node()->asObject().get(key);
-    if (n->isInteger()) {
+    if (f.Value(key)->isInteger()) {
         return static_cast<uint32_t>(f.Int(key, 0));
     }
     uint32_t mask = 0;
