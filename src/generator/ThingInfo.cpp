@@ -98,12 +98,12 @@ std::optional<std::vector<std::string>> Generater2::ThingInfo::ReadThingList(
     std::vector<std::string> names;
     for (const JsonNode& element : list->asArray()) {
         std::string text = generator_json::TextOf(element);
-        auto set = catalogue.thingSets.find(text);
-        if (set == catalogue.thingSets.end()) {
+        auto set = catalogue.setIndex.find(text);
+        if (set == catalogue.setIndex.end()) {
             names.push_back(std::move(text));
             continue;
         }
-        for (const JsonNode& member : set->second) {
+        for (const JsonNode& member : *set->second) {
             names.push_back(generator_json::TextOf(member));
         }
     }
@@ -252,7 +252,7 @@ int32_t Generater2::ThingInfo::sliderHints() const {
     return JsonPath::getInt(raw, "SliderHints", -1);
 }
 
-void Generater2::ThingInfo::SetReEntrys(ThingMap& things) {
+void Generater2::ThingInfo::SetReEntrys(const std::vector<ThingInfo*>& kinds) {
     auto walk = [&](const std::optional<std::vector<Entry>>& list, ReType tp) {
         if (!list) {
             return;
@@ -261,13 +261,13 @@ void Generater2::ThingInfo::SetReEntrys(ThingMap& things) {
             if (!entry.things) {
                 continue;
             }
-            for (const std::string& child : *entry.things) {
-                auto it = things.find(child);
-                if (it == things.end()) {
-                    GenLog("Not Found ReEntry : ", child);
+            for (size_t i = 0; i < entry.things->size(); ++i) {
+                int32_t child = entry.kindIds[i];
+                if (child < 0) {
+                    GenLog("Not Found ReEntry : ", (*entry.things)[i]);
                     continue;
                 }
-                it->second.AddReEntry(this, &entry, tp);
+                kinds[static_cast<size_t>(child)]->AddReEntry(this, &entry, tp);
             }
         }
     };

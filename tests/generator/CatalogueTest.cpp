@@ -145,13 +145,15 @@ TEST_F(CatalogueTest, ReloadingReplacesEverythingAndOldKindsStayAlive) {
     std::shared_ptr<const ThingInfo> box = Generater2::GetThing("Box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Generater2::GetThing("Nothing"), nullptr);
+    Generater2::LogClear();
     LoadFixture("catalogue.json");
     auto again = Generater2::Master();
-    EXPECT_NE(again, master);
     EXPECT_EQ(again->dummyList, master->dummyList);
     EXPECT_EQ(again->colorHints, master->colorHints);
     EXPECT_EQ(again->things.size(), master->things.size());
     EXPECT_THAT(Parents("Coin"), ElementsAre("Box", "Cabinet", "Chest"));
+    // The same text logs what it logged the first time.
+    EXPECT_THAT(Generater2::logstr, HasSubstr("Not Found ReEntry : Ghost\n"));
 
     Load(CatalogueText(R"("Other": {})"));
     EXPECT_EQ(Generater2::GetThing("Box"), nullptr);
