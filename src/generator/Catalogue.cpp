@@ -325,6 +325,7 @@ std::shared_ptr<Catalogue> BuildCatalogue(const JsonNode& root, std::string_view
                     continue;
                 }
                 entry.kindMask.assign((byId.size() + 63) / 64, 0);
+                entry.kindIds.reserve(entry.things->size());
                 for (const std::string& child : *entry.things) {
                     const ThingInfo* found = catalogue->Find(child);
                     entry.kindIds.push_back(found ? found->id : -1);
