@@ -251,6 +251,20 @@ TEST_F(CatalogueErrorTest, ErrorsNameTheFaultAndLeaveNoCatalogue) {
     }
 }
 
+TEST_F(CatalogueErrorTest, AFailedLoadInBetweenLeavesTheNextLoadWhole) {
+    std::string text = gentest::ReadFixture("catalogue.json");
+    Load(text);
+    auto first = Generater2::Master();
+    EXPECT_FALSE(Generater2::LoadMaster("{}", "test catalogue"));
+    EXPECT_FALSE(Generater2::IsMasterLoaded());
+    Load(text);
+    ASSERT_NE(Generater2::Master(), nullptr);
+    EXPECT_EQ(Generater2::Master()->dummyList, first->dummyList);
+    // The same text under another name is read again, for its messages.
+    EXPECT_TRUE(Generater2::LoadMaster(text, "other name"));
+    EXPECT_EQ(Generater2::Master()->source, "other name");
+}
+
 TEST_F(CatalogueErrorTest, FilesLoadAndMissingFilesFail) {
     EXPECT_TRUE(Generater2::LoadMasterFile(gentest::FixturePath("catalogue.json")));
     EXPECT_EQ(Generater2::LastError(), "");
