@@ -1,6 +1,8 @@
 #include "generator/Catalogue.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
@@ -295,17 +297,49 @@ std::shared_ptr<Catalogue> BuildCatalogue(const JsonNode& root, std::string_view
                 catalogue->thingSets.insert_or_assign(name, members->asArray());
             }
         }
+        for (const auto& [name, members] : catalogue->thingSets) {
+            catalogue->setIndex.emplace(name, &members);
+        }
     }
 
     for (const auto& [name, record] : things->asObject()) {
         if (!record || !record->isObject()) {
             throw CatalogueError(Concat("kind \"", name, "\": the record is not an object"));
         }
-        catalogue->things.try_emplace(name, name, record, *catalogue);
+        auto [it, added] = catalogue->things.try_emplace(name, name, record, *catalogue);
+        catalogue->index.emplace(it->first, &it->second);
+    }
+
+    std::vector<ThingInfo*> byId;
+    for (auto& [name, kind] : catalogue->things) {
+        kind.id = static_cast<int32_t>(byId.size());
+        byId.push_back(&kind);
+    }
+    for (ThingInfo* kind : byId) {
+        for (auto* list : {&kind->entrys, &kind->locks, &kind->parts}) {
+            if (!*list) {
+                continue;
+            }
+            for (ThingInfo::Entry& entry : **list) {
+                if (!entry.things) {
+                    continue;
+                }
+                entry.kindMask.assign((byId.size() + 63) / 64, 0);
+                entry.kindIds.reserve(entry.things->size());
+                for (const std::string& child : *entry.things) {
+                    const ThingInfo* found = catalogue->Find(child);
+                    entry.kindIds.push_back(found ? found->id : -1);
+                    if (found) {
+                        entry.kindMask[static_cast<size_t>(found->id) >> 6] |= uint64_t{1}
+                                                                               << (found->id & 63);
+                    }
+                }
+            }
+        }
     }
 
     for (auto& [name, kind] : catalogue->things) {
-        kind.SetReEntrys(catalogue->things);
+        kind.SetReEntrys(byId);
         if (kind.hasLocksMember && kind.hasEntrysMember && kind.entrys) {
             for (const ThingInfo::Entry& entry : *kind.entrys) {
                 if (entry.outside || !entry.things) {
@@ -339,34 +373,63 @@ std::shared_ptr<Catalogue> BuildCatalogue(const JsonNode& root, std::string_view
 
 namespace {
 
-// Replaces the catalogue with the one `parse` reads; on any fault the
-// catalogue stays empty and the fault is reported.
-template <class Parse>
-bool Replace(std::string_view source, Parse parse) {
-    Current().reset();
-    std::string message;
-    try {
-        Current() = BuildCatalogue(parse(), source);
-        Generater2::SetLastError("");
-        return true;
-    } catch (const Kesto::Util::JsonParseError& error) {
-        message = Concat("Catalogue error: ", error.what());
-    } catch (const CatalogueError& error) {
-        message = Concat("Catalogue error in ", source, ": ", error.what());
-    }
-    Generater2::LogError(message);
-    Generater2::SetLastError(std::move(message));
-    return false;
+// The text of the last catalogue loaded without fault, with what loading it
+// logged. The room builder loads the catalogue before every room; the same
+// text gives the same immutable catalogue, so it is not read again.
+struct LastLoad {
+    std::string text;
+    std::string log;
+    std::shared_ptr<const Generater2::Catalogue> catalogue;
+};
+
+LastLoad& Last() {
+    static LastLoad last;
+    return last;
 }
 
 }  // namespace
 
 bool Generater2::LoadMaster(std::string_view masterJson, std::string_view sourceName) {
-    return Replace(sourceName, [&] { return Kesto::Util::ParseJson(masterJson, sourceName); });
+    Current().reset();
+    LastLoad& last = Last();
+    if (last.catalogue && last.text == masterJson && last.catalogue->source == sourceName) {
+        Current() = last.catalogue;
+        logstr += last.log;
+        SetLastError("");
+        return true;
+    }
+    size_t logStart = logstr.size();
+    std::string message;
+    try {
+        JsonNode root = Kesto::Util::ParseJson(masterJson, sourceName);
+        Current() = BuildCatalogue(root, sourceName);
+        last.text = std::string(masterJson);
+        last.log = logstr.substr(logStart);
+        last.catalogue = Current();
+        SetLastError("");
+        return true;
+    } catch (const Kesto::Util::JsonParseError& error) {
+        message = Concat("Catalogue error: ", error.what());
+    } catch (const CatalogueError& error) {
+        message = Concat("Catalogue error in ", sourceName, ": ", error.what());
+    }
+    LogError(message);
+    SetLastError(std::move(message));
+    return false;
 }
 
 bool Generater2::LoadMasterFile(const std::string& path) {
-    return Replace(path, [&] { return Kesto::Util::ParseJsonFile(path); });
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Current().reset();
+        std::string message = Concat("Catalogue error: ", path, ": cannot be read");
+        LogError(message);
+        SetLastError(std::move(message));
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return LoadMaster(text.str(), path);
 }
 
 bool Generater2::IsMasterLoaded() {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "generator/Generater2.h"
@@ -43,9 +44,13 @@ struct Generater2::Catalogue {
     // What the catalogue was read from, for messages.
     std::string source;
 
+    // `things` by name, hashed.
+    std::unordered_map<std::string_view, ThingInfo*> index;
+    std::unordered_map<std::string_view, const Kesto::Util::JsonArray*> setIndex;
+
     const ThingInfo* Find(std::string_view name) const {
-        auto it = things.find(name);
-        return it == things.end() ? nullptr : &it->second;
+        auto it = index.find(name);
+        return it == index.end() ? nullptr : it->second;
     }
 };
 

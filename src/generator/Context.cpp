@@ -138,6 +138,10 @@ void Context::Fail(std::string message) {
 // ---- The room tree ----
 
 const Generater2::ThingInfo* Context::ThingOf(const JsonNode& thing) const {
+    auto it = kinds_.find(thing.get());
+    if (it != kinds_.end()) {
+        return it->second;
+    }
     return master ? master->Find(generator_json::String(thing, "Thing")) : nullptr;
 }
 
@@ -208,9 +212,13 @@ EntrySlot& Context::NewEntrySlot(const JsonNode& owner, const ThingInfo* info,
 
 std::vector<EntrySlot*> Context::FindEntrySlot(std::string_view thingname, bool isPrimaryKye) {
     std::vector<EntrySlot*> found;
+    const ThingInfo* kind = master ? master->Find(thingname) : nullptr;
+    if (!kind) {
+        return found;
+    }
     EntryStack.ForEach([&](const JsonValue*, const std::vector<EntrySlot*>& slots) {
         for (EntrySlot* slot : slots) {
-            if (!slot->IsSupported(thingname)) {
+            if (!slot->IsSupported(kind)) {
                 continue;
             }
             if (isPrimaryKye && !slot->info->IsLockable() &&
@@ -272,9 +280,10 @@ JsonNode Context::makeEntryFromEntryList(std::string_view thingname, bool isPrim
                                          const std::vector<EntrySlot*>& le) {
     int32_t count = static_cast<int32_t>(le.size());
     int32_t a = random.Range(0, count);
+    const ThingInfo* kind = master ? master->Find(thingname) : nullptr;
     for (int32_t i = 0; i < count; ++i) {
         EntrySlot* slot = le[static_cast<size_t>((a + i) % count)];
-        if (!slot->IsSupported(thingname)) {
+        if (!kind || !slot->IsSupported(kind)) {
             continue;
         }
         const std::string& owner = slot->info->name;

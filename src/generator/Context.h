@@ -33,12 +33,15 @@ class Generater2::EntrySlot {
     int32_t zn = 0;
     // Free cells, ascending; none for a slot without a grid.
     std::optional<std::vector<int32_t>> spaces;
+    // One flag per cell of the grid: free or taken.
+    std::vector<uint8_t> freeCells;
     Context* ctx;
     Kesto::Util::JsonNode raw;
     const ThingInfo* info;
     const ThingInfo::Entry* entry;
 
-    bool IsSupported(std::string_view name) const { return entry->Names(name); }
+    bool IsSupported(std::string_view name) const;
+    bool IsSupported(const ThingInfo* kind) const { return entry->Holds(kind->id); }
     // Makes a thing of the kind and places it here; null when it does not
     // fit.
     Kesto::Util::JsonNode InsertEntry(std::string_view entryName);
@@ -198,4 +201,6 @@ class Generater2::Context {
     // Every thing made, so identity keys stay valid for the attempt even
     // after a thing is detached from the tree.
     std::vector<JsonNode> made_;
+    // The kind of every thing made.
+    std::unordered_map<const JsonValue*, const ThingInfo*> kinds_;
 };

@@ -25,15 +25,16 @@ int32_t NextSeed(int32_t seed) {
 }
 
 // Starts one attempt: the room, its dummies and its lock chain.
-void StartAttempt(std::unique_ptr<Context>& ctx, ProgressRoutine& chain, int32_t level,
-                  int32_t seed) {
+void StartAttempt(std::unique_ptr<Context>& ctx, ProgressRoutine& chain, JsonNode& room,
+                  int32_t level, int32_t seed) {
     chain = ProgressRoutine();
     ctx = std::make_unique<Context>(seed, static_cast<float>(level) / 100.0f);
+    room = nullptr;
     Generater2::roomdic = nullptr;
     if (ctx->Failed()) {
         return;
     }
-    JsonNode room = ctx->MakeThing("Room", nullptr, nullptr);
+    room = ctx->MakeThing("Room", nullptr, nullptr);
     if (!room) {
         ctx->Fail("the kind \"Room\" could not be made");
         return;
@@ -71,7 +72,8 @@ ProgressRoutine Generater2::MakeRoomDictionaryAsunc(int32_t level, int32_t seed)
     SetLastError("");
     std::unique_ptr<Context> ctx;
     ProgressRoutine chain;
-    StartAttempt(ctx, chain, level, seed);
+    JsonNode room;
+    StartAttempt(ctx, chain, room, level, seed);
     int32_t firstSeed = ctx->seed;
     int32_t attempts = 1;
     while (true) {
@@ -92,7 +94,7 @@ ProgressRoutine Generater2::MakeRoomDictionaryAsunc(int32_t level, int32_t seed)
                               " attempts failed, seeds ", firstSeed, " to ", ctx->seed));
                 co_return;
             }
-            StartAttempt(ctx, chain, level, NextSeed(ctx->seed));
+            StartAttempt(ctx, chain, room, level, NextSeed(ctx->seed));
             attempts += 1;
             continue;
         }
@@ -105,7 +107,7 @@ ProgressRoutine Generater2::MakeRoomDictionaryAsunc(int32_t level, int32_t seed)
         }
 
         ctx->RemoveUnnecessaryThings();
-        for (int32_t dummies = 0; GetMinimamWallEntrys() == 0; ++dummies) {
+        for (int32_t dummies = 0; MinimumWallEntrys(room) == 0; ++dummies) {
             if (ctx->Failed()) {
                 GiveUp(Concat("Room generation stopped at level ", level, ", seed ", ctx->seed,
                               ": catalogue error: ", ctx->fatalError));
@@ -122,22 +124,23 @@ ProgressRoutine Generater2::MakeRoomDictionaryAsunc(int32_t level, int32_t seed)
         }
 
         double r = ctx->random.Range(0.3, 0.5);
-        generator_json::Set(roomdic, "Ambient", JsonValue::Float(static_cast<float>(1.0 - r)));
-        generator_json::Set(roomdic, "Intensity", JsonValue::Float(static_cast<float>(r)));
-        generator_json::Set(roomdic, "LockKeys", JsonValue::Array(ctx->Uids));
-        generator_json::Set(roomdic, "Seed", JsonValue::Int(ctx->seed));
+        generator_json::Set(room, "Ambient", JsonValue::Float(static_cast<float>(1.0 - r)));
+        generator_json::Set(room, "Intensity", JsonValue::Float(static_cast<float>(r)));
+        generator_json::Set(room, "LockKeys", JsonValue::Array(ctx->Uids));
+        generator_json::Set(room, "Seed", JsonValue::Int(ctx->seed));
         JsonNode usedLock = JsonValue::Object();
         for (const auto& [name, value] : ctx->UsedLock) {
             if (value >= 1) {
                 generator_json::Set(usedLock, name, JsonValue::Int(value));
             }
         }
-        generator_json::Set(roomdic, "UsedLock", usedLock);
+        generator_json::Set(room, "UsedLock", usedLock);
         JsonNode usedKey = JsonValue::Object();
         for (const auto& [name, value] : ctx->UsedKey) {
             generator_json::Set(usedKey, name, JsonValue::Int(value));
         }
-        generator_json::Set(roomdic, "UsedKey", usedKey);
+        generator_json::Set(room, "UsedKey", usedKey);
+        roomdic = room;
         LogOut();
         co_yield v;
         // The room is complete; a new generation needs a new routine.

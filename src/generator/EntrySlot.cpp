@@ -37,10 +37,13 @@ EntrySlot::EntrySlot(Context& ctx_, JsonNode jsonobj_, const ThingInfo* info_,
         int32_t left = std::clamp(RoundHalfEven(paddingLeft / step.x), 0, xn);
         int32_t right = std::clamp(RoundHalfEven(paddingRight / step.x), 0, xn);
         spaces.emplace();
+        freeCells.assign(
+            static_cast<size_t>(xn) * static_cast<size_t>(yn) * static_cast<size_t>(zn), 0);
         for (int32_t z = 0; z < zn; ++z) {
             for (int32_t y = 0; y < yn; ++y) {
                 for (int32_t x = left; x < xn - right; ++x) {
                     spaces->push_back(x + xn * (y + yn * z));
+                    freeCells[static_cast<size_t>(spaces->back())] = 1;
                 }
             }
         }
@@ -70,6 +73,11 @@ int32_t EntrySlot::limitPos(int32_t flag, int32_t val, int32_t maxval) {
         default:
             return val;
     }
+}
+
+bool EntrySlot::IsSupported(std::string_view name) const {
+    const ThingInfo* kind = ctx->master->Find(name);
+    return kind && IsSupported(kind);
 }
 
 void EntrySlot::RemoveEntryList() {
@@ -107,7 +115,8 @@ JsonNode EntrySlot::InsertEntry(std::string_view entryName) {
         int32_t flag = kind->limitFlag;
         bool ruled = flag != 0 && flag != 777;
         auto isFree = [&](int32_t cell) {
-            return std::binary_search(cells.begin(), cells.end(), cell);
+            return cell >= 0 && static_cast<size_t>(cell) < freeCells.size() &&
+                   freeCells[static_cast<size_t>(cell)] != 0;
         };
         int32_t n = static_cast<int32_t>(cells.size());
         int32_t x = 0;
@@ -160,6 +169,7 @@ JsonNode EntrySlot::InsertEntry(std::string_view entryName) {
             for (int32_t j = 0; j < cy; ++j) {
                 for (int32_t i = 0; i < cx; ++i) {
                     int32_t cell = (x + i) + xn * ((y + j) + yn * (z + k));
+                    freeCells[static_cast<size_t>(cell)] = 0;
                     auto it = std::lower_bound(cells.begin(), cells.end(), cell);
                     if (it != cells.end() && *it == cell) {
                         cells.erase(it);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Log lines built in place in the generator's buffer, without temporaries.
+// Log lines built in place in the generator's buffer, without temporaries;
+// for the generator's own sources.
 
 #include <charconv>
 #include <concepts>

@@ -75,6 +75,8 @@ class Generater2 {
     // The smallest number of things on any wall of `roomdic` (10000 without
     // walls).
     static int32_t GetMinimamWallEntrys();
+    // The same for any room dictionary.
+    static int32_t MinimumWallEntrys(const Kesto::Util::JsonNode& room);
 
     // Most attempts one generation runs, and most dummies tried to fill the
     // walls of a finished chain, before it gives up.

@@ -63,8 +63,12 @@ void Context::RemoveUnnecessaryThings() {
 }
 
 int32_t Generater2::GetMinimamWallEntrys() {
+    return MinimumWallEntrys(roomdic);
+}
+
+int32_t Generater2::MinimumWallEntrys(const JsonNode& room) {
     int32_t least = 10000;
-    const JsonNode& parts = generator_json::Member(roomdic, "Parts");
+    const JsonNode& parts = generator_json::Member(room, "Parts");
     if (!parts || !parts->isArray()) {
         return least;
     }

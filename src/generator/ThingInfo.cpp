@@ -32,11 +32,12 @@ int32_t TruncateToInt(float value) {
 }
 
 // Boolean members throw for numbers and containers; name the member.
-bool ReadBool(const JsonNode& json, std::string_view memname, std::string_view where) {
+bool ReadBool(const JsonNode& json, std::string_view memname, std::string_view list, size_t index) {
     try {
         return JsonPath::objectToBool(generator_json::Member(json, memname), false);
     } catch (const Kesto::Util::InvalidConversionError&) {
-        throw CatalogueError(Concat(where, ", member \"", memname, "\": not a boolean"));
+        throw CatalogueError(Concat("member \"", list, "\" entry ", index, ", member \"", memname,
+                                    "\": not a boolean"));
     }
 }
 
@@ -98,12 +99,12 @@ std::optional<std::vector<std::string>> Generater2::ThingInfo::ReadThingList(
     std::vector<std::string> names;
     for (const JsonNode& element : list->asArray()) {
         std::string text = generator_json::TextOf(element);
-        auto set = catalogue.thingSets.find(text);
-        if (set == catalogue.thingSets.end()) {
+        auto set = catalogue.setIndex.find(text);
+        if (set == catalogue.setIndex.end()) {
             names.push_back(std::move(text));
             continue;
         }
-        for (const JsonNode& member : set->second) {
+        for (const JsonNode& member : *set->second) {
             names.push_back(generator_json::TextOf(member));
         }
     }
@@ -118,12 +119,12 @@ std::optional<std::vector<Generater2::ThingInfo::Entry>> Generater2::ThingInfo::
     }
     std::vector<Entry> entries;
     const Kesto::Util::JsonArray& elements = list->asArray();
+    entries.reserve(elements.size());
     for (size_t i = 0; i < elements.size(); ++i) {
         const JsonNode& record = elements[i];
         if (!record || !record->isObject()) {
             continue;
         }
-        std::string where = Concat("member \"", memname, "\" entry ", i);
         Entry entry;
         if (generator_json::Has(record, "Things")) {
             entry.things = ReadThingList(record, "Things", catalogue);
@@ -140,9 +141,9 @@ std::optional<std::vector<Generater2::ThingInfo::Entry>> Generater2::ThingInfo::
         if (name && name->isString()) {
             entry.name = name->asString();
         }
-        entry.under = ReadBool(record, "Under", where);
-        entry.outside = ReadBool(record, "Outside", where);
-        entry.requiredPrimary = ReadBool(record, "RequiredPrimary", where);
+        entry.under = ReadBool(record, "Under", memname, i);
+        entry.outside = ReadBool(record, "Outside", memname, i);
+        entry.requiredPrimary = ReadBool(record, "RequiredPrimary", memname, i);
         entry.group = JsonPath::objectToInt(generator_json::Member(record, "Group"), 0);
         entry.size = ReadVector3(record, "Size");
         entry.step = ReadVector3(record, "Step");
@@ -252,7 +253,7 @@ int32_t Generater2::ThingInfo::sliderHints() const {
     return JsonPath::getInt(raw, "SliderHints", -1);
 }
 
-void Generater2::ThingInfo::SetReEntrys(ThingMap& things) {
+void Generater2::ThingInfo::SetReEntrys(const std::vector<ThingInfo*>& kinds) {
     auto walk = [&](const std::optional<std::vector<Entry>>& list, ReType tp) {
         if (!list) {
             return;
@@ -261,13 +262,13 @@ void Generater2::ThingInfo::SetReEntrys(ThingMap& things) {
             if (!entry.things) {
                 continue;
             }
-            for (const std::string& child : *entry.things) {
-                auto it = things.find(child);
-                if (it == things.end()) {
-                    GenLog("Not Found ReEntry : ", child);
+            for (size_t i = 0; i < entry.things->size(); ++i) {
+                int32_t child = entry.kindIds[i];
+                if (child < 0) {
+                    GenLog("Not Found ReEntry : ", (*entry.things)[i]);
                     continue;
                 }
-                it->second.AddReEntry(this, &entry, tp);
+                kinds[static_cast<size_t>(child)]->AddReEntry(this, &entry, tp);
             }
         }
     };

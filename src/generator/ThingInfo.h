@@ -42,6 +42,16 @@ class Generater2::ThingInfo {
         Kesto::Util::Vector3 randRot() const;
         // True when `things` names the kind.
         bool Names(std::string_view kind) const;
+        // The same by kind id (see ThingInfo::id).
+        bool Holds(int32_t kindId) const {
+            size_t word = static_cast<size_t>(kindId) >> 6;
+            return kindId >= 0 && word < kindMask.size() &&
+                   ((kindMask[word] >> (kindId & 63)) & 1u);
+        }
+        // `things` as kind ids, -1 for names that are no kind, and as a set
+        // of ids.
+        std::vector<int32_t> kindIds;
+        std::vector<uint64_t> kindMask;
 
         // "ConstPos" and "ConstRot", read once.
         std::optional<Kesto::Util::Vector3> constPos;
@@ -109,6 +119,8 @@ class Generater2::ThingInfo {
     std::optional<Openable> openable;
     std::optional<Getable> getable;
     bool recursiveLockable = false;
+    // Position in name order; slots match kinds by it.
+    int32_t id = -1;
 
     int32_t colorHints() const;
     int32_t sliderHints() const;
@@ -123,8 +135,9 @@ class Generater2::ThingInfo {
     bool hasMaxCount = false;
     Kesto::Util::JsonNode event;  // "Event", or null
 
-    // Records this kind as the holder of the kinds named in its entries.
-    void SetReEntrys(ThingMap& things);
+    // Records this kind as the holder of the kinds named in its entries;
+    // `kinds` is the catalogue by id.
+    void SetReEntrys(const std::vector<ThingInfo*>& kinds);
     void AddReEntry(const ThingInfo* ent, const Entry* enval, ReType tp);
 
     static float ReadNumber(const Kesto::Util::JsonNode& json, std::string_view memname);

@@ -127,6 +127,7 @@ JsonNode Context::MakeThing(std::string_view thingname, const ThingInfo::Entry* 
 
     RoomStack.insert_or_assign(obj.get(), parent);
     made_.push_back(obj);
+    kinds_.emplace(obj.get(), kind);
     return obj;
 }
 

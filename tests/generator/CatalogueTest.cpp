@@ -145,13 +145,15 @@ TEST_F(CatalogueTest, ReloadingReplacesEverythingAndOldKindsStayAlive) {
     std::shared_ptr<const ThingInfo> box = Generater2::GetThing("Box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Generater2::GetThing("Nothing"), nullptr);
+    Generater2::LogClear();
     LoadFixture("catalogue.json");
     auto again = Generater2::Master();
-    EXPECT_NE(again, master);
     EXPECT_EQ(again->dummyList, master->dummyList);
     EXPECT_EQ(again->colorHints, master->colorHints);
     EXPECT_EQ(again->things.size(), master->things.size());
     EXPECT_THAT(Parents("Coin"), ElementsAre("Box", "Cabinet", "Chest"));
+    // The same text logs what it logged the first time.
+    EXPECT_THAT(Generater2::logstr, HasSubstr("Not Found ReEntry : Ghost\n"));
 
     Load(CatalogueText(R"("Other": {})"));
     EXPECT_EQ(Generater2::GetThing("Box"), nullptr);
@@ -247,6 +249,20 @@ TEST_F(CatalogueErrorTest, ErrorsNameTheFaultAndLeaveNoCatalogue) {
         EXPECT_EQ(Generater2::GetThing("Room"), nullptr) << c.label;
         Generater2::LogClear();
     }
+}
+
+TEST_F(CatalogueErrorTest, AFailedLoadInBetweenLeavesTheNextLoadWhole) {
+    std::string text = gentest::ReadFixture("catalogue.json");
+    Load(text);
+    auto first = Generater2::Master();
+    EXPECT_FALSE(Generater2::LoadMaster("{}", "test catalogue"));
+    EXPECT_FALSE(Generater2::IsMasterLoaded());
+    Load(text);
+    ASSERT_NE(Generater2::Master(), nullptr);
+    EXPECT_EQ(Generater2::Master()->dummyList, first->dummyList);
+    // The same text under another name is read again, for its messages.
+    EXPECT_TRUE(Generater2::LoadMaster(text, "other name"));
+    EXPECT_EQ(Generater2::Master()->source, "other name");
 }
 
 TEST_F(CatalogueErrorTest, FilesLoadAndMissingFilesFail) {

@@ -307,4 +307,14 @@ TEST_F(DriverTest, TheDebugFormFallsBackToABareRoom) {
     EXPECT_THAT(written, HasSubstr("Room生成成功：指定things生成失敗 String"));
 }
 
+TEST_F(DriverTest, TheDebugFormStopsRetryingWhenWholeGenerationsFail) {
+    Load(gentest::CatalogueText(
+        R"("Room": {"Parts": [{"Thing": "Wall"}]}, "Wall": {"Entrys": [{"Thing": "Poster"}]}, "Poster": {})"));
+    JsonNode room = Generater2::MakeDebugRoomDictionary("Poster", 5, 7);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(ThingsOf(room, "Poster").size(), 1u);
+    EXPECT_THAT(written, HasSubstr("Room生成失敗：再生成 7"));
+    EXPECT_EQ(written.find("Room生成失敗：再生成 8"), std::string::npos);
+}
+
 }  // namespace
