@@ -226,8 +226,18 @@ GLuint Link(const char* vertex, const std::string& fragment, std::string* error)
     return program;
 }
 
-MeshData MakeMesh(MeshShape shape) {
-    switch (shape) {
+// Below this radius on screen, in pixels, round shapes use their coarse mesh
+// (its outline then strays from a circle by under a pixel).
+constexpr float kCoarseRadius = 48.0f;
+
+MeshData MakeMesh(int index) {
+    if (index == kMeshShapeCount) {
+        return MakeSphereMesh(16, 10);
+    }
+    if (index == kMeshShapeCount + 1) {
+        return MakeCylinderMesh(16);
+    }
+    switch (static_cast<MeshShape>(index)) {
         case MeshShape::Box:
             return MakeBoxMesh();
         case MeshShape::Cylinder:
@@ -296,8 +306,8 @@ bool GlRenderer::Initialise(Antialiasing mode, int samples, std::string* error) 
     uUiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
 
     glGenBuffers(1, &instanceBuffer_);
-    for (int i = 0; i < kMeshShapeCount; ++i) {
-        const MeshData data = MakeMesh(static_cast<MeshShape>(i));
+    for (int i = 0; i < static_cast<int>(meshes_.size()); ++i) {
+        const MeshData data = MakeMesh(i);
         Mesh& mesh = meshes_[i];
         glGenVertexArrays(1, &mesh.vao);
         glBindVertexArray(mesh.vao);
@@ -654,9 +664,24 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         order[i] = i;
     }
     std::vector<float> depth(draws.size());
+    meshOf_.resize(draws.size());
+    const float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(vp[3]) * 0.5f;
+    const bool perspective = camera.projection[3][3] == 0.0f;
     for (size_t i = 0; i < draws.size(); ++i) {
-        const glm::vec4 centre = camera.view * draws[i].model[3];
+        const MeshDraw& d = draws[i];
+        const glm::vec4 centre = camera.view * d.model[3];
         depth[i] = centre.z;
+        int mesh = static_cast<int>(d.shape);
+        if (d.shape == MeshShape::Sphere || d.shape == MeshShape::Cylinder) {
+            const float radius = 0.5f * std::max({glm::length(glm::vec3(d.model[0])),
+                                                  glm::length(glm::vec3(d.model[1])),
+                                                  glm::length(glm::vec3(d.model[2]))});
+            const float distance = perspective ? std::abs(centre.z) : 1.0f;
+            if (distance > 1e-4f && radius / distance * pixelsPerUnit < kCoarseRadius) {
+                mesh = d.shape == MeshShape::Sphere ? kCoarseSphere : kCoarseCylinder;
+            }
+        }
+        meshOf_[i] = mesh;
     }
     auto transparent = [&](uint32_t i) { return draws[i].color.a < 0.999f; };
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
@@ -671,8 +696,8 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
             }
             // Near to far within a shape, so hidden pixels fail the depth
             // test before they are shaded.
-            if (draws[a].shape != draws[b].shape) {
-                return draws[a].shape < draws[b].shape;
+            if (meshOf_[a] != meshOf_[b]) {
+                return meshOf_[a] < meshOf_[b];
             }
             return std::abs(depth[a]) < std::abs(depth[b]);
         }
@@ -745,7 +770,7 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         }
         if (!isTransparent) {
             while (end < order.size() && !transparent(order[end]) &&
-                   draws[order[end]].shape == d.shape && draws[order[end]].unlit == d.unlit) {
+                   meshOf_[order[end]] == meshOf_[order[k]] && draws[order[end]].unlit == d.unlit) {
                 ++end;
             }
         } else {
@@ -754,7 +779,7 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
                                 GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const Mesh& mesh = meshes_[static_cast<int>(d.shape)];
+        const Mesh& mesh = meshes_[static_cast<size_t>(meshOf_[order[k]])];
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         SetInstanceOffset(k);

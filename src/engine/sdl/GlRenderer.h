@@ -176,7 +176,12 @@ class GlRenderer {
     bool cleared_ = false;
     std::array<LitProgram, kMaxLights + 2> litPrograms_{};  // last: unlit
     uint32_t uiProgram_ = 0;
-    std::array<Mesh, kMeshShapeCount> meshes_{};
+    // The shapes in MeshShape order, then coarse spheres and cylinders for
+    // objects that cover few pixels.
+    static constexpr int kCoarseSphere = kMeshShapeCount;
+    static constexpr int kCoarseCylinder = kMeshShapeCount + 1;
+    std::array<Mesh, kMeshShapeCount + 2> meshes_{};
+    std::vector<int> meshOf_;
     uint32_t instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     uint32_t uiVao_ = 0;
