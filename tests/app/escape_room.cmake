@@ -32,6 +32,15 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
     "SDL_AUDIODRIVER=no-such-driver")
   set(xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")
 
+  # The renderer on a real context: one test program in one display.
+  add_executable(test_engine_sdl_gl escape_room/GlSceneTest.cpp)
+  target_link_libraries(test_engine_sdl_gl PRIVATE kesto_engine_sdl kesto_engine
+                        GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_engine_sdl_gl PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
+  add_test(NAME escape_room.gl_scene COMMAND ${xvfb} $<TARGET_FILE:test_engine_sdl_gl>)
+  set_tests_properties(escape_room.gl_scene PROPERTIES
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1" TIMEOUT 300)
+
   add_test(NAME escape_room.smoke.runs
     COMMAND ${xvfb} $<TARGET_FILE:escape-room> --frames 30 --screenshot "${shots}/smoke.png")
   add_test(NAME escape_room.smoke.screenshot_shows_a_picture

@@ -120,7 +120,7 @@ int Run(const LaunchOptions& o) {
     }
 
     if (wantShot) {
-        const engine::sdl::Image& shot = backend.renderer().lastFrame();
+        const engine::sdl::Bitmap& shot = backend.renderer().lastFrame();
         if (!engine::sdl::WritePng(o.screenshot, shot, &error)) {
             std::fprintf(stderr, "escape-room: %s\n", error.c_str());
             return 1;

@@ -865,8 +865,8 @@ void GlRenderer::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-Image GlRenderer::ReadFrame() const {
-    Image image;
+Bitmap GlRenderer::ReadFrame() const {
+    Bitmap image;
     image.width = width_;
     image.height = height_;
     image.rgba.resize(static_cast<size_t>(width_) * height_ * 4);

@@ -112,7 +112,7 @@ class GlRenderer {
     // Resolves the frame into the window's back buffer.
     void EndFrame();
     // The finished frame (after EndFrame, before the buffer swap), top row first.
-    Image ReadFrame() const;
+    Bitmap ReadFrame() const;
 
     // `mipmaps` for images drawn smaller than they are (sprites, icons).
     uint32_t CreateTexture(int width, int height, const uint8_t* rgba, bool smooth = true,

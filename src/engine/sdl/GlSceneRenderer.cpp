@@ -98,7 +98,7 @@ uint32_t GlSceneRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
         }
     }
     const std::string name = texture->path().empty() ? texture->file.string() : texture->path();
-    Image image;
+    Bitmap image;
     std::string error;
     bool ok = false;
     if (!texture->file.empty()) {

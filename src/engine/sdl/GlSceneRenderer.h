@@ -41,7 +41,7 @@ class GlSceneRenderer : public IRenderer {
     // Keep a copy of each finished frame (for screenshots); off by default
     // because reading a frame back costs time.
     void SetCapture(bool capture) { capture_ = capture; }
-    const Image& lastFrame() const { return lastFrame_; }
+    const Bitmap& lastFrame() const { return lastFrame_; }
 
     struct Stats {
         int cameras = 0;
@@ -73,7 +73,7 @@ class GlSceneRenderer : public IRenderer {
     SizeSource size_;
     Reporter report_;
     bool capture_ = false;
-    Image lastFrame_;
+    Bitmap lastFrame_;
     Stats stats_;
     uint64_t nextHandle_ = 0;
     int frames_ = 0;

@@ -8,7 +8,7 @@
 
 namespace engine::sdl {
 
-bool WritePng(const std::string& path, const Image& image, std::string* error) {
+bool WritePng(const std::string& path, const Bitmap& image, std::string* error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         if (error) {
@@ -26,7 +26,7 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
     return true;
 }
 
-bool ReadImage(const std::string& path, Image* image, std::string* error) {
+bool ReadImage(const std::string& path, Bitmap* image, std::string* error) {
     int w = 0;
     int h = 0;
     int channels = 0;
@@ -45,7 +45,7 @@ bool ReadImage(const std::string& path, Image* image, std::string* error) {
     return true;
 }
 
-void FlipRows(Image& image) {
+void FlipRows(Bitmap& image) {
     const size_t stride = static_cast<size_t>(image.width) * 4;
     for (int y = 0; y < image.height / 2; ++y) {
         uint8_t* a = image.rgba.data() + stride * y;

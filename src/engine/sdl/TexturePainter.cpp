@@ -133,7 +133,7 @@ std::vector<glm::vec2> Rotated(std::vector<glm::vec2> poly, float degrees) {
 
 }  // namespace
 
-Image PaintTexture(const JsonNode& description, std::string_view sourceName) {
+Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
     Reader r(description, std::string(sourceName));
     if (r.Has("kind") && r.String("kind") != "texture") {
         r.Fail("is not a texture description");
@@ -226,7 +226,7 @@ Image PaintTexture(const JsonNode& description, std::string_view sourceName) {
     }
     r.RejectUnknown();
 
-    Image image;
+    Bitmap image;
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<size_t>(width) * height * 4);

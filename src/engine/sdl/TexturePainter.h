@@ -33,6 +33,6 @@ class TextureDescriptionError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-Image PaintTexture(const Kesto::Util::JsonNode& description, std::string_view sourceName);
+Bitmap PaintTexture(const Kesto::Util::JsonNode& description, std::string_view sourceName);
 
 }  // namespace engine::sdl

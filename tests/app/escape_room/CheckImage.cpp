@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: check-image FILE WIDTH HEIGHT\n");
         return 2;
     }
-    engine::sdl::Image image;
+    engine::sdl::Bitmap image;
     std::string error;
     if (!engine::sdl::ReadImage(argv[1], &image, &error)) {
         std::fprintf(stderr, "check-image: %s\n", error.c_str());

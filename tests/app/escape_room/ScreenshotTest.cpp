@@ -8,7 +8,7 @@ namespace engine::sdl {
 namespace {
 
 TEST(Screenshot, PngRoundTripKeepsPixelsAndFlipPutsTheLastRowFirst) {
-    Image image;
+    Bitmap image;
     image.width = 3;
     image.height = 2;
     image.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,
@@ -16,7 +16,7 @@ TEST(Screenshot, PngRoundTripKeepsPixelsAndFlipPutsTheLastRowFirst) {
     const auto path = std::filesystem::temp_directory_path() / "kesto_screenshot_test.png";
     std::string error;
     ASSERT_TRUE(WritePng(path.string(), image, &error)) << error;
-    Image back;
+    Bitmap back;
     ASSERT_TRUE(ReadImage(path.string(), &back, &error)) << error;
     EXPECT_EQ(back.width, 3);
     EXPECT_EQ(back.height, 2);
@@ -29,14 +29,14 @@ TEST(Screenshot, PngRoundTripKeepsPixelsAndFlipPutsTheLastRowFirst) {
 }
 
 TEST(Screenshot, UnwritablePathAndUnreadableFileAreReportedWithTheirNames) {
-    Image image{1, 1, {0, 0, 0, 255}};
+    Bitmap image{1, 1, {0, 0, 0, 255}};
     std::string error;
     EXPECT_FALSE(WritePng("/nonexistent-dir/shot.png", image, &error));
     EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
-    Image back;
+    Bitmap back;
     EXPECT_FALSE(ReadImage("/nonexistent-dir/shot.png", &back, &error));
     EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
-    Image inconsistent{2, 2, {0, 0, 0, 255}};
+    Bitmap inconsistent{2, 2, {0, 0, 0, 255}};
     EXPECT_FALSE(WritePng("/tmp/never-written.png", inconsistent, &error));
 }
 

@@ -8,16 +8,16 @@
 namespace engine::sdl {
 namespace {
 
-Image Paint(const std::string& json) {
+Bitmap Paint(const std::string& json) {
     return PaintTexture(Kesto::Util::ParseJson(json), "test");
 }
 
-int Alpha(const Image& image, int x, int y) {
+int Alpha(const Bitmap& image, int x, int y) {
     return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3];
 }
 
 TEST(TexturePainter, ShapesCoverTheirInsideWithSoftEdges) {
-    const Image circle = Paint(R"({"shape": "circle", "width": 32, "height": 32})");
+    const Bitmap circle = Paint(R"({"shape": "circle", "width": 32, "height": 32})");
     ASSERT_EQ(circle.width, 32);
     ASSERT_EQ(circle.rgba.size(), 32u * 32 * 4);
     EXPECT_EQ(Alpha(circle, 16, 16), 255);
@@ -29,35 +29,35 @@ TEST(TexturePainter, ShapesCoverTheirInsideWithSoftEdges) {
     }
     EXPECT_GE(partial, 2);  // anti-aliased left and right edges
 
-    const Image ring = Paint(R"({"shape": "ring", "thickness": 4, "width": 32, "height": 32})");
+    const Bitmap ring = Paint(R"({"shape": "ring", "thickness": 4, "width": 32, "height": 32})");
     EXPECT_EQ(Alpha(ring, 16, 16), 0);
     EXPECT_EQ(Alpha(ring, 3, 16), 255);
 
     // A star points up: ink straight above the centre near the top, none at
     // the same height off to the side.
-    const Image star = Paint(R"({"shape": "star", "width": 64, "height": 64})");
+    const Bitmap star = Paint(R"({"shape": "star", "width": 64, "height": 64})");
     EXPECT_GT(Alpha(star, 32, 6), 128);
     EXPECT_EQ(Alpha(star, 10, 6), 0);
     // Turned by 180 degrees the point is at the bottom.
-    const Image down = Paint(R"({"shape": "triangle", "rotation": 180})");
+    const Bitmap down = Paint(R"({"shape": "triangle", "rotation": 180})");
     EXPECT_GT(Alpha(down, 32, 58), 128);
     EXPECT_EQ(Alpha(down, 32, 6), 0);
 
-    const Image rounded =
+    const Bitmap rounded =
         Paint(R"({"shape": "roundedRect", "radius": 10, "width": 40, "height": 20, "margin": 0})");
     EXPECT_EQ(Alpha(rounded, 0, 0), 0);     // the corner is cut
     EXPECT_EQ(Alpha(rounded, 20, 0), 255);  // the straight edge is not
     for (const char* shape : {"rect", "diamond", "heart", "arrow"}) {
-        const Image image = Paint(std::string(R"({"shape": ")") + shape + "\"}");
+        const Bitmap image = Paint(std::string(R"({"shape": ")") + shape + "\"}");
         EXPECT_EQ(Alpha(image, 32, 32), 255) << shape;
     }
 }
 
 TEST(TexturePainter, ColoursAndGradientsFillTheShape) {
-    const Image red = Paint(R"({"shape": "rect", "color": [1, 0, 0]})");
+    const Bitmap red = Paint(R"({"shape": "rect", "color": [1, 0, 0]})");
     EXPECT_EQ(red.rgba[(32 * 64 + 32) * 4 + 0], 255);
     EXPECT_EQ(red.rgba[(32 * 64 + 32) * 4 + 1], 0);
-    const Image fade = Paint(R"({"shape": "rect", "gradient": [[1, 1, 1, 1], [0, 0, 0, 1]]})");
+    const Bitmap fade = Paint(R"({"shape": "rect", "gradient": [[1, 1, 1, 1], [0, 0, 0, 1]]})");
     EXPECT_GT(fade.rgba[(2 * 64 + 32) * 4], 240);
     EXPECT_LT(fade.rgba[(61 * 64 + 32) * 4], 15);
 }
