@@ -96,8 +96,11 @@ void main() {
         if (ndl > 0.0) {
             vec3 h = normalize(l + v);
             float normalisation = (shininess + 8.0) / 25.0;
+            // Schlick's stand-in for pow(nh, shininess): one division.
+            float nh = max(dot(n, h), 0.0);
+            float highlight = nh / (shininess - shininess * nh + nh);
             specular += uLightColor[i].rgb * attenuation * smoothness * 0.22 * normalisation *
-                        pow(max(dot(n, h), 0.0), shininess);
+                        highlight;
         }
     }
     fragColor = vec4(shoulder(vColor.rgb * diffuse + specular), vColor.a);
@@ -146,7 +149,7 @@ in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 fragColor;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+float luma(vec3 c) { return c.g * 0.7 + c.r * 0.3; }
 void main() {
     // The neighbourhood from whole texels (no filtering, cheaper to read).
     ivec2 p = ivec2(gl_FragCoord.xy);
