@@ -1,5 +1,7 @@
 // escape-room: the game in a window (SDL2 and OpenGL).
 
+// On phones SDL starts the program through its own entry point and renames
+// main for it; that takes SDL.h in the file that defines main.
 #include <SDL.h>
 
 #include <chrono>

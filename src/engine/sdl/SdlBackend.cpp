@@ -42,6 +42,8 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string* error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Full-resolution drawables on high-density Windows displays too.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (SDL_Init(0) != 0) {
         if (error) {
             *error = std::string("cannot start SDL: ") + SDL_GetError();
