@@ -96,22 +96,57 @@ Color RequiredColor(const JsonNode& dic, std::string_view key, std::string_view 
     }
 }
 
+// Collects what the lenient reader passed over, for a warning line.
+class Notes {
+  public:
+    explicit Notes(std::vector<std::string>* out) : out_(out) {}
+    void Add(std::string note) const {
+        if (out_ != nullptr) {
+            out_->push_back(std::move(note));
+        }
+    }
+
+  private:
+    std::vector<std::string>* out_;
+};
+
 // getBool raises for numbers and containers; a lenient reader keeps its
 // default for them instead.
-bool LenientBool(const JsonNode& dic, std::string_view key, bool defaultValue) {
+bool LenientBool(const JsonNode& dic, std::string_view key, bool defaultValue, const Notes& notes) {
     try {
         return JsonPath::getBool(dic, key, defaultValue);
     } catch (const Util::InvalidConversionError&) {
+        notes.Add(Quoted(key) + " is not a boolean; " + (defaultValue ? "true" : "false") +
+                  " kept");
         return defaultValue;
     }
 }
 
 std::optional<Color> LenientColor(const JsonNode& dic, std::string_view key,
-                                  const HtmlColorParser& parseColor) {
-    if (!dic->asObject().hasKey(key) || !parseColor) {
+                                  const HtmlColorParser& parseColor, const Notes& notes) {
+    if (!dic->asObject().hasKey(key)) {
         return std::nullopt;
     }
-    return parseColor(JsonPath::getString(dic, key, ""));
+    const std::string text = JsonPath::getString(dic, key, "");
+    std::optional<Color> color = parseColor ? parseColor(text) : std::nullopt;
+    if (!color) {
+        notes.Add("colour " + Quoted(key) + " is not an HTML colour text; white kept");
+    }
+    return color;
+}
+
+template <class E>
+E LenientEnum(const JsonNode& dic, std::string_view key,
+              std::optional<E> (*parse)(std::string_view), E defaultValue, const Notes& notes) {
+    if (!dic->asObject().hasKey(key)) {
+        return defaultValue;
+    }
+    const std::string name = JsonPath::getString(dic, key, "");
+    if (const std::optional<E> value = parse(name)) {
+        return *value;
+    }
+    notes.Add("unknown " + std::string(key) + " " + Quoted(name) + "; the default kept");
+    return defaultValue;
 }
 
 JsonNode VectorToJson(const Vector3& v) {
@@ -191,9 +226,9 @@ std::optional<TweenDescription> ReadStrictTweenDescription(const JsonNode& dic,
     return d;
 }
 
-JsonNode WriteStrictTweenDescription(const TweenDescription& d) {
-    JsonNode node = JsonValue::Object();
-    Util::JsonObject& obj = node->asObject();
+namespace {
+
+void WriteKindAndEnds(Util::JsonObject& obj, const TweenDescription& d) {
     obj.set("type", JsonValue::String(std::string(TweenKindName(d.kind))));
     const bool both = !IsToKind(d.kind);
     switch (ShapeOf(d.kind)) {
@@ -216,6 +251,16 @@ JsonNode WriteStrictTweenDescription(const TweenDescription& d) {
             obj.set("to", ColorToJson(d.toColor.value_or(Color{})));
             break;
     }
+}
+
+}  // namespace
+
+JsonNode WriteStrictTweenDescription(const TweenDescription& d, bool describeKind) {
+    JsonNode node = JsonValue::Object();
+    Util::JsonObject& obj = node->asObject();
+    if (describeKind) {
+        WriteKindAndEnds(obj, d);
+    }
     if (!d.label.empty()) {
         obj.set("label", JsonValue::String(d.label));
     }
@@ -228,12 +273,21 @@ JsonNode WriteStrictTweenDescription(const TweenDescription& d) {
 }
 
 std::optional<TweenDescription> ReadLenientTweenDescription(const JsonNode& element,
-                                                            const HtmlColorParser& parseColor) {
-    if (!element || !element->isObject() || !element->asObject().hasKey("tween")) {
+                                                            const HtmlColorParser& parseColor,
+                                                            std::vector<std::string>* warnings) {
+    const Notes notes(warnings);
+    if (!element || !element->isObject()) {
+        notes.Add("an element that is not an object is skipped");
         return std::nullopt;
     }
-    const std::optional<TweenKind> kind = ParseTweenKind(JsonPath::getString(element, "tween", ""));
+    if (!element->asObject().hasKey("tween")) {
+        notes.Add("an element without \"tween\" is skipped");
+        return std::nullopt;
+    }
+    const std::string kindName = JsonPath::getString(element, "tween", "");
+    const std::optional<TweenKind> kind = ParseTweenKind(kindName);
     if (!kind || *kind == TweenKind::AlphaTo) {
+        notes.Add("unknown tween kind " + Quoted(kindName) + " is skipped");
         return std::nullopt;
     }
     TweenDescription d;
@@ -254,21 +308,20 @@ std::optional<TweenDescription> ReadLenientTweenDescription(const JsonNode& elem
             break;
         case TweenValueShape::Color:
             if (both) {
-                d.fromColor = LenientColor(element, "from", parseColor);
+                d.fromColor = LenientColor(element, "from", parseColor, notes);
             }
-            d.toColor = LenientColor(element, "to", parseColor);
+            d.toColor = LenientColor(element, "to", parseColor, notes);
             break;
     }
     if (IsRotationKind(d.kind)) {
-        d.quaternionLerp = LenientBool(element, "quaternionLerp", false);
+        d.quaternionLerp = LenientBool(element, "quaternionLerp", false, notes);
     }
     d.label = JsonPath::getString(element, "label", "");
-    d.play = LenientBool(element, "play", true);
+    d.play = LenientBool(element, "play", true, notes);
     d.duration = JsonPath::getFloat(element, "duration", 1.0f);
     d.startDelay = JsonPath::getFloat(element, "delay", 0.0f);
-    d.easing =
-        ParseTweenEasing(JsonPath::getString(element, "easing", "")).value_or(TweenEasing::Linear);
-    d.style = ParseTweenStyle(JsonPath::getString(element, "style", "")).value_or(TweenStyle::Once);
+    d.easing = LenientEnum(element, "easing", &ParseTweenEasing, TweenEasing::Linear, notes);
+    d.style = LenientEnum(element, "style", &ParseTweenStyle, TweenStyle::Once, notes);
     return d;
 }
 

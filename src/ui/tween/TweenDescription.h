@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/JsonValue.h"
 #include "json/MathTypes.h"
@@ -77,17 +78,22 @@ std::optional<TweenDescription> ReadStrictTweenDescription(const Util::JsonNode&
                                                            std::string_view inputName);
 
 // The strict form as written by the exporter; the read-back of this object
-// gives the same description except for the label.
-Util::JsonNode WriteStrictTweenDescription(const TweenDescription& description);
+// gives the same description except for the label. Without `describeKind`
+// only the members common to all tweens are written ("type" and the ends
+// left out), for tweens of a kind that has no description.
+Util::JsonNode WriteStrictTweenDescription(const TweenDescription& description,
+                                           bool describeKind = true);
 
 // Colour text such as "#FF8000" to a colour; none when it does not parse.
 using HtmlColorParser = std::function<std::optional<Util::Color>(std::string_view)>;
 
 // The lenient form of template tween lists ("tween", "delay", ...). None for
 // an element that is not an object, has no "tween" or names an unknown kind;
-// never throws.
-std::optional<TweenDescription> ReadLenientTweenDescription(const Util::JsonNode& element,
-                                                            const HtmlColorParser& parseColor);
+// never throws. What was skipped or left at its default for want of a
+// readable value is described in `warnings` when given.
+std::optional<TweenDescription> ReadLenientTweenDescription(
+    const Util::JsonNode& element, const HtmlColorParser& parseColor,
+    std::vector<std::string>* warnings = nullptr);
 
 // Colour channels as integers 0..255 (rounded, clamped), the notation the
 // strict reader takes back.
