@@ -23,6 +23,11 @@ std::optional<Util::Color> ParseHtmlColor(std::string_view text) {
 }  // namespace
 
 void TweenDeserialize::Deserialize(engine::GameObject* gobj, const Util::JsonNode& tweenObjs) {
+    Deserialize(gobj, tweenObjs, {});
+}
+
+void TweenDeserialize::Deserialize(engine::GameObject* gobj, const Util::JsonNode& tweenObjs,
+                                   std::string_view source) {
     if (gobj == nullptr || !tweenObjs || !tweenObjs->isArray()) {
         return;
     }
@@ -32,7 +37,8 @@ void TweenDeserialize::Deserialize(engine::GameObject* gobj, const Util::JsonNod
         const std::optional<TweenDescription> d =
             ReadLenientTweenDescription(elements[i], ParseHtmlColor, &warnings);
         for (const std::string& w : warnings) {
-            engine::Log::Warning("Tween list on \"" + gobj->name() + "\", element " +
+            std::string line = source.empty() ? std::string() : std::string(source) + ": ";
+            engine::Log::Warning(line + "tween list on \"" + gobj->name() + "\", element " +
                                  std::to_string(i) + ": " + w);
         }
         if (d) {

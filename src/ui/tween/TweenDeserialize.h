@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/GameObject.h"
 #include "json/JsonValue.h"
 
@@ -15,6 +17,9 @@ namespace Kesto::UI {
 class TweenDeserialize {
   public:
     static void Deserialize(engine::GameObject* gobj, const Util::JsonNode& tweenObjs);
+    // As above; `source` ("file:line") leads the warning lines.
+    static void Deserialize(engine::GameObject* gobj, const Util::JsonNode& tweenObjs,
+                            std::string_view source);
 };
 
 }  // namespace Kesto::UI

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Template.h"
+#include "json/JsonPath.h"
 #include "ui/tween/TweenDeserialize.h"
 #include "ui/tween/TweenKinds.h"
 
@@ -74,7 +75,6 @@ void ReadCommon(Tween& t, FieldReader& f) {
         t.curve = ReadCurve(f);
     }
     f.Click("onFinished", t.onFinished);
-    t.SetEnabled(f.Bool("play", true));
 }
 
 // Registers kind T under its class name; `read` reads the kind's own fields.
@@ -104,19 +104,56 @@ void ReadSetParam(FieldReader& f, TweenSet::Param& p, const std::string& end) {
     f.Object(end + "Object", [&p](GameObject* go) { p.gameObject = go; });
 }
 
+// The reader only learns which members were used through its typed reads,
+// and those refuse the shapes of the lenient form; a refused read still
+// counts the member as used, which is all that is wanted here.
+void MarkUsed(FieldReader& f, std::string_view key) {
+    if (!f.Has(key)) {
+        return;
+    }
+    try {
+        f.Strings(key);
+    } catch (const engine::TemplateError&) {
+    }
+}
+
+constexpr std::string_view kLenientMembers[] = {
+    "tween", "from",  "to",       "quaternionLerp", "label",
+    "play",  "delay", "duration", "easing",         "style",
+};
+
 // The lenient list, or the component object as its only element.
 Component* ReadTweenList(GameObject& go, FieldReader& f) {
     const size_t before = go.components().size();
     if (f.Has("tweens")) {
-        TweenDeserialize::Deserialize(&go, f.node()->asObject().get("tweens"));
+        MarkUsed(f, "tweens");
+        TweenDeserialize::Deserialize(&go, f.node()->asObject().get("tweens"), f.where());
     } else {
-        TweenDeserialize::Deserialize(&go, Util::JsonValue::Array({f.node()}));
+        for (std::string_view key : kLenientMembers) {
+            MarkUsed(f, key);
+        }
+        TweenDeserialize::Deserialize(&go, Util::JsonValue::Array({f.node()}), f.where());
     }
     const auto& components = go.components();
     return components.size() > before ? components[before].get() : nullptr;
 }
 
+void RegisterHandlers() {
+    TemplateRegistry::RegisterHandler<Tween>("Play", &Tween::Play);
+    TemplateRegistry::RegisterHandler<Tween>("Pause", &Tween::Pause);
+    TemplateRegistry::RegisterHandler<Tween>("Stop", &Tween::Stop);
+    TemplateRegistry::RegisterHandler<Tween>("DestroySelf", &Tween::DestroySelf);
+    TemplateRegistry::RegisterHandler<Tween>("PlayLabel", [](Tween& t, const Util::JsonNode& arg) {
+        t.PlayLabel(arg && arg->isString() ? arg->asString() : std::string());
+    });
+    TemplateRegistry::RegisterHandler<Tween>(
+        "GotoAndPlay", [](Tween& t, const Util::JsonNode& arg) {
+            t.GotoAndPlay(Util::JsonPath::objectToFloat(arg, 0.0f));
+        });
+}
+
 void RegisterAll() {
+    RegisterHandlers();
     TemplateRegistry::RegisterFactory("Tween", ReadTweenList);
 
     Kind<TweenAlpha>([](TweenAlpha& t, FieldReader& f) {

@@ -14,9 +14,13 @@ namespace Kesto::UI {
 // with its fields under their names, plus the common ones: "label",
 // "easing", "style" (member names), "duration" (1), "startDelay" (0),
 // "ignoreTimeScale" (true), "curve" (flat keys: time, value, in-tangent,
-// out-tangent, ...), "onFinished" (click bindings) and "play" (true).
+// out-tangent, ...), "onFinished" (click bindings) and the components'
+// "enabled" (true: playing from the start).
 // Flag fields ("target") take a number or a list of member names.
 // Paired records are flattened: "fromPosition", "toObject", ...
+//
+// Click handlers on tweens: "Play", "Pause", "Stop", "DestroySelf",
+// "PlayLabel" (arg: the label) and "GotoAndPlay" (arg: seconds).
 void RegisterTweenTemplateTypes();
 
 }  // namespace Kesto::UI
