@@ -66,7 +66,14 @@ bool IsScaleKind(TweenKind kind) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) on the
+    // concatenation of a literal with a temporary here.
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
 }
 
 // The text of a required member; absent, null or another kind is an error.
