@@ -126,6 +126,10 @@ constexpr std::string_view kLenientMembers[] = {
 Component* ReadTweenList(GameObject& go, FieldReader& f) {
     const size_t before = go.components().size();
     if (f.Has("tweens")) {
+        // The engine would apply it to the first tween of the list only.
+        if (f.Has("enabled")) {
+            f.Fail("a list of tweens takes \"play\" on its elements, not \"enabled\"");
+        }
         MarkUsed(f, "tweens");
         TweenDeserialize::Deserialize(&go, f.node()->asObject().get("tweens"), f.where());
     } else {

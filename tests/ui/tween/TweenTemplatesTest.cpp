@@ -133,9 +133,11 @@ TEST_F(TweenTemplateTest, FinishedTweensCallTheirBoundHandlers) {
 }
 
 TEST_F(TweenTemplateTest, WrongFieldsOfAKindStopTheTemplateWithItsName) {
-    for (const char* component : {R"({"type": "TweenScale", "easing": "backout"})",
-                                  R"({"type": "TweenReset", "target": ["position", "colour"]})",
-                                  R"({"type": "TweenRotation", "curve": [0, 0, 1]})"}) {
+    for (const char* component :
+         {R"({"type": "TweenScale", "easing": "backout"})",
+          R"({"type": "TweenReset", "target": ["position", "colour"]})",
+          R"({"type": "TweenRotation", "curve": [0, 0, 1]})",
+          R"({"type": "Tween", "enabled": false, "tweens": [{"tween": "scale"}]})"}) {
         SCOPED_TRACE(component);
         try {
             Build(std::string(R"({"name": "Bad", "components": [)") + component + "]}");
