@@ -642,7 +642,7 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
         go->SetTag(n->asString());
     if (JsonNode r = obj.get("rect")) {
         go->AddComponent<RectTransform>();
-        if (!obj.get("layer") && parent == nullptr)
+        if (!obj.get("layer"))
             go->SetLayer(Layers::UI);
     }
     if (JsonNode n = obj.get("layer")) {

@@ -31,7 +31,8 @@
 //     "children": [ { ...object... }, ... ]
 //   }
 //
-// An object may instead start from another template: {"template":
+// "layer" defaults to the parent's layer, and to the UI layer (5) for an
+// object with a "rect". An object may instead start from another template: {"template":
 // "Prefabs/Knob", "name": ..., ...} instantiates that one and applies the
 // members given here (placement, flags; components and children are added).
 //
