@@ -6,10 +6,13 @@
 
 namespace Kesto::UI {
 
+using engine::Color;
 using engine::GameObject;
 using engine::Graphic;
+using engine::Quaternion;
 using engine::Transform;
 using engine::Vector2;
+using engine::Vector3;
 namespace Math = engine::Math;
 using TweenMath::Mix;
 

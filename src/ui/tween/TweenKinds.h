@@ -22,10 +22,6 @@
 // begins where the object is.
 namespace Kesto::UI {
 
-using engine::Color;
-using engine::Quaternion;
-using engine::Vector3;
-
 #define KESTO_TWEEN_KIND(Name)                           \
   public:                                                \
     static constexpr std::string_view kTypeName = #Name; \
@@ -89,14 +85,14 @@ class TweenCallBack : public Tween {
 // A graphic with the colour it had when listed.
 struct TweenGraphicColor {
     engine::Ref<engine::Graphic> graphic;
-    Color color;
+    engine::Color color;
 };
 
 class TweenColor : public Tween {
     KESTO_TWEEN_KIND(TweenColor)
   public:
-    Color from;
-    Color to;
+    engine::Color from;
+    engine::Color to;
     // Set the mixed colour as is, instead of tinting each listed colour.
     bool isOverride = false;
     // List the graphics of the whole active subtree, not only the object's.
@@ -115,7 +111,7 @@ class TweenColor : public Tween {
 class TweenColorTo : public Tween {
     KESTO_TWEEN_KIND(TweenColorTo)
   public:
-    Color to;
+    engine::Color to;
     bool isRecusive = true;
 
   protected:
@@ -153,9 +149,9 @@ class TweenGameObjectEx : public Tween {
         // Name or path of the object, looked up when captured.
         std::string pathName;
         // Relative to gameObject when set.
-        Vector3 position{0.0f};
-        Vector3 rotation{0.0f};  // Euler degrees
-        Vector3 scale{1.0f};     // kept for authored data; not animated
+        engine::Vector3 position{0.0f};
+        engine::Vector3 rotation{0.0f};  // Euler degrees
+        engine::Vector3 scale{1.0f};     // kept for authored data; not animated
     };
     Param from;
     Param to;
@@ -184,8 +180,8 @@ class TweenMaskPosition : public Tween {
   public:
     enum Target : uint32_t { x = 1, y = 2, z = 4 };
 
-    Vector3 from{0.0f};
-    Vector3 to{0.0f};
+    engine::Vector3 from{0.0f};
+    engine::Vector3 to{0.0f};
     uint32_t target = x | y | z;
 
   protected:
@@ -199,8 +195,8 @@ class TweenMaskPosition : public Tween {
 class TweenPosition : public Tween {
     KESTO_TWEEN_KIND(TweenPosition)
   public:
-    Vector3 from{0.0f};
-    Vector3 to{0.0f};
+    engine::Vector3 from{0.0f};
+    engine::Vector3 to{0.0f};
 
   protected:
     void CaptureFrom() override;
@@ -212,16 +208,16 @@ class TweenPosition : public Tween {
 class TweenPositionTo : public Tween {
     KESTO_TWEEN_KIND(TweenPositionTo)
   public:
-    Vector3 to{0.0f};
+    engine::Vector3 to{0.0f};
 
-    Vector3 startPosition() const { return from; }
+    engine::Vector3 startPosition() const { return from; }
 
   protected:
     void CaptureFrom() override;
     void OnSetValue(float par) override;
 
     engine::RectTransform* rtrans = nullptr;
-    Vector3 from{0.0f};
+    engine::Vector3 from{0.0f};
 };
 
 // Returns the object to the placement (and colours) it had when created.
@@ -230,9 +226,9 @@ class TweenReset : public Tween {
   public:
     enum Target : uint32_t { position = 1, scale = 2, rotation = 4, color = 8 };
     struct Param {
-        Vector3 position{0.0f};
-        Vector3 scale{1.0f};
-        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        engine::Vector3 position{0.0f};
+        engine::Vector3 scale{1.0f};
+        engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
     uint32_t target = 0;
@@ -253,8 +249,8 @@ class TweenReset : public Tween {
     Param to;
     struct GraphicColors {
         engine::Ref<engine::Graphic> graphic;
-        Color from;
-        Color to;
+        engine::Color from;
+        engine::Color to;
     };
     // toColor and fromColor of each graphic, in the order they were found.
     std::vector<GraphicColors> colors;
@@ -263,8 +259,8 @@ class TweenReset : public Tween {
 class TweenRotation : public Tween {
     KESTO_TWEEN_KIND(TweenRotation)
   public:
-    Vector3 from{0.0f};  // Euler degrees
-    Vector3 to{0.0f};
+    engine::Vector3 from{0.0f};  // Euler degrees
+    engine::Vector3 to{0.0f};
     // Interpolate the rotations instead of the angles.
     bool quaternionLerp = false;
 
@@ -275,23 +271,23 @@ class TweenRotation : public Tween {
 class TweenRotationTo : public Tween {
     KESTO_TWEEN_KIND(TweenRotationTo)
   public:
-    Vector3 to{0.0f};
+    engine::Vector3 to{0.0f};
     bool quaternionLerp = false;
 
-    Vector3 startAngles() const { return from; }
+    engine::Vector3 startAngles() const { return from; }
 
   protected:
     void CaptureFrom() override;
     void OnSetValue(float par) override;
 
-    Vector3 from{0.0f};
+    engine::Vector3 from{0.0f};
 };
 
 class TweenScale : public Tween {
     KESTO_TWEEN_KIND(TweenScale)
   public:
-    Vector3 from{1.0f};
-    Vector3 to{1.0f};
+    engine::Vector3 from{1.0f};
+    engine::Vector3 to{1.0f};
 
   protected:
     void CaptureFrom() override;
@@ -301,15 +297,15 @@ class TweenScale : public Tween {
 class TweenScaleTo : public Tween {
     KESTO_TWEEN_KIND(TweenScaleTo)
   public:
-    Vector3 to{1.0f};
+    engine::Vector3 to{1.0f};
 
-    Vector3 startScale() const { return from; }
+    engine::Vector3 startScale() const { return from; }
 
   protected:
     void CaptureFrom() override;
     void OnSetValue(float par) override;
 
-    Vector3 from{1.0f};
+    engine::Vector3 from{1.0f};
 };
 
 // Several properties at once between two authored records.
@@ -318,10 +314,10 @@ class TweenSet : public Tween {
   public:
     enum Target : uint32_t { position = 1, scale = 2, rotation = 4, color = 8, gameObject = 16 };
     struct Param {
-        Vector3 position{0.0f};
-        Vector3 scale{1.0f};
-        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        Color color;
+        engine::Vector3 position{0.0f};
+        engine::Vector3 scale{1.0f};
+        engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        engine::Color color;
         engine::Ref<engine::GameObject> gameObject;
     };
 
@@ -334,7 +330,7 @@ class TweenSet : public Tween {
     void OnSetValue(float par) override;
     void ListChildGraphics(const engine::GameObject& go);
 
-    Color fromColor;
+    engine::Color fromColor;
     engine::RectTransform* rtrans = nullptr;
     engine::Ref<engine::Graphic> graphic;
     std::vector<TweenGraphicColor> childGraps;
@@ -344,8 +340,8 @@ class TweenSet : public Tween {
 class TweenShaderColor : public Tween {
     KESTO_TWEEN_KIND(TweenShaderColor)
   public:
-    Color from;
-    Color to;
+    engine::Color from;
+    engine::Color to;
     std::string colorName = "_Color";
     bool isRecusive = true;
 
@@ -360,10 +356,10 @@ class TweenShaderColor : public Tween {
 class TweenStepRotation : public Tween {
     KESTO_TWEEN_KIND(TweenStepRotation)
   public:
-    Vector3 from{0.0f};  // Euler degrees
-    Vector3 to{0.0f};
-    Vector3 origin{0.0f};
-    Vector3 step{1.0f};
+    engine::Vector3 from{0.0f};  // Euler degrees
+    engine::Vector3 to{0.0f};
+    engine::Vector3 origin{0.0f};
+    engine::Vector3 step{1.0f};
 
   protected:
     void OnSetValue(float par) override;

@@ -16,9 +16,12 @@
 namespace Kesto::UI {
 namespace {
 
+using engine::Color;
 using engine::GameObject;
 using engine::Image;
+using engine::Quaternion;
 using engine::Vector2;
+using engine::Vector3;
 namespace Math = engine::Math;
 
 constexpr float kEps = 1e-4f;

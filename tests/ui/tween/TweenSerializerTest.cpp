@@ -16,7 +16,10 @@
 namespace Kesto::UI {
 namespace {
 
+using engine::Color;
 using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
 using ::testing::HasSubstr;
 using Util::JsonNode;
 using Util::JsonPath;

@@ -14,8 +14,11 @@
 namespace Kesto::UI {
 namespace {
 
+using engine::Color;
 using engine::GameObject;
 using engine::LogLevel;
+using engine::Quaternion;
+using engine::Vector3;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
