@@ -5,7 +5,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Transform.h"
-#include "ui/tween/TweenTemplates.h"
 
 namespace Kesto::UI {
 
@@ -13,10 +12,6 @@ using engine::GameObject;
 using engine::Transform;
 
 namespace {
-
-// Templates of any program that animates with tweens can carry them without
-// a set-up call of its own.
-const bool kTemplateTypesRegistered = (RegisterTweenTemplateTypes(), true);
 
 // Tweens of `go` in attachment order, then (with includeChildren) those of
 // each child's subtree in child order.
