@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
-#include "ui/tween/TweenKinds.h"
+#include "ui/tween/All.h"
 
 namespace Kesto::UI {
 namespace {
