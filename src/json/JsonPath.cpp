@@ -20,20 +20,24 @@ class SegmentCursor {
     explicit SegmentCursor(std::string_view path) : path_(path) {}
 
     bool next(std::string_view& segment) {
-        while (pos_ <= path_.size()) {
-            size_t end = path_.find_first_of(".[]", pos_);
-            if (end == std::string_view::npos) {
-                end = path_.size();
+        // Plain loops: find_first_of calls memchr once per character.
+        const size_t size = path_.size();
+        while (pos_ <= size) {
+            size_t end = pos_;
+            while (end < size && !IsSeparator(path_[end])) {
+                ++end;
             }
-            std::string_view piece = path_.substr(pos_, end - pos_);
+            size_t first = pos_;
+            size_t last = end;
             pos_ = end + 1;
-            size_t first = piece.find_first_not_of("\"'");
-            if (first == std::string_view::npos) {
-                continue;
+            while (first < last && IsQuote(path_[first])) {
+                ++first;
             }
-            size_t last = piece.find_last_not_of("\"'");
-            piece = piece.substr(first, last - first + 1);
-            if (piece != "$") {
+            while (last > first && IsQuote(path_[last - 1])) {
+                --last;
+            }
+            std::string_view piece = path_.substr(first, last - first);
+            if (!piece.empty() && piece != "$") {
                 segment = piece;
                 return true;
             }
@@ -42,6 +46,9 @@ class SegmentCursor {
     }
 
   private:
+    static bool IsSeparator(char c) { return c == '.' || c == '[' || c == ']'; }
+    static bool IsQuote(char c) { return c == '"' || c == '\''; }
+
     std::string_view path_;
     size_t pos_ = 0;
 };

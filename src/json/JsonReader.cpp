@@ -8,6 +8,11 @@
 namespace Kesto::Util {
 namespace {
 
+// Deep enough for any document of ours; a limit at all keeps hostile or
+// broken text from building a tree whose recursive release overflows the
+// stack.
+constexpr size_t kMaxDepth = 1000;
+
 // Builds JsonValue nodes straight from nlohmann's SAX events, so no
 // intermediate nlohmann::json tree is made.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
@@ -15,13 +20,14 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     JsonNode result;
     std::string error;
     size_t errorPosition = 0;
+    bool tooDeep = false;
 
     bool null() override { return add(nullptr); }
     bool boolean(bool v) override { return add(JsonValue::Bool(v)); }
     bool number_integer(number_integer_t v) override { return add(JsonValue::Long(v)); }
     bool number_unsigned(number_unsigned_t v) override {
         if (v > static_cast<number_unsigned_t>(INT64_MAX)) {
-            // Beyond 64-bit signed range: keep the magnitude as a float.
+            // Beyond the 64-bit signed range: keep the magnitude as a float.
             return add(JsonValue::Double(static_cast<double>(v)));
         }
         return add(JsonValue::Long(static_cast<int64_t>(v)));
@@ -32,14 +38,7 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     bool string(string_t& v) override { return add(JsonValue::String(std::move(v))); }
     bool binary(binary_t&) override { return false; }
 
-    bool start_object(std::size_t) override {
-        JsonNode node = JsonValue::Object();
-        if (!add(node)) {
-            return false;
-        }
-        stack_.push_back(node);
-        return true;
-    }
+    bool start_object(std::size_t) override { return open(JsonValue::Object()); }
     bool key(string_t& k) override {
         key_ = std::move(k);
         return true;
@@ -48,14 +47,7 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
         stack_.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override {
-        JsonNode node = JsonValue::Array();
-        if (!add(node)) {
-            return false;
-        }
-        stack_.push_back(node);
-        return true;
-    }
+    bool start_array(std::size_t) override { return open(JsonValue::Array()); }
     bool end_array() override {
         stack_.pop_back();
         return true;
@@ -68,6 +60,18 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     }
 
   private:
+    bool open(JsonNode node) {
+        if (stack_.size() >= kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        if (!add(node)) {
+            return false;
+        }
+        stack_.push_back(std::move(node));
+        return true;
+    }
+
     bool add(JsonNode node) {
         if (stack_.empty()) {
             result = std::move(node);
@@ -86,16 +90,18 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     std::string key_;
 };
 
-// nlohmann reports a byte count; people want a line and a column.
-void LineAndColumn(std::string_view text, size_t position, size_t& line, size_t& column) {
+// Line and column (in characters, so Japanese lines point at the right place)
+// of the byte `offset`.
+void LineAndColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
     line = 1;
     column = 1;
-    size_t end = std::min(position > 0 ? position - 1 : 0, text.size());
+    size_t end = std::min(offset, text.size());
     for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
             ++line;
             column = 1;
-        } else {
+        } else if ((c & 0xC0) != 0x80) {
             ++column;
         }
     }
@@ -108,22 +114,57 @@ std::string Reason(const std::string& what) {
     return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
+// Byte offset of the last character nlohmann read before the fault.
+size_t FaultOffset(std::string_view text, size_t position) {
+    size_t offset = position > 0 ? position - 1 : 0;
+    return std::min(offset, text.size());
+}
+
+// The text of the open brackets at the fault, for the depth error's column.
+size_t DepthFaultOffset(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) {
+                return i;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
 }  // namespace
 
 JsonNode ParseJson(std::string_view text, std::string_view sourceName) {
     TreeBuilder builder;
     bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
                                         nlohmann::json::input_format_t::json, true);
-    if (!ok) {
-        size_t line = 0;
-        size_t column = 0;
-        LineAndColumn(text, builder.errorPosition, line, column);
-        std::ostringstream message;
-        message << sourceName << ": line " << line << ", column " << column << ": "
-                << (builder.error.empty() ? std::string("malformed JSON") : Reason(builder.error));
-        throw JsonParseError(message.str(), line, column);
+    if (ok) {
+        return builder.result;
     }
-    return builder.result;
+    size_t offset =
+        builder.tooDeep ? DepthFaultOffset(text) : FaultOffset(text, builder.errorPosition);
+    std::string reason = builder.tooDeep ? "nesting deeper than " + std::to_string(kMaxDepth)
+                         : builder.error.empty() ? std::string("malformed JSON")
+                                                 : Reason(builder.error);
+    size_t line = 0;
+    size_t column = 0;
+    LineAndColumn(text, offset, line, column);
+    std::ostringstream message;
+    message << sourceName << ": line " << line << ", column " << column << ": " << reason;
+    throw JsonParseError(message.str(), line, column);
 }
 
 JsonNode ParseJsonFile(const std::string& path) {

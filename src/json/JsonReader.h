@@ -21,10 +21,13 @@ class JsonParseError : public std::runtime_error {
     size_t column_;
 };
 
-// Reads JSON text into a tree. Integer text becomes a 64-bit integer, text
-// with '.', 'e' or 'E' a 64-bit float; members keep text order (a repeated
-// key keeps its first place and takes the later value). Throws JsonParseError
-// and never returns a partial tree. `sourceName` only labels the error.
+// Reads JSON text into a tree. Integer text becomes a 64-bit integer (a
+// 64-bit float beyond that range), text with '.', 'e' or 'E' a 64-bit float;
+// members keep text order (a repeated
+// key keeps its first place and takes the later value). Strings must be valid
+// UTF-8; a leading byte-order mark is skipped; nesting deeper than 1000 levels
+// and numbers beyond the double range are errors. Throws JsonParseError and
+// never returns a partial tree. `sourceName` only labels the error.
 JsonNode ParseJson(std::string_view text, std::string_view sourceName = "JSON text");
 
 // Reads a whole file; an unreadable file throws JsonParseError too.

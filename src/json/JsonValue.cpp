@@ -15,20 +15,21 @@ JsonObject& JsonObject::operator=(const JsonObject& other) {
 }
 
 void JsonObject::rebuildIndex() {
-    index_.clear();
+    index_.reset();
     if (members_.size() <= kIndexThreshold) {
         return;
     }
-    index_.reserve(members_.size());
+    index_ = std::make_unique<Index>();
+    index_->reserve(members_.size());
     for (size_t i = 0; i < members_.size(); ++i) {
-        index_.emplace(members_[i].first, i);
+        index_->emplace(members_[i].first, i);
     }
 }
 
 ptrdiff_t JsonObject::indexOf(std::string_view key) const {
-    if (!index_.empty()) {
-        auto it = index_.find(key);
-        return it == index_.end() ? -1 : static_cast<ptrdiff_t>(it->second);
+    if (index_) {
+        auto it = index_->find(key);
+        return it == index_->end() ? -1 : static_cast<ptrdiff_t>(it->second);
     }
     for (size_t i = 0; i < members_.size(); ++i) {
         if (members_[i].first == key) {
@@ -50,8 +51,8 @@ void JsonObject::set(std::string_view key, JsonNode value) {
         return;
     }
     members_.emplace_back(std::string(key), std::move(value));
-    if (!index_.empty()) {
-        index_.emplace(members_.back().first, members_.size() - 1);
+    if (index_) {
+        index_->emplace(members_.back().first, members_.size() - 1);
     } else if (members_.size() > kIndexThreshold) {
         rebuildIndex();
     }

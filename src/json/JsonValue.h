@@ -55,10 +55,13 @@ class JsonObject {
             return std::hash<std::string_view>{}(s);
         }
     };
+    using Index = std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>>;
     void rebuildIndex();
 
     std::vector<Member> members_;
-    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
+    // Held by pointer: most objects are small and never build one, and every
+    // node of every kind is as large as the largest alternative.
+    std::unique_ptr<Index> index_;
 };
 
 using JsonArray = std::vector<JsonNode>;

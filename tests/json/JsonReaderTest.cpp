@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "json/JsonReader.h"
 
 using namespace Kesto::Util;
@@ -65,4 +68,69 @@ TEST(JsonReader, MalformedTextNamesSourceLineAndColumn) {
 
 TEST(JsonReader, MissingFileIsAParseErrorNamingThePath) {
     EXPECT_THROW(ParseJsonFile("/nonexistent/file.json"), JsonParseError);
+}
+
+TEST(JsonReader, DecodesEscapesAndKeepsUtf8) {
+    JsonNode root = ParseJson(
+        R"({"e": "\"\\\/\b\f\n\r\t\u00e9\u65e5\ud83d\ude00", "raw": "é日😀", "k\u0041": 1})");
+    const JsonObject& o = root->asObject();
+    EXPECT_EQ(o.get("e")->asString(), "\"\\/\b\f\n\r\t\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80");
+    EXPECT_EQ(o.get("raw")->asString(), "é日😀");
+    EXPECT_TRUE(o.hasKey("kA"));
+    EXPECT_EQ(ParseJson("\"\\u0000\"")->asString(), std::string(1, '\0'));
+    // A byte-order mark at the start is not content.
+    EXPECT_EQ(ParseJson("\xEF\xBB\xBF[1]")->asArray().size(), 1u);
+}
+
+TEST(JsonReader, NumbersBeyondTheirRange) {
+    JsonNode root = ParseJson(
+        "[9223372036854775807, -9223372036854775808, 9223372036854775808, "
+        "123456789012345678901234567890, 1e308, -1e308, 1e-400, -0.0, -0, 0.1e300, 100e-330]");
+    const JsonArray& a = root->asArray();
+    EXPECT_EQ(a[0]->asInt64(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(a[1]->asInt64(), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(a[2]->asFloat64(), 9223372036854775808.0);
+    EXPECT_EQ(a[3]->asFloat64(), 1.2345678901234568e29);
+    EXPECT_EQ(a[4]->asFloat64(), 1e308);
+    EXPECT_EQ(a[5]->asFloat64(), -1e308);
+    EXPECT_EQ(a[6]->asFloat64(), 0.0);
+    EXPECT_TRUE(std::signbit(a[7]->asFloat64()));
+    EXPECT_EQ(a[8]->kind(), JsonValue::Kind::Int64);
+    EXPECT_EQ(a[9]->asFloat64(), 1e299);
+    EXPECT_EQ(a[10]->asFloat64(), 0.0);
+}
+
+TEST(JsonReader, RejectionsNameTheirPlace) {
+    struct Case {
+        const char* text;
+        size_t line;
+        size_t column;
+    };
+    const Case cases[] = {
+        {"[1,]", 1, 4},          {"{\"a\" 1}", 1, 6},      {"[1 2]", 1, 4},
+        {"[\"abc", 1, 6},        {"[\"a\nb\"]", 1, 4},     {"[\"\xC3(\"]", 1, 4},
+        {"[\"日本\", x]", 1, 8}, {"{\"a\":\n\n  }", 3, 3},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseJson(c.text, "Data/test");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const JsonParseError& e) {
+            EXPECT_EQ(e.line(), c.line) << c.text << " -> " << e.what();
+            EXPECT_EQ(e.column(), c.column) << c.text << " -> " << e.what();
+        }
+    }
+}
+
+TEST(JsonReader, DeepNestingIsAnErrorNotACrash) {
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(ParseJson(nested(1000)));
+    EXPECT_THROW(ParseJson(nested(1001)), JsonParseError);
+    try {
+        ParseJson(nested(1000000));
+        ADD_FAILURE() << "a million levels accepted";
+    } catch (const JsonParseError& e) {
+        EXPECT_EQ(e.column(), 1001u);
+        EXPECT_NE(std::string(e.what()).find("nesting deeper than 1000"), std::string::npos);
+    }
 }
