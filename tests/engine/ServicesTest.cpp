@@ -167,6 +167,34 @@ TEST_F(ServicesTest, TimeIsScaledAndUnscaled) {
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.2f);
 }
 
+TEST(LanguageTest, ReadFromTheEnvironmentUnlessGiven) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* cur = std::getenv(v);
+        saved.push_back({v, cur ? cur : "", cur != nullptr});
+        ::unsetenv(v);
+    }
+    Engine engine;
+    ::setenv("LANG", "ja_JP.UTF-8", 1);
+    EXPECT_EQ(Application::systemLanguage(), SystemLanguage::Japanese);
+    ::setenv("LC_MESSAGES", "en_GB.UTF-8", 1);  // more specific than LANG
+    EXPECT_EQ(Application::systemLanguage(), SystemLanguage::English);
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(Application::languageCode(), "en");
+    for (const Saved& s : saved) {
+        if (s.set) {
+            ::setenv(s.name, s.value.c_str(), 1);
+        } else {
+            ::unsetenv(s.name);
+        }
+    }
+}
+
 TEST(LogTest, CaptureRestoresThePreviousSink) {
     LogCapture outer;
     {
