@@ -84,7 +84,9 @@ class JsonPath {
 };
 
 // The default text form of numbers: the shortest text that reads back to the
-// same value, independent of the locale.
+// same value, independent of the locale. Infinities and NaN are written
+// "Infinity", "-Infinity" and "NaN".
+std::string NumberText(int32_t value);
 std::string NumberText(int64_t value);
 std::string NumberText(float value);
 std::string NumberText(double value);
