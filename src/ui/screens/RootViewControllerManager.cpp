@@ -26,7 +26,9 @@ void RootViewControllerManager::OnDestroy() {
     ViewControllerManager::OnDestroy();
 }
 
-void RootViewControllerManager::Start() { InstantiateSetup(); }
+void RootViewControllerManager::Start() {
+    InstantiateSetup();
+}
 
 void RootViewControllerManager::Update() {
     ViewControllerManager::Update();

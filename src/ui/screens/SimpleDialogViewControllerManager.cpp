@@ -50,7 +50,7 @@ void SimpleDialogViewControllerManager::Update() {
     const float step = engine::Time::deltaTime();
     disp = disp < target ? std::min(disp + step, target) : std::max(disp - step, target);
     if (image != nullptr) {
-        image->color = engine::ScaleColor(defaultFadeColor, disp / FADESPEED);
+        image->color = engine::Math::ScaleColor(defaultFadeColor, disp / FADESPEED);
     }
 }
 
@@ -93,9 +93,8 @@ bool SimpleDialogViewControllerManager::OnBack() {
 void SimpleDialogViewControllerManager::ReadTemplateFields(SimpleDialogViewControllerManager& vcm,
                                                            engine::FieldReader& f) {
     ViewControllerManager::ReadTemplateFields(vcm, f);
-    f.ComponentRef<engine::Image>("fillImage", [&vcm](engine::Image* image) {
-        vcm.fillImage = image;
-    });
+    f.ComponentRef<engine::Image>("fillImage",
+                                  [&vcm](engine::Image* image) { vcm.fillImage = image; });
     vcm.defaultFadeColor = f.ColorValue("defaultFadeColor", vcm.defaultFadeColor);
 }
 

@@ -13,7 +13,7 @@ namespace Kesto::UI {
 // dialog is shown; a tap on it outside every dialog acts as the back key.
 // While a dialog is open the back press ends here.
 class SimpleDialogViewControllerManager : public ViewControllerManager,
-                                         public engine::IPointerClickHandler {
+                                          public engine::IPointerClickHandler {
   public:
     // The first dialog manager created.
     static SimpleDialogViewControllerManager* Instance() { return instance_; }
@@ -35,8 +35,7 @@ class SimpleDialogViewControllerManager : public ViewControllerManager,
 
     // Template fields: those of ViewControllerManager, "fillImage" (an
     // object path to the image) and "defaultFadeColor".
-    static void ReadTemplateFields(SimpleDialogViewControllerManager& vcm,
-                                   engine::FieldReader& f);
+    static void ReadTemplateFields(SimpleDialogViewControllerManager& vcm, engine::FieldReader& f);
 
   protected:
     void Awake() override;

@@ -55,11 +55,17 @@ ViewControllerManager::~ViewControllerManager() {
 
 // ---- lifecycle ----
 
-void ViewControllerManager::Awake() { Register(); }
+void ViewControllerManager::Awake() {
+    Register();
+}
 
-void ViewControllerManager::OnDestroy() { Unregister(); }
+void ViewControllerManager::OnDestroy() {
+    Unregister();
+}
 
-void ViewControllerManager::Update() { UpdateTransition(); }
+void ViewControllerManager::Update() {
+    UpdateTransition();
+}
 
 // ---- registry ----
 
@@ -248,6 +254,10 @@ void ViewControllerManager::ForgetViewController(ViewController* vc) {
     const bool inTransition = !IsReadyTransition();
     if (transDispView == vc) {
         transDispView = nullptr;
+        // Nothing comes in any more, so the screen below is no longer covered.
+        if (transHideType == TransitionType::Cover) {
+            transHideView = nullptr;
+        }
     }
     if (transHideView == vc) {
         transHideView = nullptr;
@@ -607,9 +617,8 @@ void ViewControllerManager::UpdateTransition() {
                     return;
                 }
             } else if (transDispStart ||
-                       ((!fade || !waitingForFade()) &&
-                        (transHideView == nullptr || transHideEnd ||
-                         transHideView->parallelTransition))) {
+                       ((!fade || !waitingForFade()) && (transHideView == nullptr || transHideEnd ||
+                                                         transHideView->parallelTransition))) {
                 if (!transDispStart) {
                     transDispStart = true;
                     transitionAction.Invoke(transDispType, transDispView);
@@ -795,8 +804,7 @@ bool ViewControllerManager::OnResult(ViewController* from, const ViewArgs& value
     return false;
 }
 
-ViewController* ViewControllerManager::SendChildResult(ViewController* child,
-                                                       ViewController* from,
+ViewController* ViewControllerManager::SendChildResult(ViewController* child, ViewController* from,
                                                        const ViewArgs& value) {
     ViewControllerManager* m = this;
     for (int depth = 0; m != nullptr && depth < kMaxManagerDepth; ++depth) {
@@ -869,10 +877,11 @@ void ViewControllerManager::FadeOut(ViewController*, TransitionType, ViewControl
     dummyFadeState = FadeState::FadeOut;
 }
 
-ViewControllerManager::FadeState ViewControllerManager::GetFadeState() { return dummyFadeState; }
+ViewControllerManager::FadeState ViewControllerManager::GetFadeState() {
+    return dummyFadeState;
+}
 
-void ViewControllerManager::ReadTemplateFields(ViewControllerManager& vcm,
-                                               engine::FieldReader& f) {
+void ViewControllerManager::ReadTemplateFields(ViewControllerManager& vcm, engine::FieldReader& f) {
     ViewController::ReadTemplateFields(vcm, f);
     vcm.managerName = f.String("managerName", vcm.managerName);
     vcm.firstSiblingIndex = f.Int("firstSiblingIndex", vcm.firstSiblingIndex);

@@ -75,8 +75,7 @@ class ViewControllerManager : public ViewController {
                                  const ViewArgs& args);
     void SwapTopChildViewController(std::string_view prefabPath, const ViewArgs& args = nullptr);
     void SwapTopChildViewController(const ViewTemplate& prefab, const ViewArgs& args = nullptr);
-    void SwapBottomChildViewController(std::string_view prefabPath,
-                                       const ViewArgs& args = nullptr);
+    void SwapBottomChildViewController(std::string_view prefabPath, const ViewArgs& args = nullptr);
     void SwapBottomChildViewController(const ViewTemplate& prefab, const ViewArgs& args = nullptr);
     // Records a screen that comes in (as Uncover) when the screen at the
     // current top level is popped.
