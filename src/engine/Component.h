@@ -33,6 +33,8 @@ class Component : public Object {
 
   private:
     friend class GameObject;
+    friend class Behaviour;
+    friend class Engine;
     GameObject* gameObject_ = nullptr;
 };
 
@@ -95,6 +97,7 @@ class Behaviour : public Component {
     bool notifiedEnabled_ = false;
     bool startQueued_ = false;
     bool inUpdateList_ = false;
+    size_t updateIndex_ = 0;
 };
 
 }  // namespace engine

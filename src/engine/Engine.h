@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Headless.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -124,14 +125,28 @@ class Engine {
     friend class Canvas;
     friend class Collider;
     friend class Input;
+    friend class Application;
     friend class Physics;
     friend class EventSystem;
     friend void Destroy(Object*, float);
     friend void DestroyImmediate(Object*);
 
-    struct Invocation;
+    struct Invocation {
+        Ref<Behaviour> owner;
+        bool owned = true;
+        std::function<void()> fn;
+        double due = 0;
+        float repeat = 0;
+        uint64_t seq = 0;
+        int frame = 0;
+        std::shared_ptr<bool> live = std::make_shared<bool>(true);
+    };
+    struct TriggerPair {
+        Ref<Collider> trigger;
+        Ref<Collider> other;
+        bool seen = false;
+    };
     struct InputState;
-    struct TriggerPair;
 
     void Frame(float unscaledDelta);
     void ProcessInput();
@@ -148,6 +163,14 @@ class Engine {
     GameObject* NewObject(std::string name);
     void Register(Behaviour* b);
     void Unregister(Behaviour* b);
+    // Runs the lifecycle calls a change of state calls for.
+    void Refresh(Behaviour* b);
+    void ListEnabled(Behaviour* b, bool enabled);
+    void MarkDestroying(GameObject* go);
+    void DestroyCallbacks(GameObject* go);
+    void Release(GameObject* go);
+    void Schedule(Ref<Object> target, Ref<Behaviour> owner, std::function<void()> fn, float delay,
+                  float repeat);
     template <class T>
     static void AddTo(std::vector<T*>& list, T* item);
     template <class T>
@@ -164,14 +187,16 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Behaviour*> behaviours_;
-    std::vector<Behaviour*> startQueue_;
+    std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<Renderer*> renderers_;
     std::vector<Canvas*> canvases_;
     std::vector<Collider*> colliders_;
-    std::vector<Object*> destroyQueue_;
+    std::vector<Ref<Object>> destroyQueue_;
     std::vector<Invocation> invocations_;
+    std::vector<Invocation> running_;
+    size_t holes_ = 0;
     std::vector<TriggerPair> triggerPairs_;
     std::vector<InputEvent> injected_;
     std::unique_ptr<InputState> input_;
@@ -180,6 +205,28 @@ class Engine {
     std::unique_ptr<AudioSystem> audio_;
     uint64_t invocationSeq_ = 0;
 };
+
+// Every component of type T on objects of the current engine (active ones
+// only unless `includeInactive`), in hierarchy order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (Transform* root : Engine::current().roots()) {
+        for (T* c : root->gameObject().GetComponentsInChildren<T>(includeInactive)) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (Transform* root : Engine::current().roots()) {
+        if (T* c = root->gameObject().GetComponentInChildren<T>(includeInactive)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
 
 // Frame timing of the current engine.
 class Time {

@@ -149,6 +149,10 @@ class PhysicsRaycaster : public Behaviour {
     const Camera* eventCamera() const;
     // Every hit under the screen point, nearest first (appended).
     void Raycast(Vector2 screenPosition, std::vector<RaycastResult>& results) const;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // The pointer-event dispatcher. The current one is the first enabled
@@ -196,17 +200,32 @@ class EventSystem : public Behaviour {
     void Process(const InputEvent& e);
 
   protected:
+    void OnEnable() override;
     void OnDisable() override;
 
   private:
     friend class Engine;
+    // What the dispatcher keeps per pointer; object links are weak so an
+    // object destroyed mid-gesture reads as none.
+    struct PointerState {
+        PointerEventData data;
+        Ref<GameObject> enter, press, rawPress, drag, pressHit, currentHit;
+        std::vector<Ref<GameObject>> hovered;
+        bool pressed = false;
+        void Sync();
+    };
+    // Cancels the pointers of dispatchers switched off since the last call.
+    static void RunPendingCancels();
     void CancelAll();
-    void HandleEnterExit(PointerEventData& data, GameObject* newTarget);
-    void Press(PointerEventData& data);
-    void Release(PointerEventData& data, bool removePointer);
-    void Drag(PointerEventData& data);
+    void HandleEnterExit(PointerState& s, GameObject* newTarget);
+    void UpdateHit(PointerState& s);
+    void Press(PointerState& s);
+    void Release(PointerState& s);
+    void Drag(PointerState& s);
+    template <class H, class F>
+    static bool Send(PointerState& s, GameObject* go, F&& fn);
 
-    std::map<int, PointerEventData> pointers_;
+    std::map<int, PointerState> pointers_;
     bool cancelPending_ = false;
 };
 

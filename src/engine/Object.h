@@ -36,6 +36,8 @@ class Object {
     friend class Ref;
     friend class Engine;
     friend class GameObject;
+    friend void Destroy(Object*, float);
+    friend void DestroyImmediate(Object*);
 
     std::shared_ptr<detail::Life> life_;
     uint64_t id_;

@@ -19,10 +19,6 @@ class Collider : public Behaviour {
 
     // World-space bounds (axis-aligned, enclosing the oriented box).
     virtual void GetWorldBounds(Vector3& min, Vector3& max) const = 0;
-
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 // A box in the object's space (scaled, rotated and moved with it).
@@ -76,6 +72,11 @@ class Physics {
 
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
+
+  private:
+    friend class Engine;
+    static void DeliverTriggerEnter(Behaviour& b, Collider* other);
+    static void DeliverTriggerExit(Behaviour& b, Collider* other);
 };
 
 }  // namespace engine

@@ -79,10 +79,6 @@ class Renderer : public Behaviour {
     std::vector<std::shared_ptr<Material>> materials;
     // The first slot, or null.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
-
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 class MeshRenderer : public Renderer {
@@ -98,13 +94,7 @@ class Light : public Behaviour {
     float intensity = 1;
     float range = 10;
     float spotAngle = 30;  // full cone angle, degrees
-
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
-
-struct Ray;
 
 // A perspective (or orthographic) camera looking along its object's +Z.
 // Screen coordinates are pixels from the lower left of the screen.
@@ -145,10 +135,6 @@ class Camera : public Behaviour {
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     // From the near plane through the pixel.
     Ray ScreenPointToRay(const Vector2& screen) const;
-
-  protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace Kesto::UI {
+
+// Makes tweens available to templates. Call once at start-up, after the
+// engine's own types; calling it again does nothing.
+//
+// "Tween" adds the tweens of a list in the lenient form (TweenDeserialize):
+//   {"type": "Tween", "tweens": [{"tween": "scale", "to": [1.2, 1.2, 1], ...}]}
+// or, for a single tween, the component object itself is the element:
+//   {"type": "Tween", "tween": "alpha", "from": 0, "label": "FadeIn"}
+//
+// Every kind is also a type of its own ("TweenPosition", "TweenImage", ...)
+// with its fields under their names, plus the common ones: "label",
+// "easing", "style" (member names), "duration" (1), "startDelay" (0),
+// "ignoreTimeScale" (true), "curve" (flat keys: time, value, in-tangent,
+// out-tangent, ...), "onFinished" (click bindings) and "play" (true).
+// Flag fields ("target") take a number or a list of member names.
+// Paired records are flattened: "fromPosition", "toObject", ...
+void RegisterTweenTemplateTypes();
+
+}  // namespace Kesto::UI

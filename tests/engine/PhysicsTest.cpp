@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/All.h"
+
+using namespace engine;
+
+namespace {
+
+BoxCollider* MakeBox(const std::string& name, Vector3 pos, Vector3 size = {1, 1, 1}) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(pos);
+    BoxCollider* box = go->AddComponent<BoxCollider>();
+    box->size = size;
+    return box;
+}
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    Engine engine;
+};
+
+TEST_F(PhysicsTest, RaycastNearestAndAll) {
+    BoxCollider* near = MakeBox("Near", {0, 0, 5});
+    BoxCollider* far = MakeBox("Far", {0, 0, 10});
+    MakeBox("Aside", {3, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-5f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-5f);
+    auto all = Physics::RaycastAll(Ray({0, 0, 0}, {0, 0, 1}));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider, near);
+    EXPECT_EQ(all[1].collider, far);
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit, 4.0f));  // too short
+
+    // Disabled colliders, inactive objects and masked layers are not hit.
+    near->SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider, far);
+    far->gameObject().SetLayer(3);
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit, kInfinity, ~(1u << 3)));
+    far->gameObject().SetActive(false);
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1})));
+}
+
+TEST_F(PhysicsTest, BoxFollowsRotationScaleAndCentre) {
+    BoxCollider* box = MakeBox("Box", {0, 0, 10});
+    box->center = {0, 0, 1};
+    box->transform().SetLocalScale({1, 1, 4});  // local z 0.5..1.5 -> world 12..16
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
+    EXPECT_NEAR(hit.distance, 12, 1e-4f);
+    box->transform().SetLocalEulerAngles({0, 90, 0});  // long side now along x
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1})));
+    ASSERT_TRUE(Physics::Raycast(Ray({-20, 0, 10}, {1, 0, 0}), hit));
+    EXPECT_NEAR(hit.point.x, 2, 1e-4f);
+}
+
+TEST_F(PhysicsTest, RayFromInsideAVolumeLeavesIt) {
+    BoxCollider* volume = MakeBox("Volume", {0, 0, 0}, {2, 2, 2});
+    volume->isTrigger = true;
+    BoxCollider* wall = MakeBox("Wall", {0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider, wall);
+    // Triggers are seen by queries unless switched off.
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider, volume);
+    Physics::SetQueriesHitTriggers(false);
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider, wall);
+    Physics::SetQueriesHitTriggers(true);
+}
+
+TEST_F(PhysicsTest, SphereCastFacesEdgesAndStartOverlap) {
+    MakeBox("Box", {0, 0, 10});
+    RaycastHit hit;
+    // Face: the sphere's front touches z = 9.5.
+    ASSERT_TRUE(Physics::SphereCast(Ray({0, 0, 0}, {0, 0, 1}), 0.5f, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.z, 9.5f, 1e-4f);
+    // A ray that misses the box by 0.3 is caught by a sphere of radius 0.5
+    // on the box's edge (x = 0.5): centre distance sqrt(0.25 - 0.09) before it.
+    ASSERT_TRUE(Physics::SphereCast(Ray({0.8f, 0, 0}, {0, 0, 1}), 0.5f, hit));
+    EXPECT_NEAR(hit.distance, 9.5f - std::sqrt(0.25f - 0.09f), 1e-3f);
+    EXPECT_NEAR(hit.point.x, 0.5f, 1e-4f);
+    // Corner region: misses a sphere of 0.5 at distance 0.4 on both axes... just.
+    EXPECT_FALSE(Physics::SphereCast(Ray({0.9f, 0.9f, 0}, {0, 0, 1}), 0.5f, hit));
+    EXPECT_TRUE(Physics::SphereCast(Ray({0.8f, 0.8f, 0}, {0, 0, 1}), 0.5f, hit));
+    // A sphere that overlaps the box at its start ignores it.
+    EXPECT_FALSE(Physics::SphereCast(Ray({0, 0, 9.2f}, {0, 0, 1}), 0.5f, hit));
+}
+
+class TriggerProbe : public Behaviour {
+  public:
+    std::vector<std::string> events;
+
+  protected:
+    void OnTriggerEnter(Collider* other) override { events.push_back("enter " + other->name()); }
+    void OnTriggerExit(Collider* other) override { events.push_back("exit " + other->name()); }
+};
+
+TEST_F(PhysicsTest, TriggerEnterAndExitOncePerOverlap) {
+    BoxCollider* trigger = MakeBox("Trigger", {0, 0, 0});
+    trigger->isTrigger = true;
+    auto* tp = trigger->gameObject().AddComponent<TriggerProbe>();
+    BoxCollider* thing = MakeBox("Thing", {5, 0, 0});
+    auto* op = thing->gameObject().AddComponent<TriggerProbe>();
+    engine.Tick();
+    EXPECT_TRUE(tp->events.empty());
+    thing->transform().SetPosition({0.9f, 0, 0});
+    engine.Tick();
+    engine.Tick();
+    EXPECT_THAT(tp->events, ::testing::ElementsAre("enter Thing"));
+    EXPECT_THAT(op->events, ::testing::ElementsAre("enter Trigger"));
+    // A rotated box that only overlaps the trigger's bounds, not the trigger.
+    thing->transform().SetPosition({5, 0, 0});
+    engine.Tick();
+    EXPECT_THAT(tp->events, ::testing::ElementsAre("enter Thing", "exit Thing"));
+    thing->transform().SetPosition({1.15f, 1.15f, 0});
+    thing->transform().SetLocalEulerAngles({0, 0, 45});
+    engine.Tick();
+    EXPECT_EQ(tp->events.size(), 2u);
+}
+
+}  // namespace
