@@ -16,12 +16,7 @@ void FadeViewControllerManager::Start() {
                              gameObject().name() + "\"; changes are not faded");
         return;
     }
-    // A fade may already have begun (a push made before this first frame);
-    // switching the cover off then would freeze its tweens and hold the
-    // transition, and with it all input, for ever.
-    if (fadeState == FadeState::None) {
-        FadeScreen->SetActive(false);
-    }
+    FadeScreen->SetActive(false);
 }
 
 void FadeViewControllerManager::FadeOut(ViewController*, TransitionType, ViewController*,

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "ui/tween/TweenTemplates.h"
+
 namespace Kesto::UI::Testing {
 
 std::vector<std::string>& Journal() {
@@ -78,6 +80,7 @@ void ProbeRoot::FadeOut(ViewController* hideView, TransitionType hideTrans,
 
 void RegisterProbeComponents() {
     static const bool done = [] {
+        RegisterTweenTemplateTypes();
         RegisterScreenComponents();
         engine::TemplateRegistry::Register<ProbeScreen>(
             "ProbeScreen",
