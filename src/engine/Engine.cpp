@@ -530,7 +530,6 @@ void Engine::Frame(float dt) {
     RunStarts();
     RunUpdates(false);
     RunInvokes();
-    RunStarts();
     RunUpdates(true);
     CheckTriggers();
     FlushDestroyed();

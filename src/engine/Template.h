@@ -59,6 +59,10 @@ class GameObject;
 class Template;
 class Transform;
 
+void RegisterTemplateResourceType();
+
+struct TemplateShared;
+
 class TemplateError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -143,6 +147,7 @@ class FieldReader {
 
   private:
     friend class Template;
+    friend struct TemplateShared;
     struct Context;
     FieldReader(Context& ctx, GameObject& object, const JsonNode& node, size_t line);
     void ResolveComponent(std::string_view key, std::function<void(engine::Component*)> assign,
@@ -186,13 +191,13 @@ class TemplateRegistry {
     template <class T>
     static void RegisterHandler(const std::string& name,
                                 std::function<void(T&, const Kesto::Util::JsonNode& arg)> fn) {
-        RegisterHandlerEntry(name, [fn](Component& c, const Kesto::Util::JsonNode& arg) {
-            if (auto* t = dynamic_cast<T*>(&c)) {
-                fn(*t, arg);
-                return true;
-            }
-            return false;
-        });
+        RegisterHandlerEntry(
+            name, HandlerEntry{[](Component& c) { return dynamic_cast<T*>(&c) != nullptr; },
+                               [fn](Component& c, const Kesto::Util::JsonNode& arg) {
+                                   if (auto* t = dynamic_cast<T*>(&c)) {
+                                       fn(*t, arg);
+                                   }
+                               }});
     }
     // A handler that takes no argument.
     template <class T>
@@ -200,7 +205,10 @@ class TemplateRegistry {
         RegisterHandler<T>(name, [method](T& t, const Kesto::Util::JsonNode&) { (t.*method)(); });
     }
 
-    using HandlerEntry = std::function<bool(Component&, const Kesto::Util::JsonNode&)>;
+    struct HandlerEntry {
+        std::function<bool(Component&)> accepts;
+        std::function<void(Component&, const Kesto::Util::JsonNode& arg)> call;
+    };
     static void RegisterHandlerEntry(const std::string& name, HandlerEntry entry);
 
   private:
@@ -235,8 +243,10 @@ class Template : public Asset {
 
   private:
     friend class FieldReader;
+    friend void RegisterTemplateResourceType();
     GameObject* Build(FieldReader::Context& ctx, const JsonNode& node, Transform* parent,
                       int depth) const;
+    [[noreturn]] void Fail(const JsonNode& node, const std::string& message) const;
     void Validate(const JsonNode& node, int depth) const;
     size_t LineOf(const JsonNode& node) const;
 

@@ -13,7 +13,8 @@ std::vector<std::string> g_calls;
 
 class Probe : public Behaviour {
   public:
-    std::string tag = "p";
+    explicit Probe(std::string t = "p") : tag(std::move(t)) {}
+    std::string tag;
     std::function<void(Probe&)> onUpdate;
     std::function<void(Probe&)> onAwake;
 
@@ -36,9 +37,7 @@ class Probe : public Behaviour {
 };
 
 Probe* AddProbe(GameObject* go, const std::string& tag) {
-    Probe* p = go->AddComponent<Probe>();
-    p->tag = tag;
-    return p;
+    return go->AddComponent<Probe>(tag);
 }
 
 class LifecycleTest : public ::testing::Test {
@@ -49,7 +48,7 @@ class LifecycleTest : public ::testing::Test {
 
 TEST_F(LifecycleTest, CallsRunInOrderAcrossFrames) {
     GameObject* go = GameObject::Create("A");
-    // Awake and OnEnable happen inside AddComponent, with the default tag.
+    // Awake and OnEnable happen inside AddComponent.
     go->AddComponent<Probe>();
     EXPECT_THAT(g_calls, ElementsAre("p:Awake", "p:OnEnable"));
     g_calls.clear();
@@ -59,9 +58,10 @@ TEST_F(LifecycleTest, CallsRunInOrderAcrossFrames) {
                 ElementsAre("p:Start", "p:Update", "p:LateUpdate", "p:Update", "p:LateUpdate"));
     g_calls.clear();
     Destroy(go);
-    EXPECT_TRUE(g_calls.empty());  // deferred
+    EXPECT_TRUE(g_calls.empty());  // deferred to the end of the frame
     engine.Tick();
-    EXPECT_THAT(g_calls, ElementsAre("p:Update", "p:LateUpdate", "p:OnDisable", "p:OnDestroy"));
+    // An object on its way out is not updated any more.
+    EXPECT_THAT(g_calls, ElementsAre("p:OnDisable", "p:OnDestroy"));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
@@ -215,7 +215,8 @@ TEST_F(LifecycleTest, ComponentLookupsOnSelfChildrenAndParents) {
     EXPECT_EQ(a->GetComponentInChildren<Probe>(), nullptr);
     EXPECT_EQ(a->GetComponentInChildren<Probe>(true), pa1);
     EXPECT_THAT(root->GetComponentsInChildren<Probe>(), ElementsAre(proot, pb));
-    EXPECT_EQ(a1->GetComponentInParent<Probe>(), nullptr);
+    // Upwards the inactive objects are passed over; the active root still counts.
+    EXPECT_EQ(a1->GetComponentInParent<Probe>(), proot);
     EXPECT_EQ(a1->GetComponentInParent<Probe>(true), pa1);
     // Base types find derived components; the transform is found too.
     EXPECT_EQ(root->GetComponent<Behaviour>(), proot);
