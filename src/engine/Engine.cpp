@@ -464,7 +464,7 @@ void Engine::RunFrame() {
     double now = backend_.clock->Now();
     float dt = lastClock_ < 0 ? 0.0f : static_cast<float>(now - lastClock_);
     lastClock_ = now;
-    Frame(std::max(0.0f, dt));
+    Tick(dt);
 }
 
 void Engine::Tick(float unscaledDeltaSeconds) {

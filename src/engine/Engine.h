@@ -29,7 +29,8 @@ struct EngineOptions {
     // Folder that resource paths are resolved in (see engine/Resources.h).
     std::filesystem::path assetsRoot = "assets";
     // Settings file; empty = the user's configuration folder
-    // (SettingsStore::DefaultPath).
+    // (SettingsStore::DefaultPath). Tests and tools that write settings
+    // point it at a folder of their own.
     std::filesystem::path settingsFile;
     // "ja", "en", ...; empty = from the environment (LC_ALL, LC_MESSAGES, LANG).
     std::string language;

@@ -154,9 +154,11 @@ enum class TextAnchor {
 };
 
 // A text label. Layout uses the backend's font metrics (fixed metrics when
-// headless). With rich text, the tags <b>, <i>, <size=N>, <color=#RRGGBB[AA]>
-// or <color=name> and their closing tags style the text and are not shown;
-// other text in angle brackets is shown as is.
+// headless); lines wrap at spaces and around wide (CJK) characters, a word
+// longer than the line is broken. The mesh has one quad per visible
+// character (not for spaces or line breaks), in text order. With rich text, the tags <b>, <i>,
+// <size=N>, <color=#RRGGBB[AA]> or <color=name> and their closing tags style the text and are not
+// shown; other text in angle brackets is shown as is.
 class Text : public Graphic {
   public:
     enum class HorizontalWrap { Wrap, Overflow };

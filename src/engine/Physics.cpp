@@ -115,19 +115,58 @@ float RayCapsule(const Vector3& o, const Vector3& d, const Vector3& A, const Vec
 }
 
 bool RayHitsBox(const BoxCollider& box, const Ray& ray, float maxDistance, RaycastHit& hit) {
-    Obb b = WorldObb(box);
-    Vector3 o, d;
-    ToBoxFrame(b, ray, o, d);
-    float t;
-    int axis;
-    float sign;
-    if (!SlabEnter(o, d, b.e, t, axis, sign) || t > maxDistance) {
+    // Slab test against the box in its own frame. Each axis is projected on
+    // the unnormalised matrix column and scaled by its inverse squared length,
+    // which gives the same entry distance as unit axes without square roots.
+    const Matrix4x4& m = box.transform().localToWorldMatrix();
+    Vector3 centre = Vector3(m * Vector4(box.center, 1));
+    Vector3 rel = ray.origin - centre;
+    float tmin = -kInfinity, tmax = kInfinity;
+    bool inside = true;
+    int axis = 0;
+    float sign = -1;
+    for (int i = 0; i < 3; ++i) {
+        Vector3 col(m[i]);
+        float len2 = glm::dot(col, col);
+        if (len2 <= 0) {
+            return false;
+        }
+        float inv = 1.0f / len2;
+        float o = glm::dot(rel, col) * inv;
+        float d = glm::dot(ray.direction, col) * inv;
+        float e = std::fabs(box.size[i]) * 0.5f;
+        if (std::fabs(o) > e) {
+            inside = false;
+        }
+        if (std::fabs(d) < 1e-12f) {
+            if (o < -e || o > e) {
+                return false;
+            }
+            continue;
+        }
+        float t1 = (-e - o) / d, t2 = (e - o) / d;
+        float s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            sign = s;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax || tmax < 0) {
+            return false;
+        }
+    }
+    if (inside || tmin < 0 || tmin > maxDistance) {
         return false;
     }
     hit.collider = const_cast<BoxCollider*>(&box);
-    hit.distance = t;
-    hit.point = ray.GetPoint(t);
-    hit.normal = b.a[axis] * sign;
+    hit.distance = tmin;
+    hit.point = ray.GetPoint(tmin);
+    hit.normal = Math::Normalize(Vector3(m[axis])) * sign;
     return true;
 }
 
@@ -233,6 +272,11 @@ bool Eligible(const Collider* c, uint32_t layerMask) {
     return go.activeInHierarchy() && (layerMask & (1u << go.layer())) != 0;
 }
 
+// Colliders are boxes; the enabled list holds nothing else.
+const BoxCollider* AsBox(const Collider* c) {
+    return static_cast<const BoxCollider*>(c);
+}
+
 }  // namespace
 
 // ---- colliders ----
@@ -268,10 +312,10 @@ Transform* RaycastHit::transform() const {
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
     bool found = false;
     for (Collider* c : Engine::current().colliders()) {
-        auto* box = dynamic_cast<BoxCollider*>(c);
-        if (box == nullptr || !Eligible(c, layerMask)) {
+        if (!Eligible(c, layerMask)) {
             continue;
         }
+        const BoxCollider* box = AsBox(c);
         RaycastHit h;
         if (RayHitsBox(*box, ray, maxDistance, h) && (!found || h.distance < hit.distance)) {
             hit = h;
@@ -289,9 +333,8 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask) {
     std::vector<RaycastHit> hits;
     for (Collider* c : Engine::current().colliders()) {
-        auto* box = dynamic_cast<BoxCollider*>(c);
         RaycastHit h;
-        if (box != nullptr && Eligible(c, layerMask) && RayHitsBox(*box, ray, maxDistance, h)) {
+        if (Eligible(c, layerMask) && RayHitsBox(*AsBox(c), ray, maxDistance, h)) {
             hits.push_back(h);
         }
     }
@@ -344,8 +387,7 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
     q.e = glm::abs(halfExtents);
     std::vector<Collider*> out;
     for (Collider* c : Engine::current().colliders()) {
-        auto* box = dynamic_cast<BoxCollider*>(c);
-        if (box != nullptr && Eligible(c, layerMask) && ObbOverlap(q, WorldObb(*box))) {
+        if (Eligible(c, layerMask) && ObbOverlap(q, WorldObb(*AsBox(c)))) {
             out.push_back(c);
         }
     }
@@ -387,16 +429,16 @@ void Engine::CheckTriggers() {
             }
         }
     };
-    std::vector<BoxCollider*> boxes;
     bool anyTrigger = false;
     for (Collider* c : colliders_) {
-        if (auto* b = dynamic_cast<BoxCollider*>(c)) {
-            boxes.push_back(b);
-            anyTrigger = anyTrigger || b->isTrigger;
-        }
+        anyTrigger = anyTrigger || c->isTrigger;
     }
     if (!anyTrigger && triggerPairs_.empty()) {
         return;
+    }
+    std::vector<BoxCollider*> boxes;
+    for (Collider* c : colliders_) {
+        boxes.push_back(static_cast<BoxCollider*>(c));
     }
     for (auto& p : triggerPairs_) {
         p.seen = false;

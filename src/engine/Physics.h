@@ -11,6 +11,8 @@ namespace engine {
 class GameObject;
 class Transform;
 
+// Base of colliders. BoxCollider is the one kind there is; queries rely on
+// that (a new kind would add its own ray and overlap tests here).
 class Collider : public Behaviour {
   public:
     // A trigger takes part in overlap events; queries see it only while

@@ -642,7 +642,7 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
         go->SetTag(n->asString());
     if (JsonNode r = obj.get("rect")) {
         go->AddComponent<RectTransform>();
-        if (!obj.get("layer") && parent == nullptr)
+        if (!obj.get("layer"))
             go->SetLayer(Layers::UI);
     }
     if (JsonNode n = obj.get("layer")) {
@@ -695,8 +695,8 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
                     b->SetEnabled(en->asBool());
             }
             for (const auto& [key, value] : co) {
-                if (std::find(reader.used_.begin(), reader.used_.end(), key) ==
-                    reader.used_.end()) {
+                if (!reader.allUsed_ && std::find(reader.used_.begin(), reader.used_.end(), key) ==
+                                            reader.used_.end()) {
                     ctx.shared->warnings.push_back(reader.where() + ": field \"" + key + "\" of " +
                                                    type + " is not used");
                 }
@@ -791,8 +791,7 @@ uint32_t LayerMask(FieldReader& f, std::string_view key, uint32_t def) {
     if (!f.Has(key)) {
         return def;
     }
-    const JsonNode& n = f.node()->asObject().get(key);
-    if (n->isInteger()) {
+    if (f.Value(key)->isInteger()) {
         return static_cast<uint32_t>(f.Int(key, 0));
     }
     uint32_t mask = 0;

@@ -31,7 +31,8 @@
 //     "children": [ { ...object... }, ... ]
 //   }
 //
-// An object may instead start from another template: {"template":
+// "layer" defaults to the parent's layer, and to the UI layer (5) for an
+// object with a "rect". An object may instead start from another template: {"template":
 // "Prefabs/Knob", "name": ..., ...} instantiates that one and applies the
 // members given here (placement, flags; components and children are added).
 //
@@ -75,8 +76,14 @@ class FieldReader {
     using JsonNode = Kesto::Util::JsonNode;
 
     bool Has(std::string_view key) const;
-    // The whole component object (for readers that parse their own forms).
-    const JsonNode& node() const { return node_; }
+    // The whole component object, for readers that parse their own forms;
+    // asking for it counts every field as read (no unused-field warnings).
+    const JsonNode& node() const {
+        allUsed_ = true;
+        return node_;
+    }
+    // The raw value of one field (null when absent), counted as read.
+    JsonNode Value(std::string_view key) const { return Get(key); }
     // Typed reads: the default when the key is absent; a TemplateError when
     // the value has another type.
     bool Bool(std::string_view key, bool def) const;
@@ -159,6 +166,7 @@ class FieldReader {
     const JsonNode& node_;
     size_t line_;
     mutable std::vector<std::string> used_;
+    mutable bool allUsed_ = false;
 };
 
 // Component types known to templates, and the click handlers they offer.

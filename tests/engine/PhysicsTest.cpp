@@ -127,3 +127,50 @@ TEST_F(PhysicsTest, TriggerEnterAndExitOncePerOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraTest, WorldToScreenAndScreenPointToRay) {
+    EngineOptions o;
+    o.headlessScreen = {800, 600, 96};
+    Engine engine(o);
+    GameObject* go = GameObject::Create("Cam");
+    Camera* cam = go->AddComponent<Camera>();
+    cam->fieldOfView = 90;  // tan(45) = 1: the view is 2 x depth high
+    // Centre of the screen, with z = depth in front of the camera.
+    Vector3 p = cam->WorldToScreenPoint({0, 0, 10});
+    EXPECT_NEAR(p.x, 400, 1e-3f);
+    EXPECT_NEAR(p.y, 300, 1e-3f);
+    EXPECT_NEAR(p.z, 10, 1e-4f);
+    // The upper right corner at depth 10 is (10 x 4/3, 10).
+    p = cam->WorldToScreenPoint({10 * 4.0f / 3.0f, 10, 10});
+    EXPECT_NEAR(p.x, 800, 1e-2f);
+    EXPECT_NEAR(p.y, 600, 1e-2f);
+    EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}).z, 0);  // behind
+    // The camera's own placement counts: turned to +X and moved.
+    go->transform().SetPosition({5, 0, 0});
+    go->transform().SetEulerAngles({0, 90, 0});
+    p = cam->WorldToScreenPoint({15, 0, 0});
+    EXPECT_NEAR(p.x, 400, 1e-2f);
+    EXPECT_NEAR(p.z, 10, 1e-4f);
+    Ray ray = cam->ScreenPointToRay({400, 300});
+    EXPECT_NEAR(ray.direction.x, 1, 1e-5f);
+    EXPECT_NEAR(ray.origin.x, 5 + cam->nearClipPlane, 1e-4f);
+    // A round trip through the screen.
+    Vector3 world{17, 2, -3};
+    Vector3 sp = cam->WorldToScreenPoint(world);
+    Vector3 back = cam->ScreenToWorldPoint(sp);
+    EXPECT_NEAR(Math::Distance(back, world), 0, 1e-3f);
+    Ray through = cam->ScreenPointToRay({sp.x, sp.y});
+    EXPECT_LT(Math::Angle(through.direction, world - go->transform().position()), 0.01f);
+    // A viewport on the right half of the screen.
+    cam->rect = {0.5f, 0, 0.5f, 1};
+    EXPECT_EQ(cam->pixelRect(), (Rect{400, 0, 400, 600}));
+    EXPECT_NEAR(cam->WorldToScreenPoint({15, 0, 0}).x, 600, 1e-2f);
+    // Camera::main needs the tag.
+    EXPECT_EQ(Camera::main(), nullptr);
+    go->SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), cam);
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/All.h"
+
+using namespace engine;
+using ::testing::ElementsAre;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// Logs "<object>:<event>" for every pointer event it receives.
+class Handler : public Behaviour,
+                public IPointerDownHandler,
+                public IPointerUpHandler,
+                public IPointerClickHandler,
+                public IBeginDragHandler,
+                public IDragHandler,
+                public IEndDragHandler,
+                public IDropHandler,
+                public IPointerExitHandler {
+  public:
+    void OnPointerDown(PointerEventData& e) override { Log("down", e); }
+    void OnPointerUp(PointerEventData& e) override { Log("up", e); }
+    void OnPointerClick(PointerEventData& e) override { Log("click", e); }
+    void OnBeginDrag(PointerEventData& e) override { Log("begin", e); }
+    void OnDrag(PointerEventData& e) override { Log("drag", e); }
+    void OnEndDrag(PointerEventData& e) override { Log("end", e); }
+    void OnDrop(PointerEventData& e) override { Log("drop", e); }
+    void OnPointerExit(PointerEventData& e) override { Log("exit", e); }
+    PointerEventData last;
+
+  private:
+    void Log(const char* what, PointerEventData& e) {
+        g_events.push_back(name() + ":" + what);
+        last = e;
+    }
+};
+
+// Only drags.
+class DragOnly : public Behaviour,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler,
+                 public IPointerExitHandler {
+  public:
+    void OnBeginDrag(PointerEventData&) override { g_events.push_back(name() + ":begin"); }
+    void OnDrag(PointerEventData&) override { g_events.push_back(name() + ":drag"); }
+    void OnEndDrag(PointerEventData&) override { g_events.push_back(name() + ":end"); }
+    void OnPointerExit(PointerEventData&) override { g_events.push_back(name() + ":exit"); }
+};
+
+// Only clicks.
+class ClickOnly : public Behaviour, public IPointerClickHandler {
+  public:
+    void OnPointerClick(PointerEventData&) override { g_events.push_back(name() + ":click"); }
+};
+
+class PointerTest : public ::testing::Test {
+  protected:
+    PointerTest() : engine(Options()), pointer(engine) {
+        g_events.clear();
+        GameObject* es = GameObject::Create("EventSystem");
+        events = es->AddComponent<EventSystem>();
+        events->pixelDragThreshold = 10;
+        GameObject* camGo = GameObject::Create("Main Camera");
+        camGo->SetTag("MainCamera");
+        camGo->transform().SetPosition({0, 0, -10});
+        camera = camGo->AddComponent<Camera>();
+        GameObject* cv = GameObject::CreateUI("Canvas");
+        cv->AddComponent<Canvas>();
+        canvas = cv->rectTransform();
+    }
+    static EngineOptions Options() {
+        EngineOptions o;
+        o.headlessScreen = {800, 600, 96};
+        return o;
+    }
+    // A UI element covering screen pixels [x, x+w] x [y, y+h].
+    GameObject* Panel(const std::string& name, Transform* parent, float x, float y, float w,
+                      float h) {
+        GameObject* go = GameObject::CreateUI(name, parent);
+        RectTransform* rt = go->rectTransform();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetSizeDelta({w, h});
+        Vector3 world{x, y, 0};
+        go->transform().SetPosition(world);
+        go->AddComponent<Image>();
+        return go;
+    }
+    // A 3D box in front of the camera, seen at the screen centre.
+    GameObject* Box(const std::string& name, Vector3 pos = {0, 0, 0}) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(pos);
+        go->AddComponent<BoxCollider>();
+        return go;
+    }
+    Engine engine;
+    PointerDriver pointer;
+    EventSystem* events = nullptr;
+    Camera* camera = nullptr;
+    RectTransform* canvas = nullptr;
+};
+
+TEST_F(PointerTest, UiIsHitBeforeTheSceneBehindIt) {
+    GameObject* box = Box("Box");
+    box->AddComponent<Handler>();
+    GameObject* panel = Panel("Panel", canvas, 350, 250, 100, 100);
+    panel->AddComponent<Handler>();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Panel:down", "Panel:up", "Panel:click", "Panel:exit"));
+    // Without a raycast target the UI lets the press through to the 3D scene.
+    panel->GetComponent<Image>()->raycastTarget = false;
+    g_events.clear();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Box:down", "Box:up", "Box:click", "Box:exit"));
+    Handler* h = box->GetComponent<Handler>();
+    EXPECT_EQ(h->last.pressEventCamera(), camera);
+    EXPECT_NEAR(h->last.pointerPressRaycast.worldPosition.z, -0.5f, 1e-4f);
+    EXPECT_EQ(h->last.pointerPressRaycast.gameObject, box);
+}
+
+TEST_F(PointerTest, EventsGoToTheNearestHandlerAtOrAboveTheHit) {
+    GameObject* parent = Box("Parent");
+    parent->AddComponent<Handler>();
+    GameObject* child = GameObject::Create("Child", &parent->transform());
+    child->transform().SetLocalPosition({0, 0, -2});
+    child->AddComponent<BoxCollider>();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Parent:down", "Parent:up", "Parent:click", "Parent:exit"));
+    Handler* h = parent->GetComponent<Handler>();
+    EXPECT_EQ(h->last.pointerPressRaycast.gameObject, child);  // the hit, not the handler
+    EXPECT_EQ(h->last.rawPointerPress, nullptr);               // cleared after the release
+}
+
+TEST_F(PointerTest, DragThresholdAndClickAfterDragOnTheSameHandler) {
+    GameObject* box = Box("Box");
+    box->AddComponent<Handler>();
+    pointer.Press({400, 300});
+    pointer.Move({405, 300});  // below the 10-pixel threshold
+    EXPECT_THAT(g_events, ElementsAre("Box:down"));
+    pointer.Move({412, 300});
+    pointer.Move({414, 302});
+    EXPECT_THAT(g_events, ElementsAre("Box:down", "Box:begin", "Box:drag", "Box:drag"));
+    Handler* h = box->GetComponent<Handler>();
+    EXPECT_EQ(h->last.delta, Vector2(2, 2));
+    EXPECT_EQ(h->last.pressPosition, Vector2(400, 300));
+    EXPECT_TRUE(h->last.dragging);
+    g_events.clear();
+    pointer.Release({414, 302});
+    // The release lands on the handler that took the press: click, then end of drag.
+    EXPECT_THAT(g_events, ElementsAre("Box:up", "Box:click", "Box:end", "Box:exit"));
+}
+
+TEST_F(PointerTest, DragOnAnotherHandlerCancelsTheClick) {
+    // A scrolling parent takes the drag; its button child only clicks.
+    GameObject* list = Panel("List", canvas, 300, 200, 200, 200);
+    list->AddComponent<DragOnly>();
+    GameObject* item = Panel("Item", list->GetComponent<RectTransform>(), 350, 250, 100, 100);
+    item->AddComponent<ClickOnly>();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Item:click", "List:exit"));
+    g_events.clear();
+    pointer.Drag({400, 300}, {400, 340}, 4);
+    // No click for the item once its parent took the drag.
+    EXPECT_THAT(g_events, ElementsAre("List:begin", "List:drag", "List:drag", "List:drag",
+                                      "List:drag", "List:end", "List:exit"));
+}
+
+TEST_F(PointerTest, DropGoesToTheHandlerUnderTheRelease) {
+    GameObject* from = Panel("From", canvas, 0, 0, 100, 100);
+    from->AddComponent<Handler>();
+    GameObject* to = Panel("To", canvas, 200, 0, 100, 100);
+    to->AddComponent<Handler>();
+    pointer.Press({50, 50});
+    pointer.Move({150, 50});
+    pointer.Move({250, 50});
+    pointer.Release({250, 50});
+    // Leaving "From" exits it before the drag starts (hover is handled first).
+    EXPECT_THAT(g_events, ElementsAre("From:down", "From:exit", "From:begin", "From:drag",
+                                      "From:drag", "From:up", "To:drop", "From:end", "To:exit"));
+}
+
+TEST_F(PointerTest, SwitchingOffCancelsPressesAndDropsInput) {
+    GameObject* box = Box("Box");
+    box->AddComponent<Handler>();
+    pointer.Press({400, 300});
+    pointer.Move({420, 300});
+    events->SetEnabled(false);
+    EXPECT_EQ(EventSystem::current(), nullptr);
+    g_events.clear();
+    pointer.Move({430, 300});  // the cancel runs at this input step; the move is dropped
+    EXPECT_THAT(g_events, ElementsAre("Box:end", "Box:up", "Box:exit"));
+    g_events.clear();
+    pointer.Release({430, 300});
+    pointer.Tap({400, 300});
+    EXPECT_TRUE(g_events.empty());
+    events->SetEnabled(true);
+    pointer.Release({400, 300});  // a release with no press is ignored
+    EXPECT_TRUE(g_events.empty());
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Box:down", "Box:up", "Box:click", "Box:exit"));
+}
+
+TEST_F(PointerTest, ObjectDestroyedMidGestureReadsAsNone) {
+    GameObject* box = Box("Box");
+    box->AddComponent<Handler>();
+    pointer.Press({400, 300});
+    Destroy(box);
+    engine.Tick();
+    pointer.Release({400, 300});  // nothing to call, nothing dangling
+    EXPECT_THAT(g_events, ElementsAre("Box:down"));
+}
+
+TEST_F(PointerTest, PassingAClickOnToTheSceneBehind) {
+    // A UI element that hands its click to what lies behind it in 3D.
+    class PassThrough : public Behaviour, public IPointerClickHandler {
+      public:
+        void OnPointerClick(PointerEventData& e) override {
+            auto* caster = Camera::main()->GetComponent<PhysicsRaycaster>();
+            std::vector<RaycastResult> hits;
+            caster->Raycast(e.position, hits);
+            for (auto& h : hits) {
+                ExecuteEvents::Execute<IPointerClickHandler>(
+                    h.gameObject, [&](IPointerClickHandler& x) { x.OnPointerClick(e); });
+            }
+        }
+    };
+    camera->gameObject().AddComponent<PhysicsRaycaster>();
+    GameObject* near = Box("Near");
+    near->AddComponent<ClickOnly>();
+    GameObject* far = Box("Far", {0, 0, 5});
+    far->AddComponent<ClickOnly>();
+    Panel("Glass", canvas, 0, 0, 800, 600)->AddComponent<PassThrough>();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Near:click", "Far:click"));
+    // Layers outside the camera's mask are not picked.
+    g_events.clear();
+    camera->cullingMask = ~(1u << 4);
+    near->SetLayer(4);
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Far:click"));
+}
+
+TEST_F(PointerTest, ButtonsClickWhenInteractableAndScrollViewsFollowDrags) {
+    GameObject* bgo = Panel("Button", canvas, 0, 0, 100, 50);
+    Button* button = bgo->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    pointer.Tap({50, 25});
+    EXPECT_EQ(clicks, 1);
+    button->interactable = false;
+    pointer.Tap({50, 25});
+    EXPECT_EQ(clicks, 1);
+    engine.Tick();
+    EXPECT_EQ(bgo->GetComponent<Image>()->tint, button->colors.disabledColor);
+    button->interactable = true;
+    bgo->AddComponent<CanvasGroup>()->interactable = false;
+    pointer.Tap({50, 25});
+    EXPECT_EQ(clicks, 1);
+
+    // A 200 x 200 view over 200 x 600 content, scrolled by dragging.
+    GameObject* view = Panel("View", canvas, 300, 0, 200, 200);
+    ScrollRect* scroll = view->AddComponent<ScrollRect>();
+    GameObject* content = GameObject::CreateUI("Content", &view->transform());
+    RectTransform* crt = content->rectTransform();
+    crt->SetAnchors({0, 1}, {1, 1});
+    crt->SetPivot({0, 1});
+    crt->SetSizeDelta({0, 600});
+    crt->SetAnchoredPosition({0, 0});
+    scroll->content = crt;
+    scroll->horizontal = false;
+    scroll->inertia = false;
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f);  // at the top
+    // The content follows the pointer from where the drag began (past the
+    // threshold), not from the press.
+    pointer.Press({400, 50});
+    pointer.Move({400, 60});
+    pointer.Move({400, 260});
+    pointer.Release({400, 260});
+    EXPECT_NEAR(crt->anchoredPosition().y, 200, 1e-3f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4f);
+    pointer.Drag({400, 50}, {400, 550}, 4);  // clamped at the bottom
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
+    scroll->SetVerticalNormalizedPosition(0.25f);
+    EXPECT_NEAR(crt->anchoredPosition().y, 300, 1e-3f);
+}
+
+TEST_F(PointerTest, KeysAndTouchesReachInput) {
+    class KeyWatcher : public Behaviour {
+      public:
+        int backs = 0;
+        int touches = -1;
+
+      protected:
+        void Update() override {
+            if (Input::GetKeyDown(KeyCode::Escape))
+                ++backs;
+            touches = std::max(touches, Input::touchCount());
+        }
+    };
+    auto* w = GameObject::Create("W")->AddComponent<KeyWatcher>();
+    engine.Tick();
+    pointer.Key(KeyCode::Escape);
+    EXPECT_EQ(w->backs, 1);
+    pointer.Press({10, 10}, 0);
+    pointer.Press({20, 20}, 1);
+    EXPECT_EQ(w->touches, 2);
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(20, 20));
+}
+
+}  // namespace
