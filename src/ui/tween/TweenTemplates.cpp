@@ -104,24 +104,6 @@ void ReadSetParam(FieldReader& f, TweenSet::Param& p, const std::string& end) {
     f.Object(end + "Object", [&p](GameObject* go) { p.gameObject = go; });
 }
 
-// The reader only learns which members were used through its typed reads,
-// and those refuse the shapes of the lenient form; a refused read still
-// counts the member as used, which is all that is wanted here.
-void MarkUsed(FieldReader& f, std::string_view key) {
-    if (!f.Has(key)) {
-        return;
-    }
-    try {
-        f.Strings(key);
-    } catch (const engine::TemplateError&) {
-    }
-}
-
-constexpr std::string_view kLenientMembers[] = {
-    "tween", "from",  "to",       "quaternionLerp", "label",
-    "play",  "delay", "duration", "easing",         "style",
-};
-
 // The lenient list, or the component object as its only element.
 Component* ReadTweenList(GameObject& go, FieldReader& f) {
     const size_t before = go.components().size();
@@ -130,12 +112,8 @@ Component* ReadTweenList(GameObject& go, FieldReader& f) {
         if (f.Has("enabled")) {
             f.Fail("a list of tweens takes \"play\" on its elements, not \"enabled\"");
         }
-        MarkUsed(f, "tweens");
         TweenDeserialize::Deserialize(&go, f.node()->asObject().get("tweens"), f.where());
     } else {
-        for (std::string_view key : kLenientMembers) {
-            MarkUsed(f, key);
-        }
         TweenDeserialize::Deserialize(&go, Util::JsonValue::Array({f.node()}), f.where());
     }
     const auto& components = go.components();
