@@ -287,9 +287,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        safeDiv(worldScale.z, parentScale.z)};
         SetRotation(worldRot);
         SetPosition(worldPos);
-    } else {
-        OnParentChanged();
     }
+    OnParentChanged();
     gameObject().RefreshActive();
 }
 

@@ -81,7 +81,9 @@ class Transform : public Component {
     void DetachChildren();
 
   protected:
-    // RectTransform keeps its anchored position in step with these.
+    // RectTransform keeps its anchored position in step with these (a new
+    // parent re-lays the rectangle from its anchored position, which the
+    // world-keeping SetParent has already recomputed).
     virtual void OnLocalPositionSet() {}
     virtual void OnParentChanged() {}
     void SetLocalPositionRaw(const Vector3& p);

@@ -61,6 +61,21 @@ TEST_F(UiTest, AnchorsPivotAndSizeGiveTheRectangle) {
     badge->SetLocalPosition({0, 0, 3});
     ExpectNear2(badge->anchoredPosition(), {-350, -250});
     EXPECT_NEAR(badge->anchoredPosition3D().z, 3, 1e-5f);
+    // Re-parenting: keeping the world placement recomputes the anchored
+    // position; keeping the local placement keeps the anchored position.
+    RectTransform* other = MakeRect("Other", root, {0, 0}, {0, 0}, {100, 100}, {100, 100});
+    Vector3 before[4];
+    badge->GetWorldCorners(before);
+    badge->SetParent(other, true);
+    badge->GetWorldCorners(c);
+    ExpectNear2(Vector2(c[0]), Vector2(before[0]));
+    Vector2 anchored = badge->anchoredPosition();
+    badge->SetParent(panel, false);
+    ExpectNear2(badge->anchoredPosition(), anchored);
+    badge->GetWorldCorners(c);
+    ExpectNear2(Vector2(c[2]),
+                Vector2(panel->TransformPoint(
+                    {panel->rect().xMax() + anchored.x, panel->rect().yMax() + anchored.y, 0})));
     // Offsets from the anchor area.
     ExpectNear2(panel->offsetMin(), {50, 50});
     panel->SetOffsetMin({0, 0});
