@@ -146,7 +146,6 @@ uint32_t GlSceneRenderer::AtlasTexture(uint64_t atlasId) {
                           atlas->rgba().data() + static_cast<size_t>(top) * atlas->size() * 4);
         atlas->MarkUploaded();
     }
-    entry.generation = atlas->generation();
     return entry.gl;
 }
 

@@ -59,7 +59,6 @@ class GlSceneRenderer : public IRenderer {
     struct AtlasEntry {
         uint32_t gl = 0;
         int size = 0;
-        uint32_t generation = 0;
     };
 
     uint32_t TextureFor(const std::shared_ptr<Texture>& texture);
