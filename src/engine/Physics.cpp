@@ -35,27 +35,26 @@ void ToBoxFrame(const Obb& b, const Ray& ray, Vector3& o, Vector3& d) {
          glm::dot(ray.direction, b.a[2])};
 }
 
-// Entry distance of a ray into an axis-aligned box [-e, e]; the axis of the
-// entering face in `axis` (sign in `sign`). False when missed or when the
-// origin is inside.
-bool SlabEnter(const Vector3& o, const Vector3& d, const Vector3& e, float& tEnter, int& axis,
-               float& sign) {
-    float tmin = -kInfinity, tmax = kInfinity;
+// Running state of a slab test: the latest entry and earliest exit so far,
+// and the axis and side of the entering face.
+struct Slab {
+    float tmin = -kInfinity;
+    float tmax = kInfinity;
     bool inside = true;
-    axis = 0;
-    sign = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(o[i]) > e[i]) {
+    int axis = 0;
+    float sign = -1;
+
+    // Clips by the faces -e and e of axis i, for the origin o and direction d
+    // along it; false once the ray misses (the answer is then final).
+    bool Clip(int i, float o, float d, float e) {
+        if (std::fabs(o) > e) {
             inside = false;
         }
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (o[i] < -e[i] || o[i] > e[i]) {
-                return false;
-            }
-            continue;
+        if (std::fabs(d) < 1e-12f) {
+            return !(o < -e || o > e);
         }
-        float t1 = (-e[i] - o[i]) / d[i];
-        float t2 = (e[i] - o[i]) / d[i];
+        float t1 = (-e - o) / d;
+        float t2 = (e - o) / d;
         float s = -1;
         if (t1 > t2) {
             std::swap(t1, t2);
@@ -67,14 +66,29 @@ bool SlabEnter(const Vector3& o, const Vector3& d, const Vector3& e, float& tEnt
             sign = s;
         }
         tmax = std::min(tmax, t2);
-        if (tmin > tmax) {
+        return tmin <= tmax && tmax >= 0;
+    }
+};
+
+// Entry distance of a ray into an axis-aligned box [-e, e]; the axis of the
+// entering face in `axis` (sign in `sign`). False when missed or when the
+// origin is inside.
+bool SlabEnter(const Vector3& o, const Vector3& d, const Vector3& e, float& tEnter, int& axis,
+               float& sign) {
+    Slab slab;
+    axis = 0;
+    sign = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (!slab.Clip(i, o[i], d[i], e[i])) {
             return false;
         }
     }
-    if (inside || tmax < 0 || tmin < 0) {
+    if (slab.inside || slab.tmin < 0) {
         return false;
     }
-    tEnter = tmin;
+    tEnter = slab.tmin;
+    axis = slab.axis;
+    sign = slab.sign;
     return true;
 }
 
@@ -121,10 +135,7 @@ bool RayHitsBox(const BoxCollider& box, const Ray& ray, float maxDistance, Rayca
     const Matrix4x4& m = box.transform().localToWorldMatrix();
     Vector3 centre = Vector3(m * Vector4(box.center, 1));
     Vector3 rel = ray.origin - centre;
-    float tmin = -kInfinity, tmax = kInfinity;
-    bool inside = true;
-    int axis = 0;
-    float sign = -1;
+    Slab slab;
     for (int i = 0; i < 3; ++i) {
         Vector3 col(m[i]);
         float len2 = glm::dot(col, col);
@@ -134,39 +145,18 @@ bool RayHitsBox(const BoxCollider& box, const Ray& ray, float maxDistance, Rayca
         float inv = 1.0f / len2;
         float o = glm::dot(rel, col) * inv;
         float d = glm::dot(ray.direction, col) * inv;
-        float e = std::fabs(box.size[i]) * 0.5f;
-        if (std::fabs(o) > e) {
-            inside = false;
-        }
-        if (std::fabs(d) < 1e-12f) {
-            if (o < -e || o > e) {
-                return false;
-            }
-            continue;
-        }
-        float t1 = (-e - o) / d, t2 = (e - o) / d;
-        float s = -1;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            s = 1;
-        }
-        if (t1 > tmin) {
-            tmin = t1;
-            axis = i;
-            sign = s;
-        }
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax || tmax < 0) {
+        if (!slab.Clip(i, o, d, std::fabs(box.size[i]) * 0.5f)) {
             return false;
         }
     }
-    if (inside || tmin < 0 || tmin > maxDistance) {
+    float tmin = slab.tmin;
+    if (slab.inside || tmin < 0 || tmin > maxDistance) {
         return false;
     }
     hit.collider = const_cast<BoxCollider*>(&box);
     hit.distance = tmin;
     hit.point = ray.GetPoint(tmin);
-    hit.normal = Math::Normalize(Vector3(m[axis])) * sign;
+    hit.normal = Math::Normalize(Vector3(m[slab.axis])) * slab.sign;
     return true;
 }
 
