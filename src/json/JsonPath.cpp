@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "json/NumberText.h"
 
@@ -159,7 +160,11 @@ bool ToBool(const JsonValue* v, bool defaultValue) {
     }
 }
 
-int32_t ToInt(const JsonValue* v, int32_t defaultValue) {
+// The integer reads of both widths; only a 64-bit integer read into 32 bits
+// differs, keeping the low 32 bits (two's complement).
+template <typename Int>
+Int ToInteger(const JsonValue* v, Int defaultValue) {
+    static_assert(std::is_same_v<Int, int32_t> || std::is_same_v<Int, int64_t>);
     if (!v) {
         return defaultValue;
     }
@@ -167,34 +172,21 @@ int32_t ToInt(const JsonValue* v, int32_t defaultValue) {
         case JsonValue::Kind::Int32:
             return v->asInt32();
         case JsonValue::Kind::Int64:
-            // Keeps the low 32 bits, two's complement.
-            return static_cast<int32_t>(static_cast<uint32_t>(v->asInt64()));
+            if constexpr (std::is_same_v<Int, int32_t>) {
+                return static_cast<int32_t>(static_cast<uint32_t>(v->asInt64()));
+            } else {
+                return v->asInt64();
+            }
         case JsonValue::Kind::Float32:
-            return Truncate<int32_t>(v->asFloat32());
+            return Truncate<Int>(v->asFloat32());
         case JsonValue::Kind::Float64:
-            return Truncate<int32_t>(v->asFloat64());
+            return Truncate<Int>(v->asFloat64());
         case JsonValue::Kind::String:
-            return ParseInt32Text(v->asString()).value_or(defaultValue);
-        default:
-            return defaultValue;
-    }
-}
-
-int64_t ToLong(const JsonValue* v, int64_t defaultValue) {
-    if (!v) {
-        return defaultValue;
-    }
-    switch (v->kind()) {
-        case JsonValue::Kind::Int32:
-            return v->asInt32();
-        case JsonValue::Kind::Int64:
-            return v->asInt64();
-        case JsonValue::Kind::Float32:
-            return Truncate<int64_t>(v->asFloat32());
-        case JsonValue::Kind::Float64:
-            return Truncate<int64_t>(v->asFloat64());
-        case JsonValue::Kind::String:
-            return ParseInt64Text(v->asString()).value_or(defaultValue);
+            if constexpr (std::is_same_v<Int, int32_t>) {
+                return ParseInt32Text(v->asString()).value_or(defaultValue);
+            } else {
+                return ParseInt64Text(v->asString()).value_or(defaultValue);
+            }
         default:
             return defaultValue;
     }
@@ -319,11 +311,11 @@ bool JsonPath::getBool(const JsonNode& scan, std::string_view jsonPath, bool def
 }
 
 int32_t JsonPath::getInt(const JsonNode& scan, std::string_view jsonPath, int32_t defaultValue) {
-    return ToInt(LookupValue(scan, jsonPath), defaultValue);
+    return ToInteger<int32_t>(LookupValue(scan, jsonPath), defaultValue);
 }
 
 int64_t JsonPath::getLong(const JsonNode& scan, std::string_view jsonPath, int64_t defaultValue) {
-    return ToLong(LookupValue(scan, jsonPath), defaultValue);
+    return ToInteger<int64_t>(LookupValue(scan, jsonPath), defaultValue);
 }
 
 float JsonPath::getFloat(const JsonNode& scan, std::string_view jsonPath, float defaultValue) {
@@ -377,11 +369,11 @@ bool JsonPath::objectToBool(const JsonNode& i, bool defaultValue) {
 }
 
 int32_t JsonPath::objectToInt(const JsonNode& i, int32_t detaultValue) {
-    return ToInt(i.get(), detaultValue);
+    return ToInteger<int32_t>(i.get(), detaultValue);
 }
 
 int64_t JsonPath::objectToLong(const JsonNode& i, int64_t defaultValue) {
-    return ToLong(i.get(), defaultValue);
+    return ToInteger<int64_t>(i.get(), defaultValue);
 }
 
 float JsonPath::objectToFloat(const JsonNode& i, float defaultValue) {
@@ -400,7 +392,7 @@ Color JsonPath::objectToColor(const JsonNode& c) {
     }
     float* channels[] = {&color.r, &color.g, &color.b, &color.a};
     for (size_t k = 0; k < array.size(); ++k) {
-        *channels[k] = static_cast<float>(ToInt(array[k].get(), 0) / 255.0);
+        *channels[k] = static_cast<float>(ToInteger<int32_t>(array[k].get(), 0) / 255.0);
     }
     return color;
 }
