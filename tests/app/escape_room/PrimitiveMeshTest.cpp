@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -16,6 +17,11 @@ struct ShapeCase {
     glm::vec3 min;
     glm::vec3 max;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrimitiveMeshTest : public testing::TestWithParam<ShapeCase> {};
 
