@@ -30,6 +30,8 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
     "ASAN_OPTIONS=detect_leaks=0"
     "LIBGL_ALWAYS_SOFTWARE=1"
     "SDL_AUDIODRIVER=no-such-driver")
+  # xvfb-run -a picks a free display by looking for lock files, which two
+  # runs starting at once can both find free: the display tests take turns.
   set(xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")
 
   # The renderer on a real context: one test program in one display.
@@ -39,14 +41,16 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   target_compile_definitions(test_engine_sdl_gl PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
   add_test(NAME escape_room.gl_scene COMMAND ${xvfb} $<TARGET_FILE:test_engine_sdl_gl>)
   set_tests_properties(escape_room.gl_scene PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1" TIMEOUT 300)
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1" TIMEOUT 300
+    RESOURCE_LOCK xvfb)
 
   add_test(NAME escape_room.smoke.runs
     COMMAND ${xvfb} $<TARGET_FILE:escape-room> --frames 30 --screenshot "${shots}/smoke.png")
   add_test(NAME escape_room.smoke.screenshot_shows_a_picture
     COMMAND check-image "${shots}/smoke.png" 720 1280)
   set_tests_properties(escape_room.smoke.runs PROPERTIES
-    ENVIRONMENT "${smoke_env}" FIXTURES_SETUP escape_room_shot TIMEOUT 300)
+    ENVIRONMENT "${smoke_env}" FIXTURES_SETUP escape_room_shot TIMEOUT 300
+    RESOURCE_LOCK xvfb)
   set_tests_properties(escape_room.smoke.screenshot_shows_a_picture PROPERTIES
     FIXTURES_REQUIRED escape_room_shot)
 
@@ -63,5 +67,5 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
             -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
   set_tests_properties(escape_room.smoke.script_presses_button_and_back PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy"
-    TIMEOUT 300)
+    TIMEOUT 300 RESOURCE_LOCK xvfb)
 endif()
