@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/TextUtil.h"
+#include "json/JsonPath.h"
 #include "json/JsonReader.h"
 
 namespace engine {
@@ -54,19 +55,7 @@ JsonNode Member(const JsonNode& obj, std::string_view key) {
 }
 
 float Number(const JsonNode& n, float def) {
-    if (!n || !n->isNumber()) {
-        return def;
-    }
-    switch (n->kind()) {
-        case JsonValue::Kind::Int32:
-            return static_cast<float>(n->asInt32());
-        case JsonValue::Kind::Int64:
-            return static_cast<float>(n->asInt64());
-        case JsonValue::Kind::Float32:
-            return n->asFloat32();
-        default:
-            return static_cast<float>(n->asFloat64());
-    }
+    return n && n->isNumber() ? Kesto::Util::JsonPath::objectToFloat(n, def) : def;
 }
 
 std::vector<float> Numbers(const JsonNode& n, const std::string& what) {

@@ -14,6 +14,7 @@
 #include "engine/Rendering.h"
 #include "engine/TextUtil.h"
 #include "engine/Widgets.h"
+#include "json/JsonPath.h"
 #include "json/JsonReader.h"
 
 namespace engine {
@@ -125,17 +126,9 @@ const JsonNode& FieldReader::Get(std::string_view key) const {
 }
 
 namespace {
+// Callers have checked that the node is a number.
 float ToFloat(const JsonNode& n) {
-    switch (n->kind()) {
-        case JsonValue::Kind::Int32:
-            return static_cast<float>(n->asInt32());
-        case JsonValue::Kind::Int64:
-            return static_cast<float>(n->asInt64());
-        case JsonValue::Kind::Float32:
-            return n->asFloat32();
-        default:
-            return static_cast<float>(n->asFloat64());
-    }
+    return Kesto::Util::JsonPath::objectToFloat(n, 0);
 }
 }  // namespace
 
