@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -18,8 +19,9 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
-}
+// Atomic because MainThread::Post may read it from another thread.
+std::atomic<Engine*> g_current = nullptr;
+}  // namespace
 
 struct Engine::InputState {
     struct TouchState {
@@ -69,6 +71,7 @@ Engine::Engine(EngineOptions options, Backend backend)
 Engine::~Engine() {
     Engine* saved = g_current;
     g_current = this;  // callbacks of the objects freed here see this engine
+    mainThread_->Close();
     Clear();
     g_current = saved == this ? previous_ : saved;
 }
@@ -523,6 +526,7 @@ void Engine::Frame(float dt) {
     time_.realtime += dt;
     ++time_.frameCount;
 
+    mainThread_->RunPending();
     for (Canvas* c : std::vector<Canvas*>(canvases_)) {
         c->UpdateLayout();
     }
