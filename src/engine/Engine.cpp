@@ -502,6 +502,24 @@ void Engine::RunStarts() {
     }
 }
 
+void detail::StartPending(GameObject& go) {
+    std::vector<Ref<Behaviour>> pending;
+    for (const auto& c : go.components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b != nullptr && !b->started_ && b->notifiedEnabled_) {
+            pending.emplace_back(b);
+        }
+    }
+    for (auto& ref : pending) {
+        // An earlier Start may have disabled or destroyed it.
+        Behaviour* b = ref.get();
+        if (b != nullptr && !b->started_ && b->notifiedEnabled_ && !go.isDestroying()) {
+            b->started_ = true;
+            b->Start();
+        }
+    }
+}
+
 void Engine::RunUpdates(bool late) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -272,6 +272,7 @@ bool Execute(GameObject* go, F&& fn) {
     if (go == nullptr) {
         return false;
     }
+    detail::StartPending(*go);
     std::vector<Ref<Component>> targets;
     for (const auto& c : go->components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());

@@ -288,6 +288,27 @@ TEST_F(PointerTest, ButtonsClickWhenInteractableAndScrollViewsFollowDrags) {
     EXPECT_NEAR(crt->anchoredPosition().y, 300, 1e-3f);
 }
 
+TEST_F(PointerTest, StartRunsBeforeTheFirstPointerEventOfItsObject) {
+    class Starter : public Handler {
+      protected:
+        void Start() override { g_events.push_back(name() + ":start"); }
+    };
+    class Sibling : public Behaviour {
+      protected:
+        void Start() override { g_events.push_back(name() + ":sibling start"); }
+    };
+    // Made just before the frame whose input reaches it, as a screen made by
+    // a tap would be.
+    GameObject* box = Box("Box");
+    box->AddComponent<Starter>();
+    box->AddComponent<Sibling>();
+    pointer.Press({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Box:start", "Box:sibling start", "Box:down"));
+    g_events.clear();
+    pointer.Release({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Box:up", "Box:click", "Box:exit"));
+}
+
 TEST_F(PointerTest, KeysAndTouchesReachInput) {
     class KeyWatcher : public Behaviour {
       public:
