@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -589,7 +590,28 @@ void Engine::ProcessInput() {
     injected_.clear();
 
     EventSystem::RunPendingCancels();
-    for (const InputEvent& e : events) {
+    if (EventSystem* es = EventSystem::current()) {
+        es->BeginFrame();
+    }
+    // Pointer handlers see one move per pointer and frame, the last before
+    // its next press or release, carrying the frame's whole movement.
+    std::vector<bool> superseded(events.size(), false);
+    {
+        std::map<int, InputEvent::Type> next;  // next pointer event, per pointer
+        for (size_t i = events.size(); i-- > 0;) {
+            const InputEvent& e = events[i];
+            if (e.type != InputEvent::Type::PointerDown &&
+                e.type != InputEvent::Type::PointerMove && e.type != InputEvent::Type::PointerUp) {
+                continue;
+            }
+            auto it = next.find(e.pointerId);
+            superseded[i] = e.type == InputEvent::Type::PointerMove && it != next.end() &&
+                            it->second == InputEvent::Type::PointerMove;
+            next[e.pointerId] = e.type;
+        }
+    }
+    for (size_t i = 0; i < events.size(); ++i) {
+        const InputEvent& e = events[i];
         switch (e.type) {
             case InputEvent::Type::KeyDown:
                 if (!in.held.count(e.key)) {
@@ -638,7 +660,7 @@ void Engine::ProcessInput() {
             }
         }
         if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp ||
-            e.type == InputEvent::Type::Quit) {
+            e.type == InputEvent::Type::Quit || superseded[i]) {
             continue;
         }
         EventSystem::RunPendingCancels();
