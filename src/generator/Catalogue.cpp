@@ -6,14 +6,18 @@
 
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
 #include "json/NumberText.h"
 
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonArray;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonPath;
 using Kesto::Util::JsonValue;
+using Kesto::Util::Member;
+using Kesto::Util::MemberText;
 
 namespace {
 
@@ -30,8 +34,8 @@ using Catalogue = Generater2::Catalogue;
 constexpr double kMaxGridCells = 65536.0;
 
 const JsonArray& RequiredArray(const JsonNode& root, std::string_view member) {
-    const JsonNode& value = generator_json::Member(root, member);
-    if (!generator_json::Has(root, member)) {
+    const JsonNode& value = Member(root, member);
+    if (!HasMember(root, member)) {
         throw CatalogueError(Concat("the top-level member \"", member, "\" is missing"));
     }
     if (!value || !value->isArray()) {
@@ -78,7 +82,7 @@ void ReadCodeSets(Catalogue& catalogue) {
             throw CatalogueError(Concat("\"CodeSets\" element ", i, ": not an object"));
         }
         Catalogue::CodeSetInfo info;
-        info.glyphs = SplitGlyphs(generator_json::String(set, "code"));
+        info.glyphs = SplitGlyphs(MemberText(set, "code"));
         try {
             info.shuffle = JsonPath::getBool(set, "shuffle", false);
         } catch (const Kesto::Util::InvalidConversionError&) {
@@ -87,7 +91,7 @@ void ReadCodeSets(Catalogue& catalogue) {
         }
         int32_t length = static_cast<int32_t>(info.glyphs.size());
         info.max = JsonPath::getInt(set, "max", length);
-        info.font = std::string(generator_json::String(set, "font"));
+        info.font = std::string(MemberText(set, "font"));
         // A code is a run of decimal digits, each naming one glyph: an
         // alphabet needs two glyphs (no code starts with the first) and at
         // most ten.
@@ -179,8 +183,7 @@ void Validate(const Catalogue& catalogue) {
         }
         int32_t sliders = kind.sliderHints();
         if (sliders > 0) {
-            if (!generator_json::Member(kind.raw, "TempShape") ||
-                !generator_json::Member(kind.raw, "TempShape")->isString()) {
+            if (!Member(kind.raw, "TempShape") || !Member(kind.raw, "TempShape")->isString()) {
                 throw kindError(kind, "member \"TempShape\": a slider hint needs a template name");
             }
             if (!kind.parts || static_cast<int32_t>(kind.parts->size()) < sliders) {
@@ -280,8 +283,8 @@ std::shared_ptr<Catalogue> BuildCatalogue(const JsonNode& root, std::string_view
     catalogue->colors = RequiredArray(root, "Colors");
     catalogue->colorSets = RequiredArray(root, "ColorSets");
     catalogue->codeSets = RequiredArray(root, "CodeSets");
-    const JsonNode& things = generator_json::Member(root, "Things");
-    if (!generator_json::Has(root, "Things")) {
+    const JsonNode& things = Member(root, "Things");
+    if (!HasMember(root, "Things")) {
         throw CatalogueError("the top-level member \"Things\" is missing");
     }
     if (!things || !things->isObject()) {
@@ -290,7 +293,7 @@ std::shared_ptr<Catalogue> BuildCatalogue(const JsonNode& root, std::string_view
     ReadPalettes(*catalogue);
     ReadCodeSets(*catalogue);
 
-    const JsonNode& sets = generator_json::Member(root, "ThingSets");
+    const JsonNode& sets = Member(root, "ThingSets");
     if (sets && sets->isObject()) {
         for (const auto& [name, members] : sets->asObject()) {
             if (members && members->isArray()) {

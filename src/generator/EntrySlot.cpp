@@ -4,9 +4,12 @@
 #include "generator/Context.h"
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonValue;
+using Kesto::Util::Member;
 using Kesto::Util::Vector3;
 
 using EntrySlot = Generater2::EntrySlot;
@@ -162,7 +165,7 @@ JsonNode EntrySlot::InsertEntry(std::string_view entryName) {
                       Vector3((static_cast<float>(cx) * 0.5f + static_cast<float>(x)) * step.x,
                               static_cast<float>(y) * step.y, static_cast<float>(z) * step.z);
         // A made position that the grid cancels out must still be replaced.
-        if (pos != Vector3(0.0f) || generator_json::Has(thing, "Pos")) {
+        if (pos != Vector3(0.0f) || HasMember(thing, "Pos")) {
             generator_json::Set(thing, "Pos", generator_json::Vector3Node(pos));
         }
         for (int32_t k = 0; k < cz; ++k) {
@@ -181,7 +184,7 @@ JsonNode EntrySlot::InsertEntry(std::string_view entryName) {
             RemoveEntryList();
         }
     }
-    const JsonNode& entrys = generator_json::Member(raw, "Entrys");
+    const JsonNode& entrys = Member(raw, "Entrys");
     if (entrys && entrys->isArray()) {
         entrys->asArray().push_back(thing);
     } else {

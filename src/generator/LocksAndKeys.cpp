@@ -4,12 +4,16 @@
 #include "generator/GenLog.h"
 #include "generator/GeneraterMath.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonArray;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonPath;
 using Kesto::Util::JsonValue;
+using Kesto::Util::Member;
+using Kesto::Util::MemberText;
 
 using Context = Generater2::Context;
 using ThingInfo = Generater2::ThingInfo;
@@ -22,9 +26,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 // The "LockKeys" text of a lock or key: kind, code and shown text.
 std::string LockKeyText(const JsonNode& thing) {
-    return Concat(generator_json::String(thing, "Thing"), ":",
-                  generator_json::String(thing, "UnlockCode"),
-                  generator_json::String(thing, "String"));
+    return Concat(MemberText(thing, "Thing"), ":", MemberText(thing, "UnlockCode"),
+                  MemberText(thing, "String"));
 }
 
 void SetString(const JsonNode& thing, std::string_view key, std::string value) {
@@ -58,14 +61,14 @@ ProgressRoutine Generater2::MakeLockAndKeys(Context& ctx, JsonNode room,
             co_yield progress(0.1f);
             JsonNode lock = ctx.MakeLock(keyobj);
             if (!lock || ctx.Failed()) {
-                GenLogError("** MakeLock失敗！", generator_json::String(keyobj, "Thing"));
+                GenLogError("** MakeLock失敗！", MemberText(keyobj, "Thing"));
                 co_return;
             }
             co_yield progress(0.5f);
             std::optional<std::vector<JsonNode>> keys =
                 ctx.MakeKeyList(lock, j + 1 < goal.level, j);
             if (!keys || keys->empty() || ctx.Failed()) {
-                GenLogError("** MakeKeyList失敗！", generator_json::String(lock, "Thing"));
+                GenLogError("** MakeKeyList失敗！", MemberText(lock, "Thing"));
                 co_return;
             }
             keyobj = keys->front();
@@ -91,7 +94,7 @@ JsonNode Context::MakeLock(const JsonNode& targetobject) {
         }
         JsonNode lock = MakeThing(lockKind, &(*kind->locks)[static_cast<size_t>(lockid)], dic);
         if (lock) {
-            GenLog(generator_json::String(targetobject, "Thing"), "を入れるロック生成：", lockKind);
+            GenLog(MemberText(targetobject, "Thing"), "を入れるロック生成：", lockKind);
             generator_json::Set(dic, "Locks", JsonValue::Array({lock}));
             RemoveEntryAndPartsStackWithGroup(dic);
             SetUid(lock);
@@ -183,8 +186,7 @@ JsonNode Context::MakeKeyThing(std::string_view thing, bool isPrimaryKye, int32_
     if (key && isPrimaryKye) {
         JsonNode container = GetLockableInParent(key);
         if (container) {
-            GenLog("RemoveEntryAndPartsStackWithGroup:",
-                   generator_json::String(container, "Thing"));
+            GenLog("RemoveEntryAndPartsStackWithGroup:", MemberText(container, "Thing"));
             RemoveEntryAndPartsStackWithGroup(container);
         } else {
             GenLogError("*** MakeKeyThing : GetLockableInParent失敗:", thing, " :",
@@ -198,7 +200,7 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
                                                           bool isPrimaryKye, int32_t level) {
     const ThingInfo* lockKind = ThingOf(lockaobj);
     if (!lockKind || !lockKind->unlocks || lockKind->unlocks->empty()) {
-        Fail(Concat("\"", generator_json::String(lockaobj, "Thing"),
+        Fail(Concat("\"", MemberText(lockaobj, "Thing"),
                     "\" was made as a lock but has no key kinds (\"Unlocks\")"));
         return std::nullopt;
     }
@@ -271,7 +273,7 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
             }
             SetString(key, "Code", code);
             std::string shape = JsonPath::getString(hint->raw, "TempShape", "");
-            const JsonNode& parts = generator_json::Member(key, "Parts");
+            const JsonNode& parts = Member(key, "Parts");
             for (size_t d = 0; d < code.size(); ++d) {
                 if (!parts || d >= parts->asArray().size()) {
                     break;
@@ -308,7 +310,7 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
                 continue;
             }
             SetString(key, "Code", code);
-            const JsonNode& parts = generator_json::Member(key, "Parts");
+            const JsonNode& parts = Member(key, "Parts");
             const JsonArray& shown = colours->asArray();
             for (size_t d = 0; d < code.size(); ++d) {
                 size_t index = static_cast<size_t>(code[d] - '0');
@@ -339,7 +341,7 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
     } else {
         JsonNode key = MakeKeyThing(K, isPrimaryKye, level);
         if (key) {
-            std::string name = Concat(generator_json::String(key, "Thing"), level);
+            std::string name = Concat(MemberText(key, "Thing"), level);
             SetString(key, "Name", name);
             SetString(lockaobj, "UnlockCode", name);
             SetString(lockaobj, "CodeType", "Item");
@@ -373,7 +375,7 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
                 c = random.Range(0, 10);
             }
             UsedColor[K] = c;
-            const JsonNode& lockColours = generator_json::Member(ColorSet, "Locks");
+            const JsonNode& lockColours = Member(ColorSet, "Locks");
             if (lockColours && lockColours->isArray() && !lockColours->asArray().empty()) {
                 const JsonArray& names = lockColours->asArray();
                 colour = generator_json::TextOf(names[static_cast<size_t>(c) % names.size()]);
@@ -383,11 +385,11 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
                 value = countUsedLock(name);
             }
         }
-        if (!generator_json::Has(key, "Color")) {
+        if (!HasMember(key, "Color")) {
             SetString(key, "Color", colour);
         }
     }
-    int32_t lockUid = generator_json::Int(lockaobj, "Uid", -1);
+    int32_t lockUid = JsonPath::objectToInt(Member(lockaobj, "Uid"), -1);
     if (lockUid >= 0 && static_cast<size_t>(lockUid) < Uids.size()) {
         JsonNode entry = JsonValue::Object();
         generator_json::Set(entry, "code", JsonValue::String(LockKeyText(lockaobj)));
@@ -399,7 +401,7 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
 
 void Context::RemoveEntryAndPartsStack(const JsonNode& obj) {
     for (const char* member : {"Entrys", "Parts"}) {
-        const JsonNode& children = generator_json::Member(obj, member);
+        const JsonNode& children = Member(obj, member);
         if (children && children->isArray()) {
             for (const JsonNode& child : children->asArray()) {
                 RemoveEntryAndPartsStack(child);
@@ -407,27 +409,27 @@ void Context::RemoveEntryAndPartsStack(const JsonNode& obj) {
         }
     }
     if (EntryStack.Find(obj.get())) {
-        GenLog("RemoveEntry EntryStack:", generator_json::String(obj, "Thing"));
+        GenLog("RemoveEntry EntryStack:", MemberText(obj, "Thing"));
         EntryStack.Remove(obj.get());
     }
     if (PartsStack.erase(obj.get()) > 0) {
-        GenLog("RemoveEntry PartsStack:", generator_json::String(obj, "Thing"));
+        GenLog("RemoveEntry PartsStack:", MemberText(obj, "Thing"));
     }
 }
 
 void Context::RemoveEntryAndPartsStackWithGroup(const JsonNode& obj) {
-    if (!generator_json::Has(obj, "Group")) {
+    if (!HasMember(obj, "Group")) {
         RemoveEntryAndPartsStack(obj);
         return;
     }
-    int32_t g = generator_json::Int(obj, "Group", 0);
+    int32_t g = JsonPath::objectToInt(Member(obj, "Group"), 0);
     JsonNode parent = ParentOf(obj);
-    const JsonNode& parts = generator_json::Member(parent, "Parts");
+    const JsonNode& parts = Member(parent, "Parts");
     if (!parts || !parts->isArray()) {
         return;
     }
     for (const JsonNode& part : parts->asArray()) {
-        if (generator_json::Int(part, "Group", 0) == g) {
+        if (JsonPath::objectToInt(Member(part, "Group"), 0) == g) {
             RemoveEntryAndPartsStack(part);
         }
     }
