@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
@@ -132,10 +133,6 @@ void CheckEntryGrids(const ThingInfo& kind,
     }
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // Faults that would otherwise surface in the middle of an attempt: every
 // attempt that meets them would fail the same way, or index past a list.
 void Validate(const Catalogue& catalogue) {
@@ -213,39 +210,63 @@ void Validate(const Catalogue& catalogue) {
                 }
                 return false;
             };
-            if (StartsWith(key, "Number")) {
-                need(slotNum >= 1 && slotNum <= 9, "a number lock needs a \"SlotNum\" of 1 to 9");
-                need(catalogue.Find("String") != nullptr, "the kind \"String\" is missing");
-            } else if (StartsWith(key, "Code")) {
-                need(slotNum >= 1, "a code lock needs a \"SlotNum\" of 1 or more");
-                need(!catalogue.codeSetInfo.empty(), "\"CodeSets\" holds no alphabet");
-                bool pict = false;
-                bool plain = false;
-                for (const auto& set : catalogue.codeSetInfo) {
-                    (set.font == "Pict" ? pict : plain) = true;
+            switch (KeyFamilyOf(key)) {
+                case KeyFamily::Number:
+                    need(slotNum >= 1 && slotNum <= 9,
+                         "a number lock needs a \"SlotNum\" of 1 to 9");
+                    need(catalogue.Find("String") != nullptr, "the kind \"String\" is missing");
+                    break;
+                case KeyFamily::Code: {
+                    need(slotNum >= 1, "a code lock needs a \"SlotNum\" of 1 or more");
+                    need(!catalogue.codeSetInfo.empty(), "\"CodeSets\" holds no alphabet");
+                    bool pict = false;
+                    bool plain = false;
+                    for (const auto& set : catalogue.codeSetInfo) {
+                        (set.font == "Pict" ? pict : plain) = true;
+                    }
+                    need(!plain || catalogue.Find("String"), "the kind \"String\" is missing");
+                    need(!pict || catalogue.Find("Picture"), "the kind \"Picture\" is missing");
+                    break;
                 }
-                need(!plain || catalogue.Find("String"), "the kind \"String\" is missing");
-                need(!pict || catalogue.Find("Picture"), "the kind \"Picture\" is missing");
-            } else if (StartsWith(key, "Slider")) {
-                need(slotNum >= 1 && slotNum <= 8, "a slider lock needs a \"SlotNum\" of 1 to 8");
-                need(hintFor(catalogue.sliderHints, true),
-                     "no slider hint kind shows exactly \"SlotNum\" digits");
-            } else if (StartsWith(key, "Color")) {
-                need(slotNum >= 1, "a colour lock needs a \"SlotNum\" of 1 or more");
-                need(catalogue.colorNames.size() >= 6, "\"Colors\" needs at least six colours");
-                need(hintFor(catalogue.colorHints, false),
-                     "no colour hint kind shows exactly \"SlotNum\" digits");
-            } else if (StartsWith(key, "Mark")) {
-                need(slotNum >= 1, "a mark lock needs a \"SlotNum\" of 1 or more");
-                need(catalogue.Find(key) != nullptr, "the mark key is not a kind");
-            } else {
-                need(catalogue.Find(key) != nullptr, "the key is not a kind");
+                case KeyFamily::Slider:
+                    need(slotNum >= 1 && slotNum <= 8,
+                         "a slider lock needs a \"SlotNum\" of 1 to 8");
+                    need(hintFor(catalogue.sliderHints, true),
+                         "no slider hint kind shows exactly \"SlotNum\" digits");
+                    break;
+                case KeyFamily::Color:
+                    need(slotNum >= 1, "a colour lock needs a \"SlotNum\" of 1 or more");
+                    need(catalogue.colorNames.size() >= kColorLockColours,
+                         "\"Colors\" needs at least six colours");
+                    need(hintFor(catalogue.colorHints, false),
+                         "no colour hint kind shows exactly \"SlotNum\" digits");
+                    break;
+                case KeyFamily::Mark:
+                    need(slotNum >= 1, "a mark lock needs a \"SlotNum\" of 1 or more");
+                    need(catalogue.Find(key) != nullptr, "the mark key is not a kind");
+                    break;
+                case KeyFamily::Item:
+                    need(catalogue.Find(key) != nullptr, "the key is not a kind");
+                    break;
             }
         }
     }
 }
 
 }  // namespace
+
+KeyFamily KeyFamilyOf(std::string_view keyName) {
+    static constexpr std::pair<std::string_view, KeyFamily> kPrefixes[] = {
+        {"Number", KeyFamily::Number}, {"Code", KeyFamily::Code}, {"Slider", KeyFamily::Slider},
+        {"Color", KeyFamily::Color},   {"Mark", KeyFamily::Mark},
+    };
+    for (const auto& [prefix, family] : kPrefixes) {
+        if (keyName.starts_with(prefix)) {
+            return family;
+        }
+    }
+    return KeyFamily::Item;
+}
 
 std::vector<std::string> SplitGlyphs(std::string_view text) {
     std::vector<std::string> glyphs;
