@@ -359,7 +359,7 @@ class Checker {
         }
         const Node& key = nodes_[found->second];
         std::string codeType = JsonPath::getString(lock.record, "CodeType");
-        bool item = codeType == "Item" || codeType.rfind("Mark", 0) == 0;
+        bool item = codeType == "Item" || codeType.starts_with("Mark");
         result_.facts.keyKinds[item ? key.kind : codeType] += 1;
         if (key.behind.count(lockUid)) {
             Problem("key " + Describe(key) + " is hidden behind its own lock " + LockName(lockUid));
