@@ -21,6 +21,10 @@ using ThingInfo = Generater2::ThingInfo;
 
 namespace {
 
+// The use count of a lock kind without keys: above any real count, so it is
+// never the least used one and never chosen.
+constexpr int32_t kNeverLeastUsed = 999;
+
 // The "LockKeys" text of a lock or key: kind, code and shown text.
 std::string LockKeyText(const JsonNode& thing) {
     return Concat(MemberText(thing, "Thing"), ":", MemberText(thing, "UnlockCode"),
@@ -168,7 +172,7 @@ std::string Context::getMinUsedKey(const std::vector<std::string>& unlocks) {
 int32_t Context::countUsedLock(std::string_view lockname) {
     const ThingInfo* kind = master->Find(lockname);
     if (!kind || !kind->unlocks || kind->unlocks->empty()) {
-        return 999;
+        return kNeverLeastUsed;
     }
     int32_t lowest = std::numeric_limits<int32_t>::max();
     for (const std::string& key : *kind->unlocks) {

@@ -213,7 +213,7 @@ Generater2::ThingInfo::ThingInfo(std::string name_, const JsonNode& body,
     colorType =
         HasMember(raw, "ColorType") ? generator_json::TextOf(Member(raw, "ColorType")) : name;
     if (limitFlag == 0) {
-        limitFlag = 711;
+        limitFlag = kDefaultPermission;
     }
 
     focus = ReadRecord<Focus>(raw, "Focus", [](Focus& record, const JsonNode& value) {
