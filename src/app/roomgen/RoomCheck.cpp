@@ -238,6 +238,8 @@ class Checker {
     }
 
     void CheckOverlaps() {
+        // Positions are sums of float grid steps: things that merely touch
+        // may seem to share up to this much (2 mm, far below any size).
         constexpr float kTolerance = 0.002f;
         std::vector<std::vector<int>> entries(nodes_.size());
         for (size_t i = 0; i < nodes_.size(); ++i) {
