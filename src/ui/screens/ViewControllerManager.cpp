@@ -553,13 +553,16 @@ void ViewControllerManager::SetOverlaysAboveActive(ViewController* vc, bool acti
 void ViewControllerManager::UpdateTransition() {
     if (transDispView != nullptr || transHideView != nullptr) {
         // Callbacks of either half may clear or finish the transition (a
-        // forced clear, a destroyed screen); the frame's step stops there.
+        // forced clear, a destroyed screen); the frame's step stops there,
+        // and the next queued request waits for the next frame.
         const uint64_t serial = transitionSerial_;
         const bool fade = (transDispView != nullptr && transDispView->isFull()) ||
                           (transHideView != nullptr && transHideView->isFull());
         if (!StepHiding(serial, fade) || !StepShowing(serial, fade)) {
             return;
         }
+        // Done when both halves are, or, with nothing coming, when the screen
+        // has gone and so has the cover.
         const bool shown = transDispEnd && (transHideView == nullptr || transHideEnd);
         const bool hiddenOnly = transDispView == nullptr && transHideEnd &&
                                 (!fade || GetFadeState() == FadeState::None);
