@@ -29,3 +29,26 @@ function(kesto_bench name)
     KESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
 endfunction()
+
+# kesto_check_folders(<folder>...)
+# Stops the configuration on a listed folder without src/<folder>/CMakeLists.txt
+# (a typo) and on a CMakeLists.txt under src/, tests/ or bench/ whose folder
+# is not listed, which would otherwise be left out of the build unseen.
+function(kesto_check_folders)
+  set(listed ${ARGN})
+  foreach(folder IN LISTS listed)
+    if(NOT EXISTS "${PROJECT_SOURCE_DIR}/src/${folder}/CMakeLists.txt")
+      message(FATAL_ERROR "KESTO_FOLDERS lists \"${folder}\", but src/${folder}/CMakeLists.txt does not exist")
+    endif()
+  endforeach()
+  foreach(tree src tests bench)
+    file(GLOB_RECURSE found RELATIVE "${PROJECT_SOURCE_DIR}/${tree}" CONFIGURE_DEPENDS
+         "${PROJECT_SOURCE_DIR}/${tree}/*/CMakeLists.txt")
+    foreach(file IN LISTS found)
+      get_filename_component(folder "${file}" DIRECTORY)
+      if(NOT folder IN_LIST listed)
+        message(FATAL_ERROR "${tree}/${folder} has a CMakeLists.txt, but KESTO_FOLDERS does not list \"${folder}\"")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -4,9 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
 
+# The preset "bench" (CMakePresets.json) builds in build/bench.
 build="$root/build/bench"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j "$(nproc)")
 find "$build/bench" -type f -executable -name 'bench_*' | sort | while read -r b; do
   echo "== $(basename "$b")"
   "$b" "$@"

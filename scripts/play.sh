@@ -4,9 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
 
+# The preset "release" (CMakePresets.json) builds in build/release.
 build="$root/build/release"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j "$(nproc)")
 if [ -x "$build/src/app/escape-room" ]; then
   exec "$build/src/app/escape-room" "$@"
 elif [ -x "$build/src/app/roomgen" ]; then

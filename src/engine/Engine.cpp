@@ -743,7 +743,7 @@ SystemLanguage Application::systemLanguage() {
             continue;
         }
         std::string s(v);
-        if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) {
+        if (s == "C" || s == "POSIX" || s.starts_with("C.")) {
             return SystemLanguage::English;
         }
         return LanguageFromLocale(s);

@@ -53,7 +53,7 @@ std::vector<Run> Parse(const Text& t) {
                     ++italic;
                 } else if (tag == "/i") {
                     italic = std::max(0, italic - 1);
-                } else if (tag.rfind("size=", 0) == 0) {
+                } else if (tag.starts_with("size=")) {
                     char* end = nullptr;
                     double v = std::strtod(tag.c_str() + 5, &end);
                     known = end != tag.c_str() + 5 && *end == '\0' && v > 0;
@@ -63,7 +63,7 @@ std::vector<Run> Parse(const Text& t) {
                 } else if (tag == "/size") {
                     if (!sizes.empty())
                         sizes.pop_back();
-                } else if (tag.rfind("color=", 0) == 0) {
+                } else if (tag.starts_with("color=")) {
                     std::string v = tag.substr(6);
                     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') &&
                         v.back() == v.front()) {

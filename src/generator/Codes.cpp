@@ -44,14 +44,17 @@ JsonNode Context::MakeRandomColorSlot(int32_t codeMax) {
 }
 
 std::string Context::MakeRandomSlider(int32_t digits) {
+    // A slider has four positions, each shown at most twice: hence at most
+    // eight digits (the catalogue check holds "SlotNum" to 1..8).
     std::vector<char> values{'1', '2', '3', '4', '1', '2', '3', '4'};
     ArrayShuffle(values);
-    size_t count = static_cast<size_t>(std::clamp<int32_t>(digits, 0, 8));
+    size_t count =
+        static_cast<size_t>(std::clamp<int32_t>(digits, 0, static_cast<int32_t>(values.size())));
     return std::string(values.begin(), values.begin() + static_cast<ptrdiff_t>(count));
 }
 
 std::string Context::ValiableChar() {
-    char letter = static_cast<char>(65 + (ValiableCharCount % 26));
+    char letter = static_cast<char>('A' + (ValiableCharCount % 26));
     ValiableCharCount += 1;
     return std::string(1, letter);
 }

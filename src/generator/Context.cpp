@@ -16,7 +16,16 @@ using EntrySlot = Generater2::EntrySlot;
 
 namespace {
 
+// Things nest a few levels deep; a walk up the tree longer than this has met
+// a parent cycle, which would otherwise never end.
 constexpr size_t kParentWalkLimit = 101;
+
+// Removed owners tolerated before the slot order is compacted: compacting
+// costs a pass over the order, so it waits for a few, and for half of it.
+constexpr size_t kDeadOwnersBeforeCompacting = 32;
+
+// A drawn seed is one of 0..65535.
+constexpr float kLargestDrawnSeed = 65535.0f;
 
 }  // namespace
 
@@ -45,7 +54,7 @@ void Context::SlotStack::Remove(const JsonValue* owner) {
     item.slots.clear();
     index_.erase(it);
     ++dead_;
-    if (dead_ > 32 && dead_ * 2 > items_.size()) {
+    if (dead_ > kDeadOwnersBeforeCompacting && dead_ * 2 > items_.size()) {
         Compact();
     }
 }
@@ -84,7 +93,7 @@ void Context::SlotStack::Compact() {
 Context::Context(int32_t seed_, float nlevel) : random(0), master(Generater2::Master()) {
     seed = seed_;
     if (seed < 0) {
-        seed = static_cast<int32_t>(PlatformRandomValue() * 65535.0f);
+        seed = static_cast<int32_t>(PlatformRandomValue() * kLargestDrawnSeed);
     }
     GenLog("Level:", nlevel);
     GenLog("RandomSeed:", seed);

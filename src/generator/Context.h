@@ -197,6 +197,14 @@ class Generater2::Context {
     std::string fatalError;
 
   private:
+    // ---- MakeReverseEntry's step once a holder `h` of kind `H` is made ----
+    // The thing made through the holder (null when that failed for good), or
+    // none to try the next holder.
+    std::optional<JsonNode> MakeThroughHolder(const ThingInfo& kind, std::string_view thingname,
+                                              bool isPrimaryKye, const ThingInfo& H,
+                                              const JsonNode& h);
+    void MarkDirty(const JsonNode& holder);
+
     // ---- MakeKeyList's steps: the keys of each family, then their records ----
     // What every family reads: the lock, the key name chosen for it, and the
     // lock kind's "SlotNum" (digits, marks or puzzle lines).

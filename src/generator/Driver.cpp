@@ -17,6 +17,9 @@ JsonNode Generater2::roomdic;
 
 namespace {
 
+// Rooms the debug form generates, seed after seed, looking for one that holds
+// the kind asked for, before it gives up; a kind the catalogue places at all
+// turns up well within these.
 constexpr int32_t kDebugRooms = 500;
 
 // The seed after `seed`, without overflow; past the largest seed the next
@@ -64,7 +67,9 @@ int32_t Generater2::GoalLevel(int32_t level, IRandomizer& random) {
     if (level <= 4) {
         return level + 1;
     }
-    // Past the last level the curve would turn down again.
+    // From level 5 the count climbs steeply and then levels off: the share
+    // 1 - (1 - l)^4 of the way from 5 to 25 locks. Past the last level the
+    // curve would turn down again.
     double l = std::min(level, 100) / 100.0;
     return static_cast<int32_t>((1.0 - std::pow(1.0 - l, 4.0)) * 20.0 + 5.0);
 }

@@ -21,6 +21,10 @@ using ThingInfo = Generater2::ThingInfo;
 
 namespace {
 
+// The use count of a lock kind without keys: above any real count, so it is
+// never the least used one and never chosen.
+constexpr int32_t kNeverLeastUsed = 999;
+
 // The "LockKeys" text of a lock or key: kind, code and shown text.
 std::string LockKeyText(const JsonNode& thing) {
     return Concat(MemberText(thing, "Thing"), ":", MemberText(thing, "UnlockCode"),
@@ -168,7 +172,7 @@ std::string Context::getMinUsedKey(const std::vector<std::string>& unlocks) {
 int32_t Context::countUsedLock(std::string_view lockname) {
     const ThingInfo* kind = master->Find(lockname);
     if (!kind || !kind->unlocks || kind->unlocks->empty()) {
-        return 999;
+        return kNeverLeastUsed;
     }
     int32_t lowest = std::numeric_limits<int32_t>::max();
     for (const std::string& key : *kind->unlocks) {
@@ -401,19 +405,19 @@ std::vector<JsonNode> Context::MakeItemKeys(const KeyRequest& request) {
     return {key};
 }
 
-std::string Context::RecordKeyUse(const std::string& K) {
+std::string Context::RecordKeyUse(const std::string& keyName) {
     int32_t c = 0;
     auto used = std::find_if(UsedKey.begin(), UsedKey.end(),
-                             [&](const auto& entry) { return entry.first == K; });
+                             [&](const auto& entry) { return entry.first == keyName; });
     if (used != UsedKey.end()) {
         used->second += 1;
-        c = UsedColor[K] + 1;
+        c = UsedColor[keyName] + 1;
     } else {
-        UsedKey.emplace_back(K, 1);
+        UsedKey.emplace_back(keyName, 1);
         // Any start will do: the index wraps around the palette's lock colours.
         c = random.Range(0, 10);
     }
-    UsedColor[K] = c;
+    UsedColor[keyName] = c;
     const JsonNode& lockColours = Member(ColorSet, "Locks");
     if (!lockColours || !lockColours->isArray() || lockColours->asArray().empty()) {
         return "";
@@ -422,7 +426,7 @@ std::string Context::RecordKeyUse(const std::string& K) {
     return generator_json::TextOf(names[static_cast<size_t>(c) % names.size()]);
 }
 
-void Context::RegisterKeys(const JsonNode& lockaobj, const std::string& K,
+void Context::RegisterKeys(const JsonNode& lock, const std::string& keyName,
                            const std::vector<JsonNode>& keys) {
     JsonArray uids;
     std::string colour;
@@ -432,8 +436,8 @@ void Context::RegisterKeys(const JsonNode& lockaobj, const std::string& K,
         uids.push_back(JsonValue::Int(uid));
         Uids[static_cast<size_t>(uid)] = JsonValue::String(LockKeyText(key));
         if (i == 0) {
-            colour = RecordKeyUse(K);
-            SetString(lockaobj, "Color", colour);
+            colour = RecordKeyUse(keyName);
+            SetString(lock, "Color", colour);
             for (auto& [name, value] : UsedLock) {
                 value = countUsedLock(name);
             }
@@ -442,10 +446,10 @@ void Context::RegisterKeys(const JsonNode& lockaobj, const std::string& K,
             SetString(key, "Color", colour);
         }
     }
-    int32_t lockUid = JsonPath::objectToInt(Member(lockaobj, "Uid"), -1);
+    int32_t lockUid = JsonPath::objectToInt(Member(lock, "Uid"), -1);
     if (lockUid >= 0 && static_cast<size_t>(lockUid) < Uids.size()) {
         JsonNode entry = JsonValue::Object();
-        generator_json::Set(entry, "code", JsonValue::String(LockKeyText(lockaobj)));
+        generator_json::Set(entry, "code", JsonValue::String(LockKeyText(lock)));
         generator_json::Set(entry, "keys", JsonValue::Array(std::move(uids)));
         Uids[static_cast<size_t>(lockUid)] = entry;
     }

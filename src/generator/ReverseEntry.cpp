@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "generator/Context.h"
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
@@ -11,7 +15,25 @@ using ThingInfo = Generater2::ThingInfo;
 
 namespace {
 
+// Holders nest a few levels (a box in a drawer of a desk in the room); a
+// deeper chain means kinds that hold each other in a cycle.
 constexpr int32_t kMaxDepth = 10;
+
+// The kinds that may hold a thing of `kind`: for a primary key only inside
+// something a lock can close, otherwise anywhere but the slots kept for
+// primary keys.
+std::vector<const ThingInfo::ReEntry*> HoldersFor(const ThingInfo& kind, bool isPrimaryKye) {
+    std::vector<const ThingInfo::ReEntry*> holders;
+    for (const ThingInfo::ReEntry& holder : *kind.rentrys) {
+        bool take = isPrimaryKye ? !holder.entry->outside && (holder.parent->recursiveLockable ||
+                                                              holder.parent->IsLockable())
+                                 : !holder.entry->requiredPrimary;
+        if (take) {
+            holders.push_back(&holder);
+        }
+    }
+    return holders;
+}
 
 }  // namespace
 
@@ -51,15 +73,7 @@ JsonNode Context::MakeReverseEntry(std::string_view thingname, bool isPrimaryKye
         return nullptr;
     }
 
-    std::vector<const ThingInfo::ReEntry*> candidates;
-    for (const ThingInfo::ReEntry& holder : *kind->rentrys) {
-        bool take = isPrimaryKye ? !holder.entry->outside && (holder.parent->recursiveLockable ||
-                                                              holder.parent->IsLockable())
-                                 : !holder.entry->requiredPrimary;
-        if (take) {
-            candidates.push_back(&holder);
-        }
-    }
+    std::vector<const ThingInfo::ReEntry*> candidates = HoldersFor(*kind, isPrimaryKye);
     ListShuffle(candidates);
     int32_t count = static_cast<int32_t>(candidates.size());
     int32_t b = random.Range(0, count);
@@ -74,61 +88,9 @@ JsonNode Context::MakeReverseEntry(std::string_view thingname, bool isPrimaryKye
         if (!h) {
             continue;
         }
-        switch (kind->type) {
-            case ThingInfo::ReType::Parts: {
-                GenLog("ThingInfo.ReType.Parts:", thingname);
-                std::vector<JsonNode> parts = FindPartsStack(thingname, h);
-                if (parts.empty()) {
-                    continue;
-                }
-                GenLog(thingname, " は ", H->name, " のパーツとして生成",
-                       isPrimaryKye ? "[PrimaryKye]" : "");
-                int32_t m = static_cast<int32_t>(parts.size());
-                return parts[static_cast<size_t>(random.Range(0, m))];
-            }
-            case ThingInfo::ReType::Entrys: {
-                GenLog("ThingInfo.ReType.Entrys:", thingname, ":", H->name);
-                if (JsonNode thing = MakeEntryFromEntrySlotWithObject(thingname, isPrimaryKye, h)) {
-                    return thing;
-                }
-                // The holder stays in the room without the thing; a
-                // collectible one is looked at again before the room is
-                // finished.
-                JsonNode root = GetRootThings(h);
-                const ThingInfo* rootKind = root ? ThingOf(root) : nullptr;
-                if (rootKind && rootKind->getable) {
-                    bool listed = false;
-                    for (const JsonNode& dirty : DirtyList) {
-                        listed = listed || dirty == root;
-                    }
-                    if (!listed) {
-                        generator_json::Set(root, "Dirty", JsonValue::Bool(true));
-                        DirtyList.push_back(root);
-                    }
-                }
-                return MakeEntryFromEntrySlot(thingname, isPrimaryKye);
-            }
-            case ThingInfo::ReType::Locks: {
-                GenLogError("本来来ないはず？、Debug用強制Thing作成でのみ来る？？:", thingname);
-                if (H->locks) {
-                    for (const ThingInfo::Entry& mount : *H->locks) {
-                        if (!mount.things || mount.things->empty()) {
-                            continue;
-                        }
-                        int32_t n = static_cast<int32_t>(mount.things->size());
-                        const std::string& lockKind =
-                            (*mount.things)[static_cast<size_t>(random.Range(0, n))];
-                        if (JsonNode placed = MakeEntryFromEntrySlot(lockKind, true)) {
-                            return MakeLock(placed);
-                        }
-                        GenLogError("？？？:", lockKind);
-                    }
-                }
-                GenLogError("？？:", thingname);
-                continue;
-            }
-            case ThingInfo::ReType::Unknown:
-                continue;
+        if (std::optional<JsonNode> made =
+                MakeThroughHolder(*kind, thingname, isPrimaryKye, *H, h)) {
+            return *made;
         }
     }
 
@@ -137,4 +99,66 @@ JsonNode Context::MakeReverseEntry(std::string_view thingname, bool isPrimaryKye
     }
     GenLogError("*** ", thingname, " の生成失敗 : ", count);
     return nullptr;
+}
+
+std::optional<JsonNode> Context::MakeThroughHolder(const ThingInfo& kind,
+                                                   std::string_view thingname, bool isPrimaryKye,
+                                                   const ThingInfo& H, const JsonNode& h) {
+    switch (kind.type) {
+        case ThingInfo::ReType::Parts: {
+            GenLog("ThingInfo.ReType.Parts:", thingname);
+            std::vector<JsonNode> parts = FindPartsStack(thingname, h);
+            if (parts.empty()) {
+                return std::nullopt;
+            }
+            GenLog(thingname, " は ", H.name, " のパーツとして生成",
+                   isPrimaryKye ? "[PrimaryKye]" : "");
+            int32_t m = static_cast<int32_t>(parts.size());
+            return parts[static_cast<size_t>(random.Range(0, m))];
+        }
+        case ThingInfo::ReType::Entrys: {
+            GenLog("ThingInfo.ReType.Entrys:", thingname, ":", H.name);
+            if (JsonNode thing = MakeEntryFromEntrySlotWithObject(thingname, isPrimaryKye, h)) {
+                return thing;
+            }
+            MarkDirty(h);
+            return MakeEntryFromEntrySlot(thingname, isPrimaryKye);
+        }
+        case ThingInfo::ReType::Locks: {
+            GenLogError("本来来ないはず？、Debug用強制Thing作成でのみ来る？？:", thingname);
+            if (H.locks) {
+                for (const ThingInfo::Entry& mount : *H.locks) {
+                    if (!mount.things || mount.things->empty()) {
+                        continue;
+                    }
+                    int32_t n = static_cast<int32_t>(mount.things->size());
+                    const std::string& lockKind =
+                        (*mount.things)[static_cast<size_t>(random.Range(0, n))];
+                    if (JsonNode placed = MakeEntryFromEntrySlot(lockKind, true)) {
+                        return MakeLock(placed);
+                    }
+                    GenLogError("？？？:", lockKind);
+                }
+            }
+            GenLogError("？？:", thingname);
+            return std::nullopt;
+        }
+        case ThingInfo::ReType::Unknown:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The holder stays in the room without the thing; a collectible one is looked
+// at again before the room is finished.
+void Context::MarkDirty(const JsonNode& holder) {
+    JsonNode root = GetRootThings(holder);
+    const ThingInfo* rootKind = root ? ThingOf(root) : nullptr;
+    if (!rootKind || !rootKind->getable) {
+        return;
+    }
+    if (std::find(DirtyList.begin(), DirtyList.end(), root) == DirtyList.end()) {
+        generator_json::Set(root, "Dirty", JsonValue::Bool(true));
+        DirtyList.push_back(root);
+    }
 }

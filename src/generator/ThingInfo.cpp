@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "generator/Catalogue.h"
 #include "generator/GenLog.h"
@@ -43,6 +44,22 @@ bool ReadBool(const JsonNode& json, std::string_view memname, std::string_view l
         throw CatalogueError(Concat("member \"", list, "\" entry ", index, ", member \"", memname,
                                     "\": not a boolean"));
     }
+}
+
+// An optional record of a kind ("Focus", "Open", "Getable"): none when the
+// member is absent, the defaults when it holds no object.
+template <class Record, class Fill>
+std::optional<Record> ReadRecord(const JsonNode& raw, std::string_view key, Fill fill) {
+    if (!HasMember(raw, key)) {
+        return std::nullopt;
+    }
+    Record record;
+    const JsonNode& value = Member(raw, key);
+    if (value && value->isObject()) {
+        record.raw = value;
+        fill(record, value);
+    }
+    return record;
 }
 
 }  // namespace
@@ -196,47 +213,29 @@ Generater2::ThingInfo::ThingInfo(std::string name_, const JsonNode& body,
     colorType =
         HasMember(raw, "ColorType") ? generator_json::TextOf(Member(raw, "ColorType")) : name;
     if (limitFlag == 0) {
-        limitFlag = 711;
+        limitFlag = kDefaultPermission;
     }
 
-    if (HasMember(raw, "Focus")) {
-        Focus record;
-        const JsonNode& value = Member(raw, "Focus");
-        if (value && value->isObject()) {
-            record.raw = value;
-            record.center = ReadVector3(value, "Center");
-            record.height = ReadNumber(value, "Height");
-            record.length = ReadNumber(value, "Length");
+    focus = ReadRecord<Focus>(raw, "Focus", [](Focus& record, const JsonNode& value) {
+        record.center = ReadVector3(value, "Center");
+        record.height = ReadNumber(value, "Height");
+        record.length = ReadNumber(value, "Length");
+    });
+    openable = ReadRecord<Openable>(raw, "Open", [](Openable& record, const JsonNode& value) {
+        record.position = ReadVector3(value, "Pos");
+        record.rotation = ReadVector3(value, "Rot");
+        record.opend = std::string(MemberText(value, "Opened"));
+    });
+    getable = ReadRecord<Getable>(raw, "Getable", [](Getable& record, const JsonNode& value) {
+        record.center = ReadVector3(value, "Center");
+        record.rotation = ReadVector3(value, "Rot");
+        record.scale = ReadNumber(value, "Scale");
+        // Without a scale the centre stays as given rather than becoming
+        // infinite.
+        if (record.scale != 0.0f) {
+            record.center /= record.scale;
         }
-        focus = std::move(record);
-    }
-    if (HasMember(raw, "Open")) {
-        Openable record;
-        const JsonNode& value = Member(raw, "Open");
-        if (value && value->isObject()) {
-            record.raw = value;
-            record.position = ReadVector3(value, "Pos");
-            record.rotation = ReadVector3(value, "Rot");
-            record.opend = std::string(MemberText(value, "Opened"));
-        }
-        openable = std::move(record);
-    }
-    if (HasMember(raw, "Getable")) {
-        Getable record;
-        const JsonNode& value = Member(raw, "Getable");
-        if (value && value->isObject()) {
-            record.raw = value;
-            record.center = ReadVector3(value, "Center");
-            record.rotation = ReadVector3(value, "Rot");
-            record.scale = ReadNumber(value, "Scale");
-            // Without a scale the centre stays as given rather than becoming
-            // infinite.
-            if (record.scale != 0.0f) {
-                record.center /= record.scale;
-            }
-        }
-        getable = std::move(record);
-    }
+    });
 
     lockable_ = (locks && !locks->empty()) || (unlocks && !unlocks->empty());
     hasEntrysMember = HasMember(raw, "Entrys");

@@ -114,7 +114,11 @@ class Generater2::ThingInfo {
     Kesto::Util::Vector3 randRot{0.0f};
     bool important = false;
     std::string colorType;
-    int32_t limitFlag = 711;
+    // "Permission": a placement rule digit for each axis of a slot's grid
+    // (EntrySlot.cpp names them). Without one, or with 0, a kind stands on
+    // the bottom row, free along the slot.
+    static constexpr int32_t kDefaultPermission = 711;
+    int32_t limitFlag = kDefaultPermission;
     std::optional<Focus> focus;
     std::optional<Openable> openable;
     std::optional<Getable> getable;

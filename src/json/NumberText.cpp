@@ -243,6 +243,8 @@ std::optional<float> ParseFloatText(std::string_view text) {
             expText.remove_prefix(1);
         }
         exponent = 0;
+        // Any exponent this large already gives an infinity or a zero; the
+        // cap keeps a long run of digits from overflowing.
         for (char c : expText) {
             exponent = std::min<int64_t>(exponent * 10 + (c - '0'), 100000);
         }

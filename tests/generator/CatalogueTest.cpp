@@ -94,6 +94,22 @@ TEST_F(CatalogueTest, KindFieldsAndDefaults) {
     EXPECT_FALSE(Kind("Cabinet").IsLockable());
 }
 
+TEST(KeyFamily, TheStartOfTheKeyNameTellsHowItOpensItsLock) {
+    struct Case {
+        const char* keyName;
+        KeyFamily family;
+    };
+    const Case cases[] = {
+        {"Number3", KeyFamily::Number}, {"Code4", KeyFamily::Code},   {"Codex", KeyFamily::Code},
+        {"Slider4", KeyFamily::Slider}, {"Color4", KeyFamily::Color}, {"MarkStar", KeyFamily::Mark},
+        {"KeyBrass", KeyFamily::Item},  {"Colour", KeyFamily::Item},  {"number3", KeyFamily::Item},
+        {"", KeyFamily::Item},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyFamilyOf(c.keyName), c.family) << c.keyName;
+    }
+}
+
 TEST_F(CatalogueTest, ClassRecordsMergeOverACopyOfTheirClass) {
     const ThingInfo& chest = Kind("Chest");
     ASSERT_EQ(chest.entrys->size(), 2u);

@@ -137,6 +137,7 @@ class ContextCodesTest : public GeneratorTest {
 TEST_F(ContextCodesTest, DigitCodesNeverStartWithZeroOrRepeat) {
     std::set<char> seen;
     for (int32_t seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Context ctx(seed * 7919, 0.1f);
         std::string code = ctx.MakeRandomCode(4, 10, false);
         ASSERT_EQ(code.size(), 4u);

@@ -101,6 +101,7 @@ TEST_F(ContextTest, GridSlotsListTheirFreeCellsInsideThePadding) {
 TEST_F(ContextTest, ThePlacementRuleKeepsAKindOnTheFirstRowAndLayer) {
     std::set<std::string> positions;
     for (int32_t seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Context ctx(seed * 7919, 0.1f);
         JsonNode tray = Part(ctx.MakeThing("Room", nullptr, nullptr), "Tray");
         EntrySlot* slot = OnlySlot(ctx, tray);
@@ -155,6 +156,7 @@ TEST_F(ContextTest, AStartBeforeTheFirstCellIsNeverUsed) {
     // "Full" fills a whole row; its rule "3" asks for a start before the
     // last possible one, which would be cell -1 and wrap into the row below.
     for (int32_t seed = 0; seed < 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 104729));
         Context ctx(seed * 104729, 0.1f);
         JsonNode board = Part(ctx.MakeThing("Room", nullptr, nullptr), "Board");
         EntrySlot* slot = OnlySlot(ctx, board);

@@ -90,6 +90,7 @@ TEST_F(DriverTest, TheChainLengthFollowsTheLevel) {
     EXPECT_EQ(LocksOf(room).size(), 4u);
     std::set<size_t> drawn;
     for (int32_t seed = 0; seed < 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         room = Generater2::MakeRoomDictionary(0, seed * 7919);
         ASSERT_NE(room, nullptr);
         drawn.insert(LockCount(room));
@@ -213,6 +214,7 @@ TEST_F(DriverTest, ProgressEndsWithOneValueOfOneAfterTheWallsAreFilled) {
     bool filled = false;
     bool direct = false;
     for (int32_t seed = 0; seed < 40 && !(filled && direct); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
         std::vector<float> values = Drive(1, seed);
         ASSERT_FALSE(values.empty());
         EXPECT_EQ(values.back(), 1.0f);

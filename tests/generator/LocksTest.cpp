@@ -85,6 +85,7 @@ TEST_F(LocksTest, ProgressRunsThroughEachLockOfTheChain) {
 TEST_F(LocksTest, EachLockClosesTheNearestLockableHolderOfTheLastKey) {
     Load(base);
     for (int32_t seed = 0; seed < 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Chain chain = RunChain(seed * 7919, 4);
         ASSERT_TRUE(chain.finished) << AllLog();
         std::vector<JsonNode> locks = ChainOrder(chain);
@@ -105,6 +106,7 @@ TEST_F(LocksTest, EachLockClosesTheNearestLockableHolderOfTheLastKey) {
 TEST_F(LocksTest, TheLeastUsedLockKindIsChosenAndItemKeysCarryThePosition) {
     Load(base);
     for (int32_t seed = 0; seed < 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 104729));
         Chain chain = RunChain(seed * 104729, 3);
         ASSERT_TRUE(chain.finished) << AllLog();
         std::vector<JsonNode> locks = ChainOrder(chain);
@@ -166,6 +168,7 @@ TEST_F(LocksTest, PlainNumberLocksShowTheirCodeOnOneCard) {
     LoadWith(
         R"("PadLock": {"Unlocks": ["Number"], "SlotNum": 4}, "Latch": {"Unlocks": ["Number4"], "SlotNum": 3})");
     for (int32_t seed = 0; seed < 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
         Chain chain = RunChain(seed, 3, 0.5f);
         ASSERT_TRUE(chain.finished) << AllLog();
         for (const JsonNode& lock : ChainOrder(chain)) {
@@ -184,6 +187,7 @@ TEST_F(LocksTest, PuzzleLocksHideTheCodeOnSeveralCards) {
         R"("PadLock": {"Unlocks": ["Number"], "SlotNum": 3}, "Latch": {"Unlocks": ["Number"], "SlotNum": 3})");
     std::set<size_t> counts;
     for (int32_t seed = 0; seed < 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Chain chain = RunChain(seed * 7919, 3, 1.0f);
         ASSERT_TRUE(chain.finished) << AllLog();
         for (const JsonNode& lock : ChainOrder(chain)) {
@@ -202,6 +206,7 @@ TEST_F(LocksTest, GlyphLocksMapTheirCodeThroughTheAlphabet) {
         R"("PadLock": {"Unlocks": ["Code"], "SlotNum": 3}, "Latch": {"Unlocks": ["Code"], "SlotNum": 3})");
     std::set<std::string> fonts;
     for (int32_t seed = 0; seed < 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Chain chain = RunChain(seed * 7919, 2);
         ASSERT_TRUE(chain.finished) << AllLog();
         for (const JsonNode& lock : ChainOrder(chain)) {
@@ -224,6 +229,7 @@ TEST_F(LocksTest, SliderAndColourLocksShowTheirCodeOnTheHintParts) {
     LoadWith(
         R"("PadLock": {"Unlocks": ["Slider"], "SlotNum": 2}, "Latch": {"Unlocks": ["Color"], "SlotNum": 2})");
     for (int32_t seed = 0; seed < 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Chain chain = RunChain(seed * 7919, 3);
         ASSERT_TRUE(chain.finished) << AllLog();
         for (const JsonNode& lock : ChainOrder(chain)) {
@@ -252,6 +258,7 @@ TEST_F(LocksTest, MarkLocksHaveSlotNumKeysTheFirstOfThemPrimary) {
     LoadWith(
         R"("PadLock": {"Unlocks": ["MarkStar"], "SlotNum": 3}, "Latch": {"Unlocks": ["MarkStar"], "SlotNum": 3})");
     for (int32_t seed = 0; seed < 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Chain chain = RunChain(seed * 7919, 1);
         ASSERT_TRUE(chain.finished) << AllLog();
         JsonNode lock = ChainOrder(chain).at(0);

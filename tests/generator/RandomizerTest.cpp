@@ -121,6 +121,7 @@ TEST_F(ShuffleTest, EveryElementLeavesItsPlace) {
     std::set<std::string> outcomes;
     // Small neighbouring seeds share their first low bits; spread them out.
     for (int32_t seed = 0; seed < 200 * 104729; seed += 104729) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
         Generater2::Context ctx(seed, 0.1f);
         std::vector<std::string> list{"a", "b", "c"};
         ctx.ListShuffle(list);

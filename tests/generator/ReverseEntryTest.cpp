@@ -84,6 +84,7 @@ TEST_F(ReverseEntryTest, AHolderThatCannotTakeTheThingStaysAndIsMarkedDirty) {
 
 TEST_F(ReverseEntryTest, CandidatesAreShuffledThenTriedFromADrawnStart) {
     for (int32_t seed = 0; seed < 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Context local(seed * 7919, 0.1f);
         local.MakeThing("Room", nullptr, nullptr);
         Generater2::LogClear();

@@ -205,6 +205,7 @@ TEST_F(ThingsTest, PartsAreFoundByKindUntilSealed) {
 TEST_F(ThingsTest, PictureDummiesShowAnInnerGlyph) {
     std::set<std::string> shown;
     for (int32_t seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed * 7919));
         Context ctx(seed * 7919, 0.1f);
         RandomizerXorshift r = ctx.random;
         JsonNode card = ctx.MakeThing("PictureDummy", nullptr, nullptr);

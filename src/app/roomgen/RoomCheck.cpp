@@ -238,6 +238,8 @@ class Checker {
     }
 
     void CheckOverlaps() {
+        // Positions are sums of float grid steps: things that merely touch
+        // may seem to share up to this much (2 mm, far below any size).
         constexpr float kTolerance = 0.002f;
         std::vector<std::vector<int>> entries(nodes_.size());
         for (size_t i = 0; i < nodes_.size(); ++i) {
@@ -359,7 +361,7 @@ class Checker {
         }
         const Node& key = nodes_[found->second];
         std::string codeType = JsonPath::getString(lock.record, "CodeType");
-        bool item = codeType == "Item" || codeType.rfind("Mark", 0) == 0;
+        bool item = codeType == "Item" || codeType.starts_with("Mark");
         result_.facts.keyKinds[item ? key.kind : codeType] += 1;
         if (key.behind.count(lockUid)) {
             Problem("key " + Describe(key) + " is hidden behind its own lock " + LockName(lockUid));

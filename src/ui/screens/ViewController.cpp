@@ -1,6 +1,7 @@
 #include "ui/screens/ViewController.h"
 
 #include "engine/Log.h"
+#include "json/JsonAccess.h"
 #include "ui/screens/ViewControllerManager.h"
 
 namespace Kesto::UI {
@@ -103,10 +104,7 @@ void ViewController::ReadTemplateFields(ViewController& vc, engine::FieldReader&
 }
 
 bool ViewStyleOverride(const ViewArgs& args, ViewController::ViewStyle& style) {
-    if (!args || !args->isObject()) {
-        return false;
-    }
-    Kesto::Util::JsonNode value = args->asObject().get("viewStyleOverride");
+    const Kesto::Util::JsonNode& value = Kesto::Util::Member(args, "viewStyleOverride");
     if (!value || !value->isString()) {
         return false;
     }

@@ -26,6 +26,13 @@ constexpr int kMaxManagerDepth = 64;
 
 using TransitionType = ViewController::TransitionType;
 
+// Runs the steps in order and stops after the first one past which `live`
+// fails: a callback may end the transition it was called from.
+template <class Live, class... Steps>
+bool RunWhile(const Live& live, const Steps&... steps) {
+    return ((steps(), live()) && ...);
+}
+
 }  // namespace
 
 std::map<std::string, ViewControllerManager*, std::less<>>& ViewControllerManager::namedManager() {
@@ -572,121 +579,17 @@ void ViewControllerManager::SetOverlaysAboveActive(ViewController* vc, bool acti
 
 void ViewControllerManager::UpdateTransition() {
     if (transDispView != nullptr || transHideView != nullptr) {
-        // Callbacks below may clear or finish the transition (a forced clear,
-        // a destroyed screen); the step stops as soon as that happens.
+        // Callbacks of either half may clear or finish the transition (a
+        // forced clear, a destroyed screen); the frame's step stops there,
+        // and the next queued request waits for the next frame.
         const uint64_t serial = transitionSerial_;
-        auto gone = [&] { return serial != transitionSerial_; };
         const bool fade = (transDispView != nullptr && transDispView->isFull()) ||
                           (transHideView != nullptr && transHideView->isFull());
-        auto waitingForFade = [&] {
-            FadeState s = GetFadeState();
-            return s == FadeState::FadeOuting || s == FadeState::FadeOutRequired;
-        };
-        auto fadeOut = [&] { FadeOut(transHideView, transHideType, transDispView, transDispType); };
-        auto fadeIn = [&] { FadeIn(transHideView, transHideType, transDispView, transDispType); };
-
-        // Hiding side.
-        if (transHideView == nullptr) {
-            if (!transHideStart) {
-                transHideStart = true;
-                if (fade) {
-                    fadeOut();
-                    if (gone()) {
-                        return;
-                    }
-                }
-            }
-        } else if (!transHideEnd) {
-            if (!transHideStart) {
-                transHideStart = true;
-                transitionAction.Invoke(transHideType, transHideView);
-                if (gone()) {
-                    return;
-                }
-                if (transHideView != nullptr) {
-                    transHideView->TransitionStart(transHideType);
-                    if (gone()) {
-                        return;
-                    }
-                }
-                if (fade) {
-                    fadeOut();
-                    if (gone()) {
-                        return;
-                    }
-                }
-            }
-            if (transHideView != nullptr) {
-                transHideEnd = transHideView->TransitionUpdate(transHideType);
-                if (gone()) {
-                    return;
-                }
-            }
+        if (!StepHiding(serial, fade) || !StepShowing(serial, fade)) {
+            return;
         }
-
-        // Showing side.
-        if (transDispView == nullptr) {
-            if (!transDispStart) {
-                if (!fade) {
-                    transDispStart = true;
-                } else if (!waitingForFade()) {
-                    transDispStart = true;
-                    fadeIn();
-                    if (gone()) {
-                        return;
-                    }
-                }
-            }
-        } else if (!transDispEnd) {
-            if (transDispView->Progress() < 1.0f) {
-                transDispView->ProgressUpdate();
-                if (gone()) {
-                    return;
-                }
-            } else if (transDispStart ||
-                       ((!fade || !waitingForFade()) && (transHideView == nullptr || transHideEnd ||
-                                                         transHideView->parallelTransition))) {
-                if (!transDispStart) {
-                    transDispStart = true;
-                    transitionAction.Invoke(transDispType, transDispView);
-                    if (gone() || transDispView == nullptr) {
-                        return;
-                    }
-                    if (transDispView->isFull()) {
-                        transDispView->OnFocusChanged(true);
-                        if (gone() || transDispView == nullptr) {
-                            return;
-                        }
-                    }
-                    transDispView->TransitionStart(transDispType);
-                    if (gone() || transDispView == nullptr) {
-                        return;
-                    }
-                    transDispView->gameObject().SetActive(true);
-                    if (gone() || transDispView == nullptr) {
-                        return;
-                    }
-                    if (transDispType == TransitionType::Uncover) {
-                        SetOverlaysAboveActive(transDispView, true);
-                        if (gone() || transDispView == nullptr) {
-                            return;
-                        }
-                    }
-                    if (fade) {
-                        fadeIn();
-                        if (gone() || transDispView == nullptr) {
-                            return;
-                        }
-                    }
-                }
-                transDispEnd = transDispView->TransitionUpdate(transDispType);
-                if (gone()) {
-                    return;
-                }
-            }
-        }
-
-        // Completion.
+        // Done when both halves are, or, with nothing coming, when the screen
+        // has gone and so has the cover.
         const bool shown = transDispEnd && (transHideView == nullptr || transHideEnd);
         const bool hiddenOnly = transDispView == nullptr && transHideEnd &&
                                 (!fade || GetFadeState() == FadeState::None);
@@ -695,6 +598,120 @@ void ViewControllerManager::UpdateTransition() {
         }
     }
     TakeQueuedRequest();
+}
+
+bool ViewControllerManager::StepHiding(uint64_t serial, bool fade) {
+    if (!transHideStart) {
+        transHideStart = true;
+        if (!StartHiding(serial, fade)) {
+            return false;
+        }
+    }
+    if (transHideView == nullptr || transHideEnd) {
+        return true;
+    }
+    transHideEnd = transHideView->TransitionUpdate(transHideType);
+    return serial == transitionSerial_;
+}
+
+bool ViewControllerManager::StartHiding(uint64_t serial, bool fade) {
+    const auto live = [&] { return serial == transitionSerial_; };
+    // With nothing going, a full screen coming in still brings the cover.
+    if (transHideView != nullptr) {
+        const bool started = RunWhile(
+            live, [&] { transitionAction.Invoke(transHideType, transHideView); },
+            [&] {
+                if (transHideView != nullptr) {
+                    transHideView->TransitionStart(transHideType);
+                }
+            });
+        if (!started) {
+            return false;
+        }
+    }
+    if (fade) {
+        FadeOutNow();
+        return live();
+    }
+    return true;
+}
+
+bool ViewControllerManager::StepShowing(uint64_t serial, bool fade) {
+    if (transDispView == nullptr) {
+        // Nothing comes: the cover goes once it has fully come over.
+        if (transDispStart || (fade && WaitingForFade())) {
+            return true;
+        }
+        transDispStart = true;
+        if (fade) {
+            FadeInNow();
+            return serial == transitionSerial_;
+        }
+        return true;
+    }
+    if (transDispEnd) {
+        return true;
+    }
+    if (transDispView->Progress() < 1.0f) {
+        // The screen is still getting ready; it starts once that is done.
+        transDispView->ProgressUpdate();
+        return serial == transitionSerial_;
+    }
+    if (!transDispStart) {
+        if (!ReadyToShow(fade)) {
+            return true;
+        }
+        transDispStart = true;
+        if (!StartShowing(serial, fade)) {
+            return false;
+        }
+    }
+    transDispEnd = transDispView->TransitionUpdate(transDispType);
+    return serial == transitionSerial_;
+}
+
+bool ViewControllerManager::ReadyToShow(bool fade) {
+    // The cover must be fully over, and the screen going must be done unless
+    // it lets the new one come in alongside.
+    return (!fade || !WaitingForFade()) &&
+           (transHideView == nullptr || transHideEnd || transHideView->parallelTransition);
+}
+
+bool ViewControllerManager::StartShowing(uint64_t serial, bool fade) {
+    const auto live = [&] { return serial == transitionSerial_ && transDispView != nullptr; };
+    return RunWhile(
+        live, [&] { transitionAction.Invoke(transDispType, transDispView); },
+        [&] {
+            if (transDispView->isFull()) {
+                transDispView->OnFocusChanged(true);
+            }
+        },
+        [&] { transDispView->TransitionStart(transDispType); },
+        [&] { transDispView->gameObject().SetActive(true); },
+        [&] {
+            // Coming back from under others: the overlays it held show again.
+            if (transDispType == TransitionType::Uncover) {
+                SetOverlaysAboveActive(transDispView, true);
+            }
+        },
+        [&] {
+            if (fade) {
+                FadeInNow();
+            }
+        });
+}
+
+bool ViewControllerManager::WaitingForFade() {
+    const FadeState s = GetFadeState();
+    return s == FadeState::FadeOuting || s == FadeState::FadeOutRequired;
+}
+
+void ViewControllerManager::FadeOutNow() {
+    FadeOut(transHideView, transHideType, transDispView, transDispType);
+}
+
+void ViewControllerManager::FadeInNow() {
+    FadeIn(transHideView, transHideType, transDispView, transDispType);
 }
 
 void ViewControllerManager::CompleteTransition() {

@@ -170,6 +170,17 @@ class ViewControllerManager : public ViewController {
     bool SwapSteps(ViewController* swapTatget, const ViewTemplate& prefab, const ViewArgs& args,
                    TransitionType dispType, TransitionType hideType, const char* failure);
     void SetOverlaysAboveActive(ViewController* vc, bool active);
+    // UpdateTransition's halves for one frame: each starts its screen once,
+    // then updates it until it reports done. False when a callback ended the
+    // transition that `serial` names.
+    bool StepHiding(uint64_t serial, bool fade);
+    bool StartHiding(uint64_t serial, bool fade);
+    bool StepShowing(uint64_t serial, bool fade);
+    bool ReadyToShow(bool fade);
+    bool StartShowing(uint64_t serial, bool fade);
+    bool WaitingForFade();
+    void FadeOutNow();
+    void FadeInNow();
     void CompleteTransition();
     void TakeQueuedRequest();
     void ClearTransitionFlags();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 
 namespace Kesto::UI {
@@ -78,7 +79,7 @@ std::string Quoted(std::string_view text) {
 
 // The text of a required member; absent, null or another kind is an error.
 std::string RequiredText(const JsonNode& dic, std::string_view key, std::string_view inputName) {
-    const JsonNode node = dic->asObject().get(key);
+    const JsonNode& node = Util::Member(dic, key);
     if (!node) {
         Fail(inputName, "missing " + Quoted(key));
     }
@@ -89,7 +90,7 @@ std::string RequiredText(const JsonNode& dic, std::string_view key, std::string_
 }
 
 Color RequiredColor(const JsonNode& dic, std::string_view key, std::string_view inputName) {
-    const JsonNode node = dic->asObject().get(key);
+    const JsonNode& node = Util::Member(dic, key);
     if (!node) {
         Fail(inputName, "missing " + Quoted(key));
     }
@@ -131,7 +132,7 @@ bool LenientBool(const JsonNode& dic, std::string_view key, bool defaultValue, c
 
 std::optional<Color> LenientColor(const JsonNode& dic, std::string_view key,
                                   const HtmlColorParser& parseColor, const Notes& notes) {
-    if (!dic->asObject().hasKey(key)) {
+    if (!Util::HasMember(dic, key)) {
         return std::nullopt;
     }
     const std::string text = JsonPath::getString(dic, key, "");
@@ -145,7 +146,7 @@ std::optional<Color> LenientColor(const JsonNode& dic, std::string_view key,
 template <class E>
 E LenientEnum(const JsonNode& dic, std::string_view key,
               std::optional<E> (*parse)(std::string_view), E defaultValue, const Notes& notes) {
-    if (!dic->asObject().hasKey(key)) {
+    if (!Util::HasMember(dic, key)) {
         return defaultValue;
     }
     const std::string name = JsonPath::getString(dic, key, "");
@@ -287,7 +288,7 @@ std::optional<TweenDescription> ReadLenientTweenDescription(const JsonNode& elem
         notes.Add("an element that is not an object is skipped");
         return std::nullopt;
     }
-    if (!element->asObject().hasKey("tween")) {
+    if (!Util::HasMember(element, "tween")) {
         notes.Add("an element without \"tween\" is skipped");
         return std::nullopt;
     }

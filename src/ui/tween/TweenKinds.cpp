@@ -54,6 +54,22 @@ void WritePosition2D(Transform& t, engine::RectTransform* rtrans, const Vector3&
     }
 }
 
+// The placement targets TweenReset and TweenSet share (both kinds name them
+// with the same flags).
+template <class Kind>
+void MixPlacement(Transform& t, engine::RectTransform* rtrans, uint32_t target,
+                  const typename Kind::Param& from, const typename Kind::Param& to, float par) {
+    if ((target & Kind::position) != 0) {
+        WritePosition2D(t, rtrans, Mix(from.position, to.position, par));
+    }
+    if ((target & Kind::scale) != 0) {
+        t.SetLocalScale(Mix(from.scale, to.scale, par));
+    }
+    if ((target & Kind::rotation) != 0) {
+        t.SetLocalRotation(Math::Lerp(from.rotation, to.rotation, par));
+    }
+}
+
 void MoveBetween(Transform& self, const Transform& a, const Transform& b, float par) {
     self.SetPosition(Mix(a.position(), b.position(), par));
     self.SetLocalScale(Mix(a.localScale(), b.localScale(), par));
@@ -300,15 +316,7 @@ void TweenReset::OnSetValue(float par) {
         CaptureFrom();
         return;
     }
-    if ((target & position) != 0) {
-        WritePosition2D(transform(), rtrans, Mix(from.position, to.position, par));
-    }
-    if ((target & scale) != 0) {
-        transform().SetLocalScale(Mix(from.scale, to.scale, par));
-    }
-    if ((target & rotation) != 0) {
-        transform().SetLocalRotation(Math::Lerp(from.rotation, to.rotation, par));
-    }
+    MixPlacement<TweenReset>(transform(), rtrans, target, from, to, par);
     if ((target & color) != 0) {
         for (const GraphicColors& entry : colors) {
             if (Graphic* g = entry.graphic.get()) {
@@ -385,15 +393,7 @@ void TweenSet::CaptureFrom() {
 }
 
 void TweenSet::OnSetValue(float par) {
-    if ((target & position) != 0) {
-        WritePosition2D(transform(), rtrans, Mix(from.position, to.position, par));
-    }
-    if ((target & scale) != 0) {
-        transform().SetLocalScale(Mix(from.scale, to.scale, par));
-    }
-    if ((target & rotation) != 0) {
-        transform().SetLocalRotation(Math::Lerp(from.rotation, to.rotation, par));
-    }
+    MixPlacement<TweenSet>(transform(), rtrans, target, from, to, par);
     if ((target & color) != 0) {
         const Color c = Mix(from.color, to.color, par);
         if (graphic) {

@@ -87,7 +87,7 @@ TEST_F(CatalogueTest, HasEveryLockMechanism) {
         for (const std::string& key : *kind.unlocks) {
             std::string mechanism = "Item";
             for (const char* word : {"Number", "Code", "Slider", "Color", "Mark"}) {
-                if (key.rfind(word, 0) == 0) {
+                if (key.starts_with(word)) {
                     mechanism = word;
                     break;
                 }
@@ -194,7 +194,7 @@ TEST_F(CatalogueTest, DialDoorsTakeOnlyKeysThatALaterLockNeeds) {
             for (const std::string& inside : *slot.things) {
                 const ThingInfo& thing = Kind(inside);
                 EXPECT_FALSE(thing.entrys) << name << " holds the container " << inside;
-                EXPECT_NE(inside.rfind("Mark", 0), 0u) << name << " holds the mark " << inside;
+                EXPECT_FALSE(inside.starts_with("Mark")) << name << " holds the mark " << inside;
             }
         }
     }

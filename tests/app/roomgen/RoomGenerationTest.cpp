@@ -36,17 +36,17 @@ TEST_F(RoomGenerationTest, EveryLevelAndFreePlayGiveSolvableRooms) {
     RandomizerXorshift unused(0);
     for (int level = 0; level <= 100; ++level) {
         for (int seed : {level + 1, 1000 + 13 * level, 70001 + 7 * level}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
             JsonNode room = Generater2::MakeRoomDictionary(level, seed);
-            ASSERT_TRUE(room) << "level " << level << " seed " << seed << ": "
-                              << Generater2::LastError();
+            ASSERT_TRUE(room) << Generater2::LastError();
             RoomCheck check = CheckRoom(room);
-            EXPECT_TRUE(check.Ok()) << "level " << level << " seed " << seed << Problems(check);
+            EXPECT_TRUE(check.Ok()) << Problems(check);
             if (level == 0) {
-                EXPECT_GE(check.facts.locks, 10) << "free play, seed " << seed;
-                EXPECT_LE(check.facts.locks, 14) << "free play, seed " << seed;
+                // Free play draws its lock count.
+                EXPECT_GE(check.facts.locks, 10);
+                EXPECT_LE(check.facts.locks, 14);
             } else {
-                EXPECT_EQ(check.facts.locks, Generater2::GoalLevel(level, unused))
-                    << "level " << level << " seed " << seed;
+                EXPECT_EQ(check.facts.locks, Generater2::GoalLevel(level, unused));
             }
         }
     }
@@ -59,10 +59,11 @@ TEST_F(RoomGenerationTest, FiftyRoomsFromLevelThirtyUseEveryLockKeyAndHint) {
     std::set<std::string> mechanisms;
     for (int seed = 1; seed <= 50; ++seed) {
         int level = 30 + (seed * 37) % 71;
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
         JsonNode room = Generater2::MakeRoomDictionary(level, seed);
         ASSERT_TRUE(room) << Generater2::LastError();
         RoomCheck check = CheckRoom(room);
-        ASSERT_TRUE(check.Ok()) << "level " << level << " seed " << seed << Problems(check);
+        ASSERT_TRUE(check.Ok()) << Problems(check);
         for (const auto& [k, n] : check.facts.lockKinds) {
             lockKinds[k] += n;
         }
@@ -75,7 +76,7 @@ TEST_F(RoomGenerationTest, FiftyRoomsFromLevelThirtyUseEveryLockKeyAndHint) {
         for (const auto& [codeType, n] : check.facts.codeTypes) {
             std::string m = "Item";
             for (const char* word : {"Number", "Code", "Slider", "Color", "Mark"}) {
-                if (codeType.rfind(word, 0) == 0) {
+                if (codeType.starts_with(word)) {
                     m = word;
                 }
             }

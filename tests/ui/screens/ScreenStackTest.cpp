@@ -332,5 +332,43 @@ TEST_F(ScreenStackTest, TransitionListenersHearEachStartingRole) {
     EXPECT_THAT(heard, ElementsAre("Title Push", "Title Cover", "Select Push"));
 }
 
+TEST_F(ScreenStackTest, AListenerThatClearsTheStackEndsTheFramesStepThere) {
+    struct Case {
+        const char* name;
+        ViewController::TransitionType clearAt;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {"hiding half", ViewController::TransitionType::Cover, {"Select remove", "Title remove"}},
+        {"showing half",
+         ViewController::TransitionType::Push,
+         {"Title start Cover", "root FadeOut", "Select remove", "Title remove"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Push("Title");
+        root->PushChildViewController("Menu/Select");
+        root->PushChildViewController("Menu/Game");  // queued behind the running transition
+        TakeJournal();
+        auto id = root->RegisterTransitionAction(
+            [&](ViewController::TransitionType type, ViewController*) {
+                if (type == c.clearAt) {
+                    root->ForceClearViewControllerStack();
+                }
+            });
+        Frame();
+        root->UnregisterTransitionAction(id);
+        // Nothing ran on the destroyed screens, and the queued request waits
+        // for the next frame.
+        EXPECT_EQ(TakeJournal(), c.journal);
+        EXPECT_THAT(Names(*root), IsEmpty());
+        EXPECT_EQ(root->pendingRequests().size(), 1u);
+        FramesUntilReady(*root);
+        EXPECT_THAT(Names(*root), ElementsAre("Game"));
+        root->ForceClearViewControllerStack();
+        Frame();
+    }
+}
+
 }  // namespace
 }  // namespace Kesto::UI::Testing
