@@ -109,13 +109,17 @@ def main():
     for name, shapes in PREVIEWS.items():
         shapes = [x for x in shapes if x in written]
         if shapes:
-            preview(name, shapes)
+            gap = 0.15 if max(prefab_lib.bounds(written[x])[1][0] for x in shapes) > 0.2 else 0.03
+            preview(name, shapes, gap)
 
 
 PREVIEWS = {
     "Furniture1": ["Desk", "Dresser", "NightStand", "Cabinet", "Chair"],
     "Furniture2": ["Wardrobe", "Bookshelf", "Chest", "Safe", "ArmChair", "Plant", "FloorLamp", "Bin"],
     "Exit": ["ExitFrame"],
+    "Locks": ["NumberLock3", "CodeLock3", "NumberLock4", "CodeLock4", "ColorLock", "SliderLock",
+              "MarkLock", "Padlock", "Keyhole", "CardReader"],
+    "DialDoors": ["Safe", "LockBox"],
 }
 
 
@@ -139,7 +143,9 @@ def preview(name, shapes, gap=0.15, height=None, pitch=12, fov=40, wall=True):
         top = max(top, hi[1] - lo[1])
     h = height if height is not None else top
     import math
-    dist = max(total / 2 / math.tan(math.radians(fov) / 2) / 0.75, h / math.tan(math.radians(fov) / 2) * 0.9) + 0.3
+    aspect = 16 / 9
+    dist = max(total / 2 / math.tan(math.radians(fov) / 2) / aspect / 0.9,
+               h / math.tan(math.radians(fov) / 2) * 0.7) + 0.02
     scene = {
         "kind": "template", "name": name,
         "children": [
