@@ -32,8 +32,9 @@ def wall():
     # The face is the plane z = 0, where furniture stands; the slab lies behind.
     return thing("Wall", [
         box("Panel", [-2.5, 0, -0.1], [2.5, 2.6, 0], C),
-        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.012], mat("Skirting")),
-        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.03], mat("Ceiling")),
+        # Painted bands: things stand right against the face.
+        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.002], mat("Skirting")),
+        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.002], mat("Ceiling")),
     ])
 
 
