@@ -78,7 +78,7 @@ def exit_door():
 def exit_goal():
     # What the open exit door shows: daylight through the doorway.
     return thing("Exit", [
-        box("Daylight", [-0.43, 0, 0], [0.43, 1.92, 0.02], mat("LampGlow"), col=True),
+        box("Daylight", [-0.43, 0.03, 0], [0.43, 1.92, 0.018], mat("LampGlow"), col=True),
         box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("Sky")),
     ])
 
@@ -216,7 +216,7 @@ def door(name, w, h, d, right, knob_y, panel=True, glass=False):
     hl = min(0.12, h * 0.2)
     kids.append(cyl("Handle", [s * (w - 0.03), knob_y, d - 0.006], 0.012, hl, BRASS))
     kids.append(box("HandlePosts", [s * (w - 0.03) - 0.004, knob_y - hl / 2 + 0.01, t],
-                    [s * (w - 0.03) + 0.004, knob_y + hl / 2 - 0.01, d - 0.01], BRASS))
+                    [s * (w - 0.03) + 0.004, knob_y + hl / 2 - 0.01, d - 0.004], BRASS))
     return thing(name, kids)
 
 
@@ -267,7 +267,7 @@ def chest():
         box("SideR", [0.36, 0, 0.03], [W / 2, 0.42, 0.42], C, col=True),
         box("BandL", [-0.29, 0.0, 0.445], [-0.25, 0.42, D], BRASS),
         box("BandR", [0.25, 0.0, 0.445], [0.29, 0.42, D], BRASS),
-        box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D], mat("DarkWood")),
+        box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D - 0.001], mat("DarkWood")),
         shadow(W + 0.04, D + 0.04),
     ]
     return thing("Chest", kids)
@@ -276,7 +276,7 @@ def chest():
 def chest_lid():
     W, H, D = 0.78, 0.08, 0.45
     return thing("ChestLid", [
-        box("Lid", [-W / 2, 0, 0], [W / 2, 0.06, D], C, col=True),
+        box("Lid", [-W / 2, 0, 0], [W / 2, 0.06, D - 0.005], C, col=True),
         box("Crown", [-W / 2 + 0.02, 0.06, 0.02], [W / 2 - 0.02, 0.072, D - 0.02], C),
         box("BandL", [-0.29, 0.06, 0], [-0.25, H, D], BRASS),
         box("BandR", [0.25, 0.06, 0], [0.29, H, D], BRASS),

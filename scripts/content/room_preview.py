@@ -97,6 +97,10 @@ def build(rec, parent_rec=None, world=None):
             for c in img.get("components", []):
                 if c.get("type") == "Image":
                     c["color"] = COLOURS[rec["CodeColor"][0]]
+    if rec.get("Slot"):
+        # The mark lock puts its slot template under every slot anchor.
+        for anchor in named(obj, "_button"):
+            anchor.setdefault("children", []).append(load(rec["Slot"]))
     kids = obj.setdefault("children", [])
     lifted = []
     for member in ("Parts", "Entrys", "Locks"):
