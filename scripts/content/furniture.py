@@ -379,11 +379,11 @@ def waste_bin():
         ang = 45 * i
         r = math.radians(ang)
         cx, cz = (a - 0.004) * math.sin(r), (a - 0.004) * math.cos(r)
+        # Colliders on the staves only: what lies inside stays touchable.
         kids.append(node("Stave%d" % i, [cx, 0.17, 0.14 + cz], [0, ang, 0], [side, 0.34, 0.008],
-                         [renderer("box", C)]))
+                         [renderer("box", C), collider()]))
     kids += [
         cyl("Bottom", [0, 0.01, 0.14], 0.26, 0.02, C),
-        node("Hit", [0, 0.17, 0.14], components=[collider(size=[0.28, 0.34, 0.28])]),
         cyl("Inside", [0, 0.021, 0.14], 0.24, 0.002, mat("Iron")),
         shadow(0.3, 0.3, 0, 0.14),
     ]
