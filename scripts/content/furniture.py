@@ -48,7 +48,7 @@ def exit_frame():
         box("JambL", [-0.69, 0, 0], [-0.64, 1.96, d], C, col=True),
         box("JambR", [0.26, 0, 0], [0.31, 1.96, d], C, col=True),
         box("Head", [-0.69, 1.96, 0], [0.31, h, d], C, col=True),
-        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.02], mat("Slot")),
+        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.004], mat("Slot")),
         box("Threshold", [-0.64, 0, 0.02], [0.26, 0.02, d], mat("DarkWood")),
         box("SignBack", [0.36, 1.8, 0.0], [w / 2, h, 0.03], mat("Iron"), col=True),
         box("Sign", [0.37, 1.81, 0.03], [w / 2 - 0.01, h - 0.01, 0.035], mat("LedGreen")),
@@ -76,10 +76,13 @@ def exit_door():
 
 
 def exit_goal():
-    # What the open exit door shows: daylight through the doorway.
+    # What the open exit door shows: the outside in daylight.
     return thing("Exit", [
-        box("Daylight", [-0.43, 0.03, 0], [0.43, 1.92, 0.018], mat("LampGlow"), col=True),
-        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("Sky")),
+        box("Sky", [-0.43, 0.72, 0], [0.43, 1.92, 0.018], mat("SkyGlow"), col=True),
+        box("Sun", [0.1, 1.45, 0.018], [0.24, 1.59, 0.0185], mat("LampGlow")),
+        box("Grass", [-0.43, 0.03, 0], [0.43, 0.72, 0.018], mat("GrassGlow"), col=True),
+        node("Path", [0, 0.36, 0.0182], [0, 0, 0], [0.2, 0.66, 0.0005], [renderer("box", mat("Sand"))]),
+        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("DarkWood")),
     ])
 
 

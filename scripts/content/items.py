@@ -568,7 +568,7 @@ def build(write):
         write("Prefabs", "Mark" + k, mark("Mark" + k, k))
         write("Prefabs", k + "Slot", mark_slot(k + "Slot", k))
     write("Prefabs", "String", card("String"))
-    write("Prefabs", "Picture", card("Picture", PICT_FONT, 0.021))
+    write("Prefabs", "Picture", card("Picture", PICT_FONT, 0.019))
     write("Prefabs", "SliderCard", hint_card("SliderCard"))
     write("Prefabs", "ColorCard", hint_card("ColorCard"))
     write("Prefabs", "SliderMark", slider_mark("SliderMark"))

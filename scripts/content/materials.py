@@ -54,6 +54,8 @@ PARTS = {
     "Paper": {"color": [0.97, 0.96, 0.92, 1]},
     "Ink": {"color": [0.1, 0.09, 0.08, 1]},
     "LampGlow": {"color": [1.0, 0.93, 0.72, 1], "shader": "Unlit/Color"},
+    "SkyGlow": {"color": [0.72, 0.86, 1.0, 1], "shader": "Unlit/Color"},
+    "GrassGlow": {"color": [0.5, 0.74, 0.42, 1], "shader": "Unlit/Color"},
     "LampShade": {"color": [0.98, 0.9, 0.74, 1]},
     "Soil": {"color": [0.24, 0.17, 0.12, 1]},
     "Terracotta": {"color": [0.72, 0.38, 0.24, 1]},
