@@ -37,7 +37,9 @@ def painting():
         node("HillNear", [-0.12, -0.44, 0.023], [0, 0, 12], [0.46, 0.12, 0.002],
              [renderer("box", mat("Leaf"))]),
         cyl("Sun", [0.18, -0.16, 0.022], 0.08, 0.002, mat("Sun"), axis="z"),
-        wall_shadow(w + 0.04, h + 0.03, 0, -h / 2 - 0.015),
+        # The painting hangs 3 cm off the wall (its kind's offset); its
+        # shadow falls on the wall.
+        wall_shadow(w + 0.04, h + 0.03, 0, -h / 2 - 0.015, z=-0.029),
     ])
 
 
