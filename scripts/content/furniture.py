@@ -100,7 +100,8 @@ def drawer(name, w, h, d, handle="bar"):
         box("SideR", [w / 2 - t, 0, 0], [w / 2, h * 0.75, front - 0.012], INSIDE, col=True),
         box("Back", [-w / 2 + t, 0, 0], [w / 2 - t, h * 0.75, t], INSIDE, col=True),
     ]
-    hy = h * 0.62
+    # Above the lock that a drawer may carry low on its front.
+    hy = h * 0.82
     if handle == "bar":
         hw = min(0.16, w * 0.35)
         kids += [
