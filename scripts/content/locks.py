@@ -85,10 +85,12 @@ def colour_lock():
             collider([0, 0, 0.026], [pitch * 0.95, cell + 0.01, 0.008])], children=[
             box("Frame", [-cell / 2 - 0.003, -cell / 2 - 0.003, 0.022], [cell / 2 + 0.003, cell / 2 + 0.003, 0.026],
                 IRON),
-            box("Cell", [-cell / 2, -cell / 2, 0.026], [cell / 2, cell / 2, d - 0.001], mat("Frosted")),
+            box("Lip", [-cell / 2 - 0.003, cell / 2, 0.026], [cell / 2 + 0.003, cell / 2 + 0.003, d], IRON),
+            box("Cell", [-cell / 2, -cell / 2, 0.022], [cell / 2, cell / 2, 0.028], mat("Slot")),
         ]))
         cells.append(image("_code%d" % i, -x, 0, cell * 0.92, cell * 0.92))
-    kids.append(canvas("Colours", [0, cy, 0.0262], FRONT, n * pitch, cell, cells))
+    # The colours show on the cells' faces.
+    kids.append(canvas("Colours", [0, cy, 0.0284], FRONT, n * pitch, cell, cells))
     return thing("ColorLock", kids + leds(0.08, 0.104, 0.022))
 
 
