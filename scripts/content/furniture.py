@@ -10,8 +10,15 @@ INSIDE = mat("Interior")
 
 
 def room():
+    # Floorboards: seams every 0.2 m; the rug lies in the middle, where
+    # furniture never stands (it keeps to the walls).
+    seams = [box("Seam%d" % i, [-2.5 + 0.2 * i - 0.003, 0, -2.5], [-2.5 + 0.2 * i + 0.003, 0.0005, 2.5],
+                 mat("Seam")) for i in range(1, 25)]
     return thing("Room", [
         box("Floor", [-2.5, -0.05, -2.5], [2.5, 0, 2.5], C),
+        group("Boards", seams),
+        box("Rug", [-0.9, 0, -0.7], [0.9, 0.006, 0.7], mat("RugBorder")),
+        box("RugField", [-0.82, 0.006, -0.62], [0.82, 0.007, 0.62], mat("Rug")),
         box("Ceiling", [-2.5, 2.6, -2.5], [2.5, 2.65, 2.5], mat("Ceiling")),
         group("CeilingLamp", [
             cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
