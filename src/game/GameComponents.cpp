@@ -2,15 +2,14 @@
 
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
-#include "json/JsonPath.h"
 #include "game/LevelLoadingScreen.h"
+#include "json/JsonPath.h"
 
 void GameScript::Register() {
     using engine::FieldReader;
     using engine::GameObject;
     using engine::RectTransform;
-    engine::TemplateRegistry::Register<GameScript>("GameScript", [](GameScript& g,
-                                                                    FieldReader& f) {
+    engine::TemplateRegistry::Register<GameScript>("GameScript", [](GameScript& g, FieldReader& f) {
         g.debugBoot = f.Bool("debugBoot", g.debugBoot);
         g.loadRoomPath = f.String("loadRoomPath", g.loadRoomPath);
         g.debugThing = f.String("debugThing", g.debugThing);
@@ -25,8 +24,7 @@ void GameScript::Register() {
         f.Object("defaultCanvas", [&g](GameObject* go) { g.defaultCanvas = go; });
         f.ComponentRef<engine::Canvas>("uiCanvas", [&g](engine::Canvas* c) { g.uiCanvas = c; });
         f.Object("itemBase", [&g](GameObject* go) { g.itemBase = go; });
-        f.ComponentRef<engine::Image>("touchScreen",
-                                      [&g](engine::Image* i) { g.touchScreen = i; });
+        f.ComponentRef<engine::Image>("touchScreen", [&g](engine::Image* i) { g.touchScreen = i; });
         g.itemFramePrefab = f.Resource<engine::Template>("itemFramePrefab");
         g.hintTargetPrefab = f.Resource<engine::Template>("hintTargetPrefab");
         g.hintKeyPrefab = f.Resource<engine::Template>("hintKeyPrefab");

@@ -74,9 +74,9 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
         }
         const float w = static_cast<float>(std::max(1, engine::Screen::width()));
         const float h = static_cast<float>(std::max(1, engine::Screen::height()));
-        const engine::Vector2 r = uiScreen ? engine::Vector2{uiScreen->rect().width,
-                                                              uiScreen->rect().height}
-                                           : engine::Vector2{720, 1280};
+        const engine::Vector2 r =
+            uiScreen ? engine::Vector2{uiScreen->rect().width, uiScreen->rect().height}
+                     : engine::Vector2{720, 1280};
         go.transform().SetParent(&itemBase->transform(), true);
         go.transform().SetLocalPosition({(sp.x / w - 0.5f) * r.x,
                                          (sp.y / h - 0.5f) * r.y * ((r.x / r.y) / (w / h)),

@@ -216,8 +216,7 @@ void GamePlayViewController::Register() {
             f.Object("rightButton", [&v](GameObject* g) { v.rightButton = g; });
             f.Object("backImage", [&v](GameObject* g) { v.backImage = g; });
             f.Object("closeImage", [&v](GameObject* g) { v.closeImage = g; });
-            f.ComponentRef<engine::Image>("starImage",
-                                          [&v](engine::Image* i) { v.starImage = i; });
+            f.ComponentRef<engine::Image>("starImage", [&v](engine::Image* i) { v.starImage = i; });
         });
     using V = GamePlayViewController;
     engine::TemplateRegistry::RegisterHandler<V>("OnPause", &V::OnPause);

@@ -188,8 +188,7 @@ void GameScript::SetupRoomClear() {
     timeText = nullptr;
     RoomLink::ClearFocusAndOpenables();
     ClearHintTargets();
-    RoomLink::SetHintCameras(engine::Camera::main(),
-                             uiCanvas ? uiCanvas->worldCamera : nullptr);
+    RoomLink::SetHintCameras(engine::Camera::main(), uiCanvas ? uiCanvas->worldCamera : nullptr);
 }
 
 void GameScript::SetupRoomAsync() {
@@ -257,8 +256,8 @@ void GameScript::SetupRoomAll() {
     }
     Generater2::LogOut();
     if (!dic) {
-        engine::Log::Error("no room to build: " + (loadRoomPath.empty() ? Generater2::LastError()
-                                                                         : loadRoomPath));
+        engine::Log::Error("no room to build: " +
+                           (loadRoomPath.empty() ? Generater2::LastError() : loadRoomPath));
     }
     KeyLockStandby(RoomLink::CreateRoom(dic));
     RoomLink::CameraStep(1);

@@ -64,7 +64,8 @@ void LevelLoadingScreen::Update() {
         engine::Log::Error("loading: no room could be built for level " +
                            std::to_string(game->gameLevel));
         if (loadingText) {
-            loadingText->text = Japanese() ? "部屋を作れませんでした" : "The room could not be built";
+            loadingText->text =
+                Japanese() ? "部屋を作れませんでした" : "The room could not be built";
         }
         Invoke([this] { GiveUp(); }, 2.0f);
         return;
@@ -102,7 +103,10 @@ void LevelLoadingScreen::Update() {
 void LevelLoadingScreen::GiveUp() {
     if (manager && manager->GetStackCount() > 1) {
         PopViewController();
-    } else if (!engine::Engine::current().resources().Locate<engine::Template>("Menu/TitleMenu").empty()) {
+    } else if (!engine::Engine::current()
+                    .resources()
+                    .Locate<engine::Template>("Menu/TitleMenu")
+                    .empty()) {
         SwapViewController("Menu/TitleMenu");
     } else {
         // Nothing to go back to: a run started for one level ends here.

@@ -23,10 +23,6 @@ std::unique_ptr<RoomScript>& Builder() {
     return builder;
 }
 
-engine::Vector3 V(const Kesto::Util::Vector3& v) {
-    return {v.x, v.y, v.z};
-}
-
 }  // namespace
 
 void CreateRoomBuilder() {
