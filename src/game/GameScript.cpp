@@ -53,6 +53,8 @@ engine::Color GameScript::ColorAt(size_t i) const {
 void GameScript::Awake() {
     Instance = this;
     RoomGame::SetCurrent(this);
+    // The generator's lines join the game's log, once per frame.
+    Generater2::SetLogSink([](const std::string& m) { engine::Log::Info(m); });
     if (itemFrameScroll) {
         itemFrameScroll->SetEnabled(false);
         itemFrameScroll->SetHorizontalNormalizedPosition(0);
@@ -96,6 +98,7 @@ void GameScript::OnDestroy() {
     if (RoomGame::current() == this) {
         RoomGame::SetCurrent(nullptr);
     }
+    Generater2::SetLogSink({});
     roomEnumerator.reset();
 }
 
