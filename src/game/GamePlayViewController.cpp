@@ -57,7 +57,9 @@ void GamePlayViewController::Update() {
     }
     if (game->isTimeOver) {
         game->FocusDynamite();
-        if (AdServices::Video().IsReady("rewardedVideo")) {
+        // The continue offer spends a time item: without one it could only
+        // end in a timed-out level that nothing leads out of.
+        if (game->timeItem > 0 && AdServices::Video().IsReady("rewardedVideo")) {
             PushViewController("Menu/ContinueMenu");
         } else {
             SwapViewController("Menu/OverMenu");

@@ -9,12 +9,16 @@
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "game/LevelLoadingScreen.h"
+#include "menus/LoadingViewController.h"
+#include "menus/MenuComponents.h"
 #include "room/RoomScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "services/ServiceComponents.h"
 #include "ui/screens/ScreenComponents.h"
 #include "ui/tween/TweenTemplates.h"
+#include "ui/widgets/Bindings.h"
+#include "ui/widgets/WidgetTemplates.h"
 
 #ifndef KESTO_ASSETS_DIR
 #define KESTO_ASSETS_DIR "assets"
@@ -89,6 +93,9 @@ void RegisterGameTypes() {
     RegisterRoomTypes();
     RegisterServiceComponents();
     RegisterGameComponents();
+    Kesto::UI::RegisterWidgetTemplateTypes();
+    Kesto::UI::RegisterBindingTemplateTypes();
+    RegisterMenuComponents();
 }
 
 namespace {
@@ -131,11 +138,12 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
         if (!g.room.empty() || !g.thing.empty()) {
             game->debugBoot = true;
         } else {
-            game->bootScreen = "Scenes/Game/Loading";
+            game->bootScreen = hasTitle ? "Menu/LoadingMenu" : "Scenes/Game/Loading";
         }
     }
     if (g.autoplay) {
         LevelLoadingScreen::autoStart = true;
+        LoadingViewController::autoStart = true;
         Autoplayer* ap = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
         ap->onFinished = [](int code) { autoplayCode = code; };
     }
