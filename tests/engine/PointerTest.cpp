@@ -418,6 +418,64 @@ TEST_F(PointerTest, StartRunsBeforeTheFirstPointerEventOfItsObject) {
     EXPECT_THAT(g_events, ElementsAre("Box:up", "Box:click", "Box:exit"));
 }
 
+TEST_F(PointerTest, ScrollbarShowsAndMovesItsScrollView) {
+    // A 200 x 200 view over 200 x 800 content, with a bar 20 x 200 beside it.
+    GameObject* view = Panel("View", canvas, 300, 0, 200, 200);
+    ScrollRect* scroll = view->AddComponent<ScrollRect>();
+    scroll->inertia = false;
+    scroll->horizontal = false;
+    GameObject* content = GameObject::CreateUI("Content", &view->transform());
+    RectTransform* crt = content->rectTransform();
+    crt->SetAnchors({0, 1}, {1, 1});
+    crt->SetPivot({0, 1});
+    crt->SetSizeDelta({0, 800});
+    scroll->content = crt;
+    GameObject* area = Panel("Bar", canvas, 500, 0, 20, 200);
+    GameObject* handle = GameObject::CreateUI("Handle", &area->transform());
+    handle->rectTransform()->SetSizeDelta({0, 0});
+    handle->AddComponent<Image>();
+    Scrollbar* bar = area->AddComponent<Scrollbar>();
+    bar->handleRect = handle->rectTransform();
+    bar->direction = Scrollbar::Direction::BottomToTop;
+    scroll->verticalScrollbar = bar;
+    engine.Tick();
+    // A quarter of the content shows, from the top.
+    EXPECT_NEAR(bar->size(), 0.25f, 1e-5f);
+    EXPECT_NEAR(bar->value(), 1, 1e-5f);
+    EXPECT_NEAR(handle->rectTransform()->anchorMin().y, 0.75f, 1e-5f);
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    engine.Tick();
+    EXPECT_NEAR(bar->value(), 0.5f, 1e-5f);
+
+    // Dragging the handle (at 75..125 now) from its middle to the bottom
+    // scrolls the view to the end.
+    pointer.Press({510, 100});
+    pointer.Move({510, 60});
+    pointer.Move({510, 10});
+    pointer.Release({510, 10});
+    EXPECT_NEAR(bar->value(), 0, 1e-5f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
+    // Pressing the bar above the handle jumps there.
+    pointer.Tap({510, 175});
+    EXPECT_NEAR(bar->value(), 1, 1e-5f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f);
+    // Content no larger than the view: a full bar.
+    crt->SetSizeDelta({0, 100});
+    engine.Tick();
+    EXPECT_NEAR(bar->size(), 1, 1e-5f);
+}
+
+TEST(InputTest, TouchSupportIsTheScreens) {
+    {
+        Engine plain;
+        EXPECT_FALSE(Input::touchSupported());
+    }
+    EngineOptions o;
+    o.headlessScreen.touch = true;
+    Engine touch(o);
+    EXPECT_TRUE(Input::touchSupported());
+}
+
 TEST_F(PointerTest, KeysAndTouchesReachInput) {
     class KeyWatcher : public Behaviour {
       public:
