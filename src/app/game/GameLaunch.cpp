@@ -9,12 +9,8 @@
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "game/LevelLoadingScreen.h"
-#include "room/RoomScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
-#include "services/ServiceComponents.h"
-#include "ui/screens/ScreenComponents.h"
-#include "ui/tween/TweenTemplates.h"
 
 #ifndef KESTO_ASSETS_DIR
 #define KESTO_ASSETS_DIR "assets"
@@ -84,10 +80,6 @@ std::string GameUsage() {
 }
 
 void RegisterGameTypes() {
-    Kesto::UI::RegisterTweenTemplateTypes();
-    Kesto::UI::RegisterScreenComponents();
-    RegisterRoomTypes();
-    RegisterServiceComponents();
     RegisterGameComponents();
 }
 
