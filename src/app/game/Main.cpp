@@ -22,6 +22,7 @@
 #include "engine/sdl/Screenshot.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "ui/tween/TweenTemplates.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ int Run(const LaunchOptions& o) {
     eo.assetsRoot = assets;
     eo.language = o.language;
     engine::Engine engine(eo, backend.backend());
+    // Thing templates carry tweens (a lock's "Unlock").
+    Kesto::UI::RegisterTweenTemplateTypes();
     RegisterShowroom();
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
