@@ -122,6 +122,70 @@ TEST_F(PointerTest, UiIsHitBeforeTheSceneBehindIt) {
     EXPECT_EQ(h->last.pointerPressRaycast.gameObject, box);
 }
 
+// A graphic filling the whole of a new canvas's rectangle.
+GameObject* Filler(const std::string& name, Transform* canvas) {
+    GameObject* go = GameObject::CreateUI(name, canvas);
+    go->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    go->rectTransform()->SetSizeDelta({0, 0});
+    go->AddComponent<Image>();
+    return go;
+}
+
+TEST_F(PointerTest, CameraAndWorldUiMergeWithTheSceneByDistance) {
+    camera->gameObject().AddComponent<PhysicsRaycaster>();
+    // A camera-space canvas 5 in front of the camera (at z -5), like the
+    // slot bar, with an item mesh in front of it and furniture behind it.
+    GameObject* slotCanvas = GameObject::CreateUI("SlotCanvas");
+    Canvas* sc = slotCanvas->AddComponent<Canvas>();
+    sc->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+    sc->worldCamera = camera;
+    sc->planeDistance = 5;
+    Filler("Slot", &slotCanvas->transform())->AddComponent<Handler>();
+    Box("Furniture", {0, 0, 0})->AddComponent<Handler>();
+    GameObject* item = Box("Item", {0, 0, -8});
+    item->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+    item->AddComponent<Handler>();
+    engine.Tick();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Item:down", "Item:up", "Item:click", "Item:exit"));
+    g_events.clear();
+    pointer.Tap({100, 100});  // beside the item: the slot, not the furniture behind
+    EXPECT_THAT(g_events, ElementsAre("Slot:down", "Slot:up", "Slot:click", "Slot:exit"));
+
+    // An overlay lies over all of it.
+    g_events.clear();
+    Panel("Overlay", canvas, 0, 0, 200, 200)->AddComponent<Handler>();
+    pointer.Tap({100, 100});
+    EXPECT_THAT(g_events,
+                ElementsAre("Overlay:down", "Overlay:up", "Overlay:click", "Overlay:exit"));
+}
+
+TEST_F(PointerTest, LabelsWithoutRaycastTargetLetTheTapReachTheButtonBehind) {
+    camera->gameObject().AddComponent<PhysicsRaycaster>();
+    GameObject* button = Box("Button");
+    button->AddComponent<Handler>();
+    // A world-space label just in front of the button's face (z -0.5).
+    GameObject* label = GameObject::CreateUI("Label");
+    label->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    label->rectTransform()->SetSizeDelta({1, 1});
+    label->transform().SetPosition({0, 0, -0.6f});
+    GameObject* digit = Filler("Digit", &label->transform());
+    digit->AddComponent<Handler>();
+    engine.Tick();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Digit:down", "Digit:up", "Digit:click", "Digit:exit"));
+    g_events.clear();
+    digit->GetComponent<Image>()->raycastTarget = false;
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Button:down", "Button:up", "Button:click", "Button:exit"));
+    // Moved behind the button, the label is hidden by it even when it is a target.
+    g_events.clear();
+    digit->GetComponent<Image>()->raycastTarget = true;
+    label->transform().SetPosition({0, 0, 0.6f});
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Button:down", "Button:up", "Button:click", "Button:exit"));
+}
+
 TEST_F(PointerTest, EventsGoToTheNearestHandlerAtOrAboveTheHit) {
     GameObject* parent = Box("Parent");
     parent->AddComponent<Handler>();
