@@ -1,7 +1,7 @@
 """The room, its walls, the exit and the furniture with its moving pieces."""
 
-from prefab_lib import (COLOURABLE as C, box, boxc, cyl, ellip, group, mat, node, shadow, sphere,
-                        thing, wall_shadow, collider, renderer)
+from prefab_lib import (COLOURABLE as C, FRONT, box, boxc, canvas, collider, cyl, ellip, group,
+                        groove, mat, node, renderer, shadow, sphere, text, thing, wall_shadow)
 
 BRASS = mat("Brass")
 CHROME = mat("Chrome")
@@ -32,8 +32,9 @@ def wall():
     # The face is the plane z = 0, where furniture stands; the slab lies behind.
     return thing("Wall", [
         box("Panel", [-2.5, 0, -0.1], [2.5, 2.6, 0], C),
-        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.012], mat("Skirting")),
-        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.03], mat("Ceiling")),
+        # Painted bands: things stand right against the face.
+        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.002], mat("Skirting")),
+        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.002], mat("Ceiling")),
     ])
 
 
@@ -41,16 +42,18 @@ def wall():
 
 def exit_frame():
     w, h, d = 1.38, 1.98, 0.2
-    # The door (0.9 wide) hangs at x -0.64..0.26; the dynamite sits to its right.
+    # The door (0.9 wide) hangs at x -0.64..0.26; the dynamite hangs on the
+    # wall to its right, under the exit sign.
     return thing("ExitFrame", [
         box("JambL", [-0.69, 0, 0], [-0.64, 1.96, d], C, col=True),
         box("JambR", [0.26, 0, 0], [0.31, 1.96, d], C, col=True),
         box("Head", [-0.69, 1.96, 0], [0.31, h, d], C, col=True),
         box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.02], mat("Slot")),
         box("Threshold", [-0.64, 0, 0.02], [0.26, 0.02, d], mat("DarkWood")),
-        box("Plaque", [0.33, 1.0, 0.0], [w / 2, 1.98, 0.03], mat("Plate"), col=True),
-        box("Sign", [0.36, 1.62, 0.03], [0.66, 1.78, 0.04], mat("LedGreen")),
-        box("SignBack", [0.35, 1.61, 0.03], [0.67, 1.79, 0.035], mat("Iron")),
+        box("SignBack", [0.36, 1.8, 0.0], [w / 2, h, 0.03], mat("Iron"), col=True),
+        box("Sign", [0.37, 1.81, 0.03], [w / 2 - 0.01, h - 0.01, 0.035], mat("LedGreen")),
+        canvas("SignText", [0.525, 1.89, 0.0355], FRONT, 0.3, 0.15,
+               [text("Exit", 0, 0, 0.3, 0.15, 0.09, "EXIT", color=(1, 1, 1))]),
         shadow(1.0, 0.22, -0.19, 0.11),
     ])
 
@@ -61,6 +64,8 @@ def exit_door():
         box("Slab", [0, 0, 0], [w, h, 0.04], C, col=True),
         box("PanelTop", [0.1, 1.1, 0.04], [0.8, 1.8, 0.046], C),
         box("PanelBottom", [0.1, 0.14, 0.04], [0.8, 0.95, 0.046], C),
+        groove("GrooveTop", 0.1, 1.1, 0.8, 1.8, 0.046, 0.012),
+        groove("GrooveBottom", 0.1, 0.14, 0.8, 0.95, 0.046, 0.012),
         box("Kick", [0.02, 0.02, 0.04], [0.88, 0.1, 0.043], BRASS),
         cyl("Hinge0", [0.006, 0.3, 0.02], 0.012, 0.1, BRASS),
         cyl("Hinge1", [0.006, 1.6, 0.02], 0.012, 0.1, BRASS),
@@ -86,6 +91,7 @@ def drawer(name, w, h, d, handle="bar"):
     front = d - 0.008
     kids = [
         box("Front", [-w / 2, 0, front - 0.012], [w / 2, h, front], C, col=True),
+        groove("Bevel", -w / 2 + 0.015, 0.015, w / 2 - 0.015, h - 0.015, front, 0.004),
         box("Bottom", [-w / 2 + t, 0, 0], [w / 2 - t, t, front - 0.012], INSIDE, col=True),
         box("SideL", [-w / 2, 0, 0], [-w / 2 + t, h * 0.75, front - 0.012], INSIDE, col=True),
         box("SideR", [w / 2 - t, 0, 0], [w / 2, h * 0.75, front - 0.012], INSIDE, col=True),
@@ -201,6 +207,8 @@ def door(name, w, h, d, right, knob_y, panel=True, glass=False):
         kids.append(bx("Panel", m, w - m, m, h - m, t, d * 0.85, C))
         kids.append(bx("Inset", m + 0.015, w - m - 0.015, m + 0.015, h - m - 0.015, d * 0.85, d * 0.9,
                        C))
+        lo, hi = X(m, w - m)
+        kids.append(groove("Groove", lo, m, hi, h - m, d * 0.85, 0.008))
     kids += [
         cyl("Hinge0", [s * 0.005, h * 0.12, t / 2], 0.01, min(0.08, h * 0.12), BRASS),
         cyl("Hinge1", [s * 0.005, h * 0.88, t / 2], 0.01, min(0.08, h * 0.12), BRASS),

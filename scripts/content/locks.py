@@ -124,9 +124,9 @@ def mark_lock():
     ]
     for i in range(3):
         x = 0.075 - 0.075 * i
-        # The anchor's +y faces out, as the mark lies in it; the mark hangs
-        # 0.05 below the anchor and fills its recess.
-        kids.append(node("_button%d" % i, [x, 0.075, 0.018], [90, 0, 0], components=[
+        # The anchor's +y faces out and its +z points up, so a mark lying in
+        # it shows its face upright; it fills the recess above the anchor.
+        kids.append(node("_button%d" % i, [x, 0.025, 0.018], [-90, 0, 180], components=[
             collider([0, 0.006, 0.025], [0.058, 0.016, 0.058])], children=[
             box("Recess", [-0.029, 0.002, -0.004], [0.029, 0.004, 0.054], PLATE),
             box("RimTop", [-0.031, 0.004, -0.006], [0.031, 0.012, -0.002], IRON),

@@ -107,11 +107,15 @@ def main():
                 [round(x, 3) for x in elo], [round(x, 3) for x in ehi]))
     print(len(written), "templates,", bad, "problems")
     for name, shapes in PREVIEWS.items():
+        pitch = FLAT.get(name, 12)
         shapes = [x for x in shapes if x in written]
         if shapes:
             gap = 0.15 if max(prefab_lib.bounds(written[x])[1][0] for x in shapes) > 0.2 else 0.03
-            preview(name, shapes, gap)
+            preview(name, shapes, gap, pitch=pitch)
 
+
+# Previews of flat things look down on them.
+FLAT = {"Keys": 55, "Cards": 70, "Containers": 30, "Decor": 25}
 
 PREVIEWS = {
     "Furniture1": ["Desk", "Dresser", "NightStand", "Cabinet", "Chair"],
@@ -120,7 +124,26 @@ PREVIEWS = {
     "Locks": ["NumberLock3", "CodeLock3", "NumberLock4", "CodeLock4", "ColorLock", "SliderLock",
               "MarkLock", "Padlock", "Keyhole", "CardReader"],
     "DialDoors": ["Safe", "LockBox"],
+    "Hangings": ["Painting", "Clock", "Mirror", "Calendar", "WallShelf", "WallCabinet", "WallSafe",
+                 "SliderPoster", "ColorPoster"],
+    "Containers": ["SmallBox", "Envelope", "LockBox", "JewelBox", "Dynamite"],
+    "Keys": ["KeyBrass", "KeySilver", "KeyOld", "KeySmall", "KeyCard", "MarkStar", "MarkMoon",
+             "MarkHeart", "StarSlot", "MoonSlot", "HeartSlot"],
+    "Cards": ["String", "Picture", "SliderCard", "ColorCard"],
+    "Decor": ["Gem", "Crystal", "Hourglass", "Pencil", "Glasses", "Notebook", "TableLamp", "Vase",
+              "Books", "PhotoFrame", "Candle", "Mug", "Radio", "Trophy", "Globe"],
 }
+
+
+SAMPLE_TEXT = {"String": "3719", "Picture": "adkp", "Dynamite": "09:41"}
+
+
+def set_text(obj, value):
+    for c in obj.get("components", []):
+        if c.get("type") == "Text":
+            c["text"] = value
+            return True
+    return any(set_text(ch, value) for ch in obj.get("children", []))
 
 
 def preview(name, shapes, gap=0.15, height=None, pitch=12, fov=40, wall=True):
@@ -134,23 +157,37 @@ def preview(name, shapes, gap=0.15, height=None, pitch=12, fov=40, wall=True):
     x = -total / 2
     children = []
     top = 0.0
+    small = max(hi[1] - lo[1] for lo, hi in widths) < 0.2
     for s, (lo, hi) in zip(shapes, widths):
         # Front faces the camera, so the row reads right to left in x.
         px = -(x - lo[0])
-        children.append(with_parts(s, {"template": "Prefabs/" + s, "name": s,
-                                       "position": [round(px, 4), round(-lo[1], 4), 0]}))
+        pos = [round(px, 4), round(-lo[1], 4), 0.1 if small else 0]
+        if s in SAMPLE_TEXT:
+            # Cards show what the room builder would write on them.
+            import copy
+            obj = copy.deepcopy(written[s])
+            obj.pop("kind")
+            obj["position"] = pos
+            set_text(obj, SAMPLE_TEXT[s])
+            children.append(obj)
+        else:
+            children.append(with_parts(s, {"template": "Prefabs/" + s, "name": s, "position": pos}))
         x += hi[0] - lo[0] + gap
         top = max(top, hi[1] - lo[1])
     h = height if height is not None else top
     import math
     aspect = 16 / 9
-    dist = max(total / 2 / math.tan(math.radians(fov) / 2) / aspect / 0.9,
-               h / math.tan(math.radians(fov) / 2) * 0.7) + 0.02
+    t = math.tan(math.radians(fov) / 2)
+    dist = max(total / 2 / (t * aspect), h / 2 / t) * 1.15 + 0.02
+    p = math.radians(pitch)
+    depth = max(hi[2] - lo[2] for lo, hi in widths)
+    target = [0, h * 0.45, (0.1 if small else 0) + depth / 2]
+    cam = [0, target[1] + dist * math.sin(p), target[2] + dist * math.cos(p)]
     scene = {
         "kind": "template", "name": name,
         "children": [
             {"name": "Main Camera", "tag": "MainCamera",
-             "position": [0, round(h * 0.55 + dist * math.tan(math.radians(pitch)), 3), round(dist, 3)],
+             "position": [round(c, 3) for c in cam],
              "rotation": [pitch, 180, 0],
              "components": [{"type": "Camera", "fieldOfView": fov, "nearClipPlane": 0.02,
                              "farClipPlane": 30, "backgroundColor": [0.16, 0.15, 0.14]}]},

@@ -47,6 +47,7 @@ PARTS = {
     "Iron": {"color": [0.22, 0.23, 0.25, 1]},
     "Glass": {"color": [0.75, 0.88, 0.95, 0.35]},
     "Mirror": {"color": [0.82, 0.88, 0.92, 1]},
+    "Groove": {"color": [0.0, 0.0, 0.0, 0.28]},
     "Shadow": {"color": [0.05, 0.03, 0.02, 0.24]},
     "ShadowSoft": {"color": [0.05, 0.03, 0.02, 0.12]},
     "Interior": {"color": [0.3, 0.22, 0.16, 1]},
@@ -65,7 +66,8 @@ PARTS = {
     "Ceramic": {"color": [0.96, 0.96, 0.95, 1]},
     "Sand": {"color": [0.93, 0.8, 0.5, 1]},
     "Rubber": {"color": [0.1, 0.1, 0.1, 1]},
-    "Ceiling": {"color": [0.93, 0.92, 0.9, 1]},
+    # Nothing lights a ceiling from below; it keeps its own brightness.
+    "Ceiling": {"color": [0.8, 0.78, 0.75, 1], "shader": "Unlit/Color"},
     "Skirting": {"color": [0.94, 0.93, 0.9, 1]},
     "DialFace": {"color": [0.93, 0.9, 0.82, 1]},
     "Plate": {"color": [0.2, 0.21, 0.23, 1]},

@@ -258,7 +258,16 @@ void Autoplayer::Update() {
         return;
     }
     framesWaiting_ = 0;
+    const int before = taps_;
+    const size_t queued = pending_.size();
     Decide();
+    if (done_ || pending_.size() != queued || taps_ != before) {
+        return;
+    }
+    // Nothing to do that it could see: look again in a moment, and ask for a
+    // hint or give up when that goes on.
+    wait_ = 10;
+    ++sinceChange_;
 }
 
 void Autoplayer::Finish(bool escaped, const std::string& why) {

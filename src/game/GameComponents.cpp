@@ -4,6 +4,10 @@
 #include "game/GameScript.h"
 #include "game/LevelLoadingScreen.h"
 #include "json/JsonPath.h"
+#include "room/RoomScript.h"
+#include "services/ServiceComponents.h"
+#include "ui/screens/ScreenComponents.h"
+#include "ui/tween/TweenTemplates.h"
 
 void GameScript::Register() {
     using engine::FieldReader;
@@ -60,6 +64,11 @@ void GameScript::Register() {
 
 void RegisterGameComponents() {
     static const bool done = [] {
+        // What the game's templates are made of, in start-up order.
+        Kesto::UI::RegisterTweenTemplateTypes();
+        Kesto::UI::RegisterScreenComponents();
+        RegisterRoomTypes();
+        RegisterServiceComponents();
         GameScript::Register();
         GamePlayViewController::Register();
         LevelLoadingScreen::Register();

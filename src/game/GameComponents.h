@@ -1,6 +1,6 @@
 #pragma once
 
 // Makes the game's components known to templates ("GameScript",
-// "GamePlayViewController", "LevelLoadingScreen"). Register the tween,
-// screen and room types first. Safe to call more than once.
+// "GamePlayViewController", "LevelLoadingScreen"), after the tween, screen,
+// room and service types they build on. Safe to call more than once.
 void RegisterGameComponents();

@@ -1,6 +1,5 @@
 #include "room/ClickPassThrough.h"
 
-#include <algorithm>
 #include <vector>
 
 void ClickPassThrough::OnPointerClick(engine::PointerEventData& e) {
@@ -14,22 +13,21 @@ void ClickPassThrough::OnPointerClick(engine::PointerEventData& e) {
     }
     std::vector<engine::RaycastResult> hits;
     raycaster->Raycast(e.position, hits);
-    // Each hit goes to the click handler at or above it, every handler once
-    // (colliders usually sit on children of the thing that handles them).
-    std::vector<engine::Ref<engine::GameObject>> called;
+    // The nearest room object that handles clicks takes it, as a touch
+    // without the UI element would have; handing it to every object along
+    // the ray would work several things at once.
     for (const engine::RaycastResult& hit : hits) {
         engine::GameObject* handler =
             engine::ExecuteEvents::GetEventHandler<engine::IPointerClickHandler>(hit.gameObject);
-        if (handler == nullptr || handler == &gameObject() ||
-            std::find(called.begin(), called.end(), handler) != called.end()) {
+        if (handler == nullptr || handler == &gameObject()) {
             continue;
         }
-        called.emplace_back(handler);
         // The handler sees the touch as if it had hit the room object.
         engine::PointerEventData passed = e;
         passed.pointerPressRaycast = hit;
         passed.pointerCurrentRaycast = hit;
         engine::ExecuteEvents::Execute<engine::IPointerClickHandler>(
             handler, [&passed](engine::IPointerClickHandler& h) { h.OnPointerClick(passed); });
+        return;
     }
 }

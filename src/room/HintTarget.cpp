@@ -24,10 +24,13 @@ void HintTarget::UpdatePosition() {
         engine::Transform* parent = transform().parent();
         auto* parentRect = parent != nullptr ? parent->gameObject().rectTransform() : nullptr;
         if (cam != nullptr && rect != nullptr && parentRect != nullptr) {
-            const Vector3 p = cam->WorldToScreenPoint(now + target->transform().rotation() * TargetOffset);
+            const Vector3 p =
+                cam->WorldToScreenPoint(now + target->transform().rotation() * TargetOffset);
             if (p.z > 0) {
-                const engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>(true);
-                const engine::Camera* canvasCamera = canvas != nullptr ? canvas->eventCamera() : nullptr;
+                const engine::Canvas* canvas =
+                    gameObject().GetComponentInParent<engine::Canvas>(true);
+                const engine::Camera* canvasCamera =
+                    canvas != nullptr ? canvas->eventCamera() : nullptr;
                 engine::Vector2 local;
                 if (engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
                         *parentRect, {p.x, p.y}, canvasCamera, local)) {

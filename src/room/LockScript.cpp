@@ -30,7 +30,11 @@ std::vector<std::string> Characters(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        size_t len = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 1;
         len = std::min(len, s.size() - i);
         out.emplace_back(s.substr(i, len));
         i += len;
@@ -103,7 +107,7 @@ int LockScript::CodeLength() const {
 std::string LockScript::Symbol(int value) const {
     const auto set = Characters(CodeSet);
     return value >= 0 && static_cast<size_t>(value) < set.size() ? set[static_cast<size_t>(value)]
-                                                                  : std::string();
+                                                                 : std::string();
 }
 
 void LockScript::Intialize() {
@@ -117,7 +121,8 @@ void LockScript::Intialize() {
         case LockType::Code:
         case LockType::Color: {
             if (Type == LockType::Color) {
-                CodeSet = std::string(kDigits.substr(0, std::min(CodeColor.size(), kDigits.size())));
+                CodeSet =
+                    std::string(kDigits.substr(0, std::min(CodeColor.size(), kDigits.size())));
             }
             EachObject(gameObject(), [this](GameObject& go) {
                 if (go.name() == kSubmit) {
@@ -190,8 +195,9 @@ void LockScript::Intialize() {
 }
 
 void LockScript::ShowDial(int id) {
-    const int value =
-        id >= 0 && static_cast<size_t>(id) < crntCodes.size() ? crntCodes[static_cast<size_t>(id)] : 0;
+    const int value = id >= 0 && static_cast<size_t>(id) < crntCodes.size()
+                          ? crntCodes[static_cast<size_t>(id)]
+                          : 0;
     if (auto it = codeText.find(id); it != codeText.end()) {
         it->second->text = Symbol(value);
     }
@@ -281,8 +287,8 @@ void LockScript::OnSwitch(int id, GetableScript* item) {
         }
         case LockType::Mark: {
             auto anchor = Slots.find(id);
-            if (item == nullptr || item->gameObject().name() != UnlockCode || anchor == Slots.end() ||
-                SlotsEntry.contains(id)) {
+            if (item == nullptr || item->gameObject().name() != UnlockCode ||
+                anchor == Slots.end() || SlotsEntry.contains(id)) {
                 return;
             }
             RoomGame::Play("SE_PartsSet");

@@ -166,8 +166,9 @@ bool OpenableScript::CanGroupOpen() {
 
 bool OpenableScript::FindGroupDependency(const ThingScript* sthing) {
     auto holds = [sthing](const OpenableScript* o) {
-        return std::any_of(o->dependency.begin(), o->dependency.end(),
-                           [sthing](const engine::Ref<ThingScript>& d) { return d.get() == sthing; });
+        return std::any_of(
+            o->dependency.begin(), o->dependency.end(),
+            [sthing](const engine::Ref<ThingScript>& d) { return d.get() == sthing; });
     };
     const auto members = GroupOpenables();
     return std::any_of(members.begin(), members.end(), holds);

@@ -365,8 +365,8 @@ void RegisterRoomTypes() {
         l.Uid = f.Int("Uid", l.Uid);
     });
     R::Register<Kesto::TriggerEvent>("TriggerEvent");
-    R::Register<ItemFrame>("ItemFrame",
-                           [](ItemFrame& i, engine::FieldReader& f) { i.index = f.Int("index", 0); });
+    R::Register<ItemFrame>(
+        "ItemFrame", [](ItemFrame& i, engine::FieldReader& f) { i.index = f.Int("index", 0); });
     R::Register<HintTarget>("HintTarget", [](HintTarget& h, engine::FieldReader& f) {
         h.TargetOffset = f.Vec3("TargetOffset", h.TargetOffset);
         h.rebind = f.Bool("rebind", h.rebind);

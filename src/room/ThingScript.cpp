@@ -160,7 +160,8 @@ void ThingScript::TouchAction(bool isItemFocusMode, GameObject* clickObjeck,
             // unless it is itself the focus.
             ThingScript* root = t->GetPartsRoot();
             FocusableScript* current = FocusableScript::GetCurrent();
-            if (root != nullptr && (current == nullptr || &current->gameObject() != &root->gameObject()) &&
+            if (root != nullptr &&
+                (current == nullptr || &current->gameObject() != &root->gameObject()) &&
                 root->getable != nullptr && root->getable->DoGet(false)) {
                 return;
             }
@@ -177,7 +178,8 @@ void ThingScript::TouchAction(bool isItemFocusMode, GameObject* clickObjeck,
             return;
         }
         engine::Transform* parent = t->transform().parent();
-        ThingScript* next = parent != nullptr ? parent->gameObject().GetComponent<ThingScript>() : nullptr;
+        ThingScript* next =
+            parent != nullptr ? parent->gameObject().GetComponent<ThingScript>() : nullptr;
         if (next == t) {
             return;
         }
@@ -238,7 +240,8 @@ ThingScript* ThingScript::GetPartsRoot() {
     ThingScript* t = this;
     while (t != nullptr) {
         const bool rootable = t->info != nullptr && t->info->raw != nullptr &&
-                              t->info->raw->isObject() && t->info->raw->asObject().hasKey("Rootable");
+                              t->info->raw->isObject() &&
+                              t->info->raw->asObject().hasKey("Rootable");
         if (!t->isParts && !rootable) {
             return t;
         }

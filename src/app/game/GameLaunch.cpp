@@ -11,12 +11,8 @@
 #include "game/LevelLoadingScreen.h"
 #include "menus/LoadingViewController.h"
 #include "menus/MenuComponents.h"
-#include "room/RoomScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
-#include "services/ServiceComponents.h"
-#include "ui/screens/ScreenComponents.h"
-#include "ui/tween/TweenTemplates.h"
 #include "ui/widgets/Bindings.h"
 #include "ui/widgets/WidgetTemplates.h"
 
@@ -88,10 +84,6 @@ std::string GameUsage() {
 }
 
 void RegisterGameTypes() {
-    Kesto::UI::RegisterTweenTemplateTypes();
-    Kesto::UI::RegisterScreenComponents();
-    RegisterRoomTypes();
-    RegisterServiceComponents();
     RegisterGameComponents();
     Kesto::UI::RegisterWidgetTemplateTypes();
     Kesto::UI::RegisterBindingTemplateTypes();
