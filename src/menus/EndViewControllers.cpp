@@ -165,8 +165,7 @@ bool OverViewController::OnBack() {
 
 void OverViewController::Register() {
     using T = OverViewController;
-    engine::TemplateRegistry::Register<T>("OverViewController", [](T& v,
-                                                                   engine::FieldReader& f) {
+    engine::TemplateRegistry::Register<T>("OverViewController", [](T& v, engine::FieldReader& f) {
         TweenViewController::ReadTemplateFields(v, f);
         v.delatTime = f.Float("delatTime", v.delatTime);
     });

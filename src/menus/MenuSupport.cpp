@@ -5,9 +5,8 @@
 #include "ui/tween/TweenKinds.h"
 
 std::string Localized(std::string_view ja, std::string_view en) {
-    return std::string(engine::Application::systemLanguage() == engine::SystemLanguage::Japanese
-                           ? ja
-                           : en);
+    return std::string(
+        engine::Application::systemLanguage() == engine::SystemLanguage::Japanese ? ja : en);
 }
 
 bool ScreenInputOn() {

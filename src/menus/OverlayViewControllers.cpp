@@ -81,8 +81,7 @@ void PauseViewController::OnSettings() {
 
 void PauseViewController::Register() {
     using T = PauseViewController;
-    engine::TemplateRegistry::Register<T>("PauseViewController", [](T& v,
-                                                                    engine::FieldReader& f) {
+    engine::TemplateRegistry::Register<T>("PauseViewController", [](T& v, engine::FieldReader& f) {
         TweenViewController::ReadTemplateFields(v, f);
     });
     engine::TemplateRegistry::RegisterHandler<T>("OnRestart", &T::OnRestart);
@@ -292,8 +291,7 @@ void EarnViewController::Grant() {
 
 void EarnViewController::Register() {
     using T = EarnViewController;
-    engine::TemplateRegistry::Register<T>("EarnViewController", [](T& v,
-                                                                   engine::FieldReader& f) {
+    engine::TemplateRegistry::Register<T>("EarnViewController", [](T& v, engine::FieldReader& f) {
         TweenViewController::ReadTemplateFields(v, f);
         f.ComponentRef<engine::Button>("earnButton", [&v](engine::Button* b) { v.earnButton = b; });
     });

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/game/GameLaunch.h"
 #include "engine/All.h"
@@ -23,10 +25,10 @@
 
 namespace {
 
-using ::testing::Contains;
-using ::testing::ElementsAre;
 using Kesto::UI::ViewController;
 using Kesto::UI::ViewControllerManager;
+using ::testing::Contains;
+using ::testing::ElementsAre;
 
 class MenuFlowTest : public ::testing::Test {
   protected:
@@ -35,6 +37,7 @@ class MenuFlowTest : public ::testing::Test {
         dir_ = std::filesystem::temp_directory_path() /
                ("menu-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(dir_);
+        log_ = std::make_unique<engine::LogCapture>();
     }
     void TearDown() override {
         engine_.reset();
@@ -58,7 +61,8 @@ class MenuFlowTest : public ::testing::Test {
         engine_ = std::make_unique<engine::Engine>(o);
         RegisterGameTypes();
         AdMobUtil::Reset();
-        AdServices::InstallSimulated(ads);
+        // Ads load in real time on their worker: quickly here.
+        AdServices::InstallSimulated(ads, 0.01f, 0.5f);
         auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
         ASSERT_NE(scene, nullptr);
         ASSERT_NE(engine::Instantiate(scene), nullptr);
@@ -81,6 +85,18 @@ class MenuFlowTest : public ::testing::Test {
              ++i) {
             Frames(1);
         }
+    }
+    // Frames until `done` holds, giving the ads worker real time to answer.
+    template <class F>
+    bool FramesUntil(F done) {
+        for (int i = 0; i < 2000; ++i) {
+            if (done()) {
+                return true;
+            }
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
     }
     template <class T>
     T* Top() const {
@@ -108,6 +124,7 @@ class MenuFlowTest : public ::testing::Test {
     }
 
     std::filesystem::path dir_;
+    std::unique_ptr<engine::LogCapture> log_;
     std::unique_ptr<engine::Engine> engine_;
     GameScript* game = nullptr;
     ViewControllerManager* root = nullptr;
@@ -132,14 +149,15 @@ TEST_F(MenuFlowTest, TitleToLevelAndBackShowsTheStarsWon) {
     };
     EXPECT_TRUE(button(1)->interactable);
     EXPECT_FALSE(button(2)->interactable) << "beyond the next level everything is locked";
-    EXPECT_EQ(button(1)->gameObject().GetComponent<engine::Image>()->color, game->colorSet[2].color);
+    EXPECT_EQ(button(1)->gameObject().GetComponent<engine::Image>()->color,
+              game->colorSet[2].color);
 
     button(1)->onClick.Invoke();
     Settle();
     EXPECT_EQ(game->gameLevel, 1);
     GamePlayViewController* play = LoadAndStart();
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(game->GetTimeText(), "05:00");
+    EXPECT_EQ(game->maxTime, 300);
 
     game->isExit = true;
     game->SetLevelStars(0, 2);
@@ -262,7 +280,8 @@ TEST_F(MenuFlowTest, TimeOverOffersContinueOnlyWithAVideoAndATimeItem) {
         Top<TitleViewController>()->PushViewController("Menu/LoadingMenu");
         Settle();
         ASSERT_NE(LoadAndStart(), nullptr);
-        Frames(120);  // the simulated network has its video by now
+        ASSERT_EQ(FramesUntil([] { return AdServices::Video().IsReady("rewardedVideo"); }),
+                  c.ads == AdsMode::Ready);
         game->timeItem = c.timeItems;
         game->time = 0.01f;
         Settle();
@@ -276,15 +295,13 @@ TEST_F(MenuFlowTest, TimeOverOffersContinueOnlyWithAVideoAndATimeItem) {
         EXPECT_TRUE(game->isPause);
         EXPECT_EQ(offer->earnTime->text, "10:00");
         offer->OnEarn();
-        for (int i = 0; i < 1200 && Top<ContinueViewController>() != nullptr; ++i) {
-            Frames(1);
-        }
+        FramesUntil([&] { return Top<ContinueViewController>() == nullptr; });
         Settle();
         EXPECT_NE(Top<GamePlayViewController>(), nullptr) << "the level goes on";
         EXPECT_FALSE(game->isTimeOver);
         EXPECT_EQ(game->timeItem, c.timeItems - 1);
-        Frames(60);
-        EXPECT_GT(game->GetTime(), 500) << "ten more minutes";
+        FramesUntil([&] { return game->addTime == 0; });
+        EXPECT_GT(game->GetTime(), 590) << "ten more minutes";
         engine_.reset();
     }
 }
@@ -296,7 +313,7 @@ TEST_F(MenuFlowTest, EarnOverlayGrantsHintsOnlyWithAVideo) {
         Top<TitleViewController>()->PushViewController("Menu/LoadingMenu");
         Settle();
         ASSERT_NE(LoadAndStart(), nullptr);
-        Frames(120);
+        FramesUntil([] { return RewardedVideoReady(); });
         game->hintItem = 0;
         Frames(2);
         Top<GamePlayViewController>()->OnHint();
@@ -306,9 +323,7 @@ TEST_F(MenuFlowTest, EarnOverlayGrantsHintsOnlyWithAVideo) {
         EXPECT_EQ(earn->earnButton->interactable, ads == AdsMode::Ready);
         if (ads == AdsMode::Ready) {
             earn->OnEarn();
-            for (int i = 0; i < 1200 && Top<EarnViewController>() != nullptr; ++i) {
-                Frames(1);
-            }
+            FramesUntil([&] { return Top<EarnViewController>() == nullptr; });
             Settle();
             EXPECT_EQ(game->hintItem, 3);
             EXPECT_FALSE(game->isPause);

@@ -147,10 +147,10 @@ void RegisterBindingTemplateTypes() {
                 });
                 b.TargetOffset = f.Vec3("TargetOffset", b.TargetOffset);
             });
-        TemplateRegistry::Register<BindingColor>("BindingColor", [](BindingColor& b,
-                                                                    FieldReader& f) {
-            b.color = f.Resource<BindingColorScriptableObject>("color");
-        });
+        TemplateRegistry::Register<BindingColor>(
+            "BindingColor", [](BindingColor& b, FieldReader& f) {
+                b.color = f.Resource<BindingColorScriptableObject>("color");
+            });
         TemplateRegistry::Register<BindingLocalizationText>(
             "BindingLocalizationText", [](BindingLocalizationText& b, FieldReader& f) {
                 Binding::ReadTemplateFields(b, f);
@@ -167,8 +167,8 @@ void RegisterBindingTemplateTypes() {
                     if (!lang || !lang->isString() || !text || !text->isString()) {
                         f.Fail("each of \"localizationTexts\" needs a \"lang\" and a \"text\"");
                     }
-                    b.localizationTexts.push_back({LanguageNamed(f, lang->asString()),
-                                                   text->asString()});
+                    b.localizationTexts.push_back(
+                        {LanguageNamed(f, lang->asString()), text->asString()});
                 }
             });
         return true;
