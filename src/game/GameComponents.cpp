@@ -3,6 +3,7 @@
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
 #include "game/LevelLoadingScreen.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "room/RoomScript.h"
 #include "services/ServiceComponents.h"
@@ -42,9 +43,16 @@ void GameScript::Register() {
             const auto node = f.Value("colorSet");
             g.colorSet.clear();
             if (node && node->isArray()) {
+                // Channels 0..1, as every colour of a template.
                 for (const auto& c : node->asArray()) {
-                    const auto k = Kesto::Util::JsonPath::objectToColor(c);
-                    g.colorSet.push_back({engine::Color{k.r, k.g, k.b, k.a}});
+                    engine::Color colour{1, 1, 1, 1};
+                    float* channels[] = {&colour.r, &colour.g, &colour.b, &colour.a};
+                    const size_t n = c && c->isArray() ? std::min<size_t>(c->asArray().size(), 4) : 0;
+                    for (size_t k = 0; k < n; ++k) {
+                        *channels[k] = static_cast<float>(
+                            Kesto::Util::NumberOf(c->asArray()[k]).value_or(*channels[k]));
+                    }
+                    g.colorSet.push_back({colour});
                 }
             }
         }

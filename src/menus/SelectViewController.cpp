@@ -1,5 +1,7 @@
 #include "menus/SelectViewController.h"
 
+#include <algorithm>
+
 #include "game/GameScript.h"
 #include "menus/MenuSupport.h"
 #include "services/AudioScript.h"
@@ -95,8 +97,9 @@ void SelectViewController::BuildGrid() {
         if (v == 0) {
             if (scrollrect != nullptr && height > viewport) {
                 const float centre = static_cast<float>(cell * row + half) - 0.5f * viewport;
-                scrollrect->SetNormalizedPosition(
-                    {0, 1 - centre / (static_cast<float>(height) - viewport)});
+                // Rows near either end cannot be centred: stop at the end.
+                const float y = 1 - centre / (static_cast<float>(height) - viewport);
+                scrollrect->SetNormalizedPosition({0, std::clamp(y, 0.0f, 1.0f)});
             }
             if (image) {
                 image->color = LevelColour(2);
