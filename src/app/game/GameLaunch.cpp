@@ -43,6 +43,10 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
             out.autoplay = true;
         } else if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--boot-screen") {
+            if (!value(out.bootScreen)) {
+                return fail(a + " needs a screen template");
+            }
         } else if (a == "--room" || a == "--thing" || a == "--ads") {
             std::string v;
             if (!value(v)) {
@@ -80,7 +84,8 @@ std::string GameUsage() {
            "  --thing KIND       play a room made around one thing kind\n"
            "  --ads MODE         simulated ads: ready (default), none, fail or slow\n"
            "  --autoplay         let the autoplayer play the level and report\n"
-           "  --headless         with --autoplay: no window, full speed\n";
+           "  --headless         with --autoplay: no window, full speed\n"
+           "  --boot-screen PATH open this screen first (\"Menu/ResultMenu\"), for a look at it\n";
 }
 
 void RegisterGameTypes() {
@@ -132,6 +137,9 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
         } else {
             game->bootScreen = hasTitle ? "Menu/LoadingMenu" : "Scenes/Game/Loading";
         }
+    }
+    if (!g.bootScreen.empty()) {
+        game->bootScreen = g.bootScreen;
     }
     if (g.autoplay) {
         LevelLoadingScreen::autoStart = true;

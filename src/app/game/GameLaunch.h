@@ -15,6 +15,7 @@ struct GameOptions {
     bool autoplay = false;   // the autoplayer plays the level
     bool headless = false;   // no window (with --autoplay)
     std::string ads = "ready";
+    std::string bootScreen;  // a screen template to open first (developers)
 };
 
 // Removes the options it knows from `args`; false with a message naming
