@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/game/GameLaunch.h"
 #include "app/game/LaunchOptions.h"
 #include "app/game/Showroom.h"
 #include "engine/Engine.h"
@@ -30,7 +31,7 @@ constexpr float kScriptedFrame = 1.0f / 60.0f;
 // Without vsync an interactive run would spin a core; this caps it.
 constexpr double kMinFrameSeconds = 1.0 / 144.0;
 
-int Run(const LaunchOptions& o) {
+int Run(const LaunchOptions& o, const GameOptions& g) {
     const std::filesystem::path assets = o.assets.empty() ? KESTO_ASSETS_DIR : o.assets;
     if (!std::filesystem::is_directory(assets)) {
         std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
@@ -65,6 +66,8 @@ int Run(const LaunchOptions& o) {
     // Thing templates carry tweens (a lock's "Unlock").
     Kesto::UI::RegisterTweenTemplateTypes();
     RegisterShowroom();
+    RegisterGameTypes();
+    PrepareGame(g);
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
 
@@ -79,6 +82,10 @@ int Run(const LaunchOptions& o) {
     if (!scene || !engine::Instantiate(scene)) {
         std::fprintf(stderr, "escape-room: cannot open the scene %s (see the log above)\n",
                      scenePath.c_str());
+        return 1;
+    }
+    if (scenePath == "Scenes/Game" && !ConfigureGame(o, g, &error)) {
+        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
         return 1;
     }
 
@@ -134,14 +141,19 @@ int Run(const LaunchOptions& o) {
                           "x" + std::to_string(shot.height) + ", frame " + std::to_string(frame) +
                           ")");
     }
-    return 0;
+    return GameExitCode(0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
+    GameOptions game;
+    if (!TakeGameOptions(args, game, &error)) {
+        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+        return 2;
+    }
     const auto options = ParseLaunchOptions(args, &error);
     if (!options) {
         std::fprintf(stderr, "escape-room: %s\n", error.c_str());
@@ -149,7 +161,11 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(LaunchUsage().c_str(), stdout);
+        std::fputs(GameUsage().c_str(), stdout);
         return 0;
     }
-    return Run(*options);
+    if (game.autoplay && game.headless) {
+        return RunHeadlessAutoplay(*options, game);
+    }
+    return Run(*options, game);
 }

@@ -1,0 +1,23 @@
+#include "menus/MenuComponents.h"
+
+#include "menus/EndViewControllers.h"
+#include "menus/LoadingViewController.h"
+#include "menus/OverlayViewControllers.h"
+#include "menus/SelectViewController.h"
+#include "menus/TitleViewController.h"
+
+void RegisterMenuComponents() {
+    static const bool done = [] {
+        TitleViewController::Register();
+        ModeViewController::Register();
+        SelectViewController::Register();
+        LoadingViewController::Register();
+        PauseViewController::Register();
+        ResultViewController::Register();
+        OverViewController::Register();
+        ContinueViewController::Register();
+        EarnViewController::Register();
+        return true;
+    }();
+    (void)done;
+}

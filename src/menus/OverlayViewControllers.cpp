@@ -1,0 +1,301 @@
+#include "menus/OverlayViewControllers.h"
+
+#include <cstdio>
+
+#include "game/GameScript.h"
+#include "menus/MenuSupport.h"
+#include "services/AdMobUtil.h"
+#include "services/AdNetwork.h"
+#include "services/AudioScript.h"
+#include "ui/screens/ViewControllerManager.h"
+
+namespace {
+
+constexpr const char* kRewardedPlacement = "rewardedVideo";
+constexpr const char* kAdFinished = "The ad was successfully shown.";
+constexpr const char* kAdSkipped = "The ad was skipped before reaching the end.";
+constexpr const char* kAdFailed = "The ad failed to be shown.";
+
+void SetPause(bool pause) {
+    if (GameScript* game = GameScript::Instance) {
+        game->isPause = pause;
+    }
+}
+
+// The gameplay screen below an overlay.
+Kesto::UI::ViewController* FocusScreen(Kesto::UI::ViewController& overlay) {
+    Kesto::UI::ViewControllerManager* m = overlay.manager.get();
+    return m ? m->GetFocusViewController(false) : nullptr;
+}
+
+std::string TwoDigits(const char* format, int a, int b) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+}  // namespace
+
+bool RewardedVideoReady() {
+    return AdMobUtil::IsRewardAdLoaded() || AdServices::Video().IsReady(kRewardedPlacement);
+}
+
+// ---- pause ----
+
+void PauseViewController::NotificationStackEntry() {
+    SetPause(true);
+}
+
+void PauseViewController::NotificationStackRemove() {
+    AudioScript::Play("SE_Switch");
+    SetPause(false);
+}
+
+void PauseViewController::OnRestart() {
+    if (!ScreenInputOn()) {
+        return;
+    }
+    AudioScript::Play("Click");
+    if (Kesto::UI::ViewControllerManager* m = manager.get()) {
+        m->SwapChildViewController(FocusScreen(*this), "Menu/LoadingMenu", nullptr);
+    }
+}
+
+void PauseViewController::OnExit() {
+    if (!ScreenInputOn()) {
+        return;
+    }
+    AudioScript::Play("Click");
+    if (Kesto::UI::ViewControllerManager* m = manager.get()) {
+        m->PopChildViewController(FocusScreen(*this));
+    }
+}
+
+void PauseViewController::OnSettings() {
+    if (!ScreenInputOn()) {
+        return;
+    }
+    AudioScript::Play("Click");
+    PushViewController("Menu/SettingsMenu");
+}
+
+void PauseViewController::Register() {
+    using T = PauseViewController;
+    engine::TemplateRegistry::Register<T>("PauseViewController", [](T& v, engine::FieldReader& f) {
+        TweenViewController::ReadTemplateFields(v, f);
+    });
+    engine::TemplateRegistry::RegisterHandler<T>("OnRestart", &T::OnRestart);
+    engine::TemplateRegistry::RegisterHandler<T>("OnExit", &T::OnExit);
+    engine::TemplateRegistry::RegisterHandler<T>("OnSettings", &T::OnSettings);
+    engine::TemplateRegistry::RegisterHandler<T>(
+        "OnBack", [](T& v, const Kesto::Util::JsonNode&) { v.OnBack(); });
+}
+
+// ---- continue ----
+
+void ContinueViewController::NotificationStackEntry() {
+    SetPause(true);
+    if (earnButton) {
+        earnButton->interactable = RewardedVideoReady();
+    }
+    if (earnTime) {
+        earnTime->text = TwoDigits("%02d:%02d", AddSec / 60, AddSec % 60);
+    }
+}
+
+void ContinueViewController::NotificationStackRemove() {
+    SetPause(false);
+}
+
+void ContinueViewController::Start() {
+    time = 5.0f;
+}
+
+void ContinueViewController::Update() {
+    if (isShowAd) {
+        return;
+    }
+    time -= engine::Time::deltaTime();
+    if (time > 0) {
+        if (timeCount) {
+            // A fast counter, from 99 down to 0 in the five seconds.
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "00:00:%02d", static_cast<int>(time * 20));
+            timeCount->text = buffer;
+        }
+        return;
+    }
+    if (timeCount) {
+        timeCount->text = "00:00:00";
+    }
+    OnBack();
+}
+
+void ContinueViewController::OnEarn() {
+    AudioScript::Play("Click");
+    ShowRewardedAd();
+}
+
+bool ContinueViewController::OnBack() {
+    if (!isShowAd) {
+        if (Kesto::UI::ViewControllerManager* m = manager.get()) {
+            m->SwapChildViewController(FocusScreen(*this), "Menu/OverMenu", nullptr);
+        }
+    }
+    return true;
+}
+
+void ContinueViewController::ShowRewardedAd() {
+    if (isShowAd) {
+        return;
+    }
+    engine::Ref<ContinueViewController> self(this);
+    if (AdMobUtil::IsRewardAdLoaded()) {
+        isShowAd = true;
+        AdMobUtil::ShowRewardedAd(
+            [self] {
+                if (ContinueViewController* s = self.get()) {
+                    s->Grant();
+                }
+            },
+            [self] {
+                if (ContinueViewController* s = self.get()) {
+                    s->isShowAd = false;
+                }
+            });
+        return;
+    }
+    if (!AdServices::Video().IsReady(kRewardedPlacement)) {
+        return;
+    }
+    isShowAd = true;
+    AdServices::Video().Show(kRewardedPlacement, [self](IVideoAds::ShowResult result) {
+        ContinueViewController* s = self.get();
+        if (s == nullptr) {
+            return;
+        }
+        switch (result) {
+            case IVideoAds::ShowResult::Finished:
+                engine::Log::Info(kAdFinished);
+                s->Grant();
+                break;
+            case IVideoAds::ShowResult::Skipped:
+                engine::Log::Info(kAdSkipped);
+                s->isShowAd = false;
+                break;
+            case IVideoAds::ShowResult::Failed:
+                engine::Log::Error(kAdFailed);
+                s->isShowAd = false;
+                break;
+        }
+    });
+}
+
+void ContinueViewController::Grant() {
+    AudioScript::Play("GemGet");
+    if (GameScript* game = GameScript::Instance) {
+        game->SetAddTime(AddSec);
+    }
+    if (Kesto::UI::ViewControllerManager* m = manager.get()) {
+        m->PopChildViewController(this);
+    }
+}
+
+void ContinueViewController::Register() {
+    using T = ContinueViewController;
+    engine::TemplateRegistry::Register<T>("ContinueViewController", [](T& v,
+                                                                       engine::FieldReader& f) {
+        TweenViewController::ReadTemplateFields(v, f);
+        f.ComponentRef<engine::Button>("earnButton", [&v](engine::Button* b) { v.earnButton = b; });
+        f.ComponentRef<engine::Text>("timeCount", [&v](engine::Text* t) { v.timeCount = t; });
+        f.ComponentRef<engine::Text>("earnTime", [&v](engine::Text* t) { v.earnTime = t; });
+    });
+    engine::TemplateRegistry::RegisterHandler<T>("OnEarn", &T::OnEarn);
+    engine::TemplateRegistry::RegisterHandler<T>(
+        "OnBack", [](T& v, const Kesto::Util::JsonNode&) { v.OnBack(); });
+}
+
+// ---- hint earning ----
+
+void EarnViewController::NotificationStackEntry() {
+    SetPause(true);
+    if (earnButton) {
+        earnButton->interactable = RewardedVideoReady();
+    }
+}
+
+void EarnViewController::NotificationStackRemove() {
+    AudioScript::Play("SE_Switch");
+    SetPause(false);
+}
+
+void EarnViewController::OnEarn() {
+    if (!ScreenInputOn() || isShowAd) {
+        return;
+    }
+    AudioScript::Play("Click");
+    ShowRewardedAd();
+}
+
+bool EarnViewController::OnBack() {
+    if (isShowAd) {
+        return true;
+    }
+    return TweenViewController::OnBack();
+}
+
+void EarnViewController::ShowRewardedAd() {
+    engine::Ref<EarnViewController> self(this);
+    if (AdMobUtil::IsRewardAdLoaded()) {
+        AdMobUtil::ShowRewardedAd(
+            [self] {
+                if (EarnViewController* s = self.get()) {
+                    s->Grant();
+                }
+            },
+            [] {});
+        return;
+    }
+    if (!AdServices::Video().IsReady(kRewardedPlacement)) {
+        return;
+    }
+    isShowAd = true;
+    AdServices::Video().Show(kRewardedPlacement, [self](IVideoAds::ShowResult result) {
+        EarnViewController* s = self.get();
+        if (s == nullptr) {
+            return;
+        }
+        s->isShowAd = false;
+        switch (result) {
+            case IVideoAds::ShowResult::Failed:
+                engine::Log::Error(kAdFailed);
+                break;
+            case IVideoAds::ShowResult::Skipped:
+                engine::Log::Info(kAdSkipped);
+                break;
+            case IVideoAds::ShowResult::Finished:
+                engine::Log::Info(kAdFinished);
+                s->Grant();
+                break;
+        }
+    });
+}
+
+void EarnViewController::Grant() {
+    AudioScript::Play("GemGet");
+    if (GameScript* game = GameScript::Instance) {
+        game->AddHintItem(3);
+    }
+    TweenViewController::OnBack();
+}
+
+void EarnViewController::Register() {
+    using T = EarnViewController;
+    engine::TemplateRegistry::Register<T>("EarnViewController", [](T& v, engine::FieldReader& f) {
+        TweenViewController::ReadTemplateFields(v, f);
+        f.ComponentRef<engine::Button>("earnButton", [&v](engine::Button* b) { v.earnButton = b; });
+    });
+    engine::TemplateRegistry::RegisterHandler<T>("OnEarn", &T::OnEarn);
+    engine::TemplateRegistry::RegisterHandler<T>(
+        "OnBack", [](T& v, const Kesto::Util::JsonNode&) { v.OnBack(); });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/All.h"
+#include "ui/screens/TweenViewController.h"
+
+// The first screen: free play, the level select, the publisher's other games
+// and the rating page, over the turning demo room.
+class TitleViewController : public Kesto::UI::TweenViewController {
+  public:
+    void OnStart();
+    void OnMission();
+    void OnOtherGames();
+    void OnRate();
+    void OnSettings();
+    void OnFocusChanged(bool setfocus) override;
+
+    static void Register();
+};
+
+// The same two ways to play as the title screen, as a screen of its own.
+class ModeViewController : public Kesto::UI::TweenViewController {
+  public:
+    // 0: free play; anything else: the level select.
+    void OnPlay(int mode);
+    bool OnBack() override;
+
+    static void Register();
+
+  protected:
+    void Start() override;
+};

@@ -1,0 +1,352 @@
+// The menu screens on the real game scene and content, headless: the road
+// from the title through the level grid and the loading screen into a level
+// and out again, and the overlays with their ad rewards.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "app/game/GameLaunch.h"
+#include "engine/All.h"
+#include "game/GamePlayViewController.h"
+#include "game/GameScript.h"
+#include "menus/EndViewControllers.h"
+#include "menus/LoadingViewController.h"
+#include "menus/OverlayViewControllers.h"
+#include "menus/SelectViewController.h"
+#include "menus/TitleViewController.h"
+#include "services/AdMobUtil.h"
+#include "services/AdNetwork.h"
+#include "ui/screens/ViewControllerManager.h"
+
+namespace {
+
+using Kesto::UI::ViewController;
+using Kesto::UI::ViewControllerManager;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+class MenuFlowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("menu-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(dir_);
+        log_ = std::make_unique<engine::LogCapture>();
+    }
+    void TearDown() override {
+        engine_.reset();
+        AdMobUtil::Reset();
+        AdServices::Reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    void Open(const std::string& language = "en", AdsMode ads = AdsMode::None,
+              const std::string& clear = "") {
+        if (!clear.empty()) {
+            engine::SettingsStore store(dir_ / "settings.json");
+            store.SetString("Clear", clear);
+            store.Save();
+        }
+        engine::EngineOptions o;
+        o.assetsRoot = KESTO_ASSETS_DIR;
+        o.settingsFile = dir_ / "settings.json";
+        o.headlessScreen = {720, 1280, 320};
+        o.language = language;
+        engine_ = std::make_unique<engine::Engine>(o);
+        RegisterGameTypes();
+        AdMobUtil::Reset();
+        // Ads load in real time on their worker: quickly here.
+        AdServices::InstallSimulated(ads, 0.01f, 0.5f);
+        auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(engine::Instantiate(scene), nullptr);
+        game = GameScript::Instance;
+        ASSERT_NE(game, nullptr);
+        root = ViewControllerManager::GetViewControllerManagerWithName("root");
+        ASSERT_NE(root, nullptr);
+        Settle();
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine_->Tick(1.0f / 60.0f);
+        }
+    }
+    // Runs frames until no screen transition is left (at most ten seconds).
+    void Settle() {
+        Frames(2);
+        for (int i = 0; i < 600 && !(root->IsReadyTransition() && root->pendingRequests().empty());
+             ++i) {
+            Frames(1);
+        }
+    }
+    // Frames until `done` holds, giving the ads worker real time to answer.
+    template <class F>
+    bool FramesUntil(F done) {
+        for (int i = 0; i < 2000; ++i) {
+            if (done()) {
+                return true;
+            }
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    template <class T>
+    T* Top() const {
+        return dynamic_cast<T*>(root->GetStackTopViewController());
+    }
+    // Builds the room of the loading screen on top and starts the level.
+    GamePlayViewController* LoadAndStart() {
+        auto* loading = Top<LoadingViewController>();
+        EXPECT_NE(loading, nullptr);
+        if (loading == nullptr) {
+            return nullptr;
+        }
+        for (int i = 0; i < 3000 && !loading->ready(); ++i) {
+            Frames(1);
+        }
+        EXPECT_TRUE(loading->ready());
+        loading->OnStart();
+        Settle();
+        return Top<GamePlayViewController>();
+    }
+    std::vector<std::string> Sounds() const { return engine_->headless().audio.names(); }
+    engine::Text* Label(ViewController* screen, const std::string& path) const {
+        engine::Transform* t = screen->transform().Find(path);
+        return t ? t->gameObject().GetComponent<engine::Text>() : nullptr;
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::LogCapture> log_;
+    std::unique_ptr<engine::Engine> engine_;
+    GameScript* game = nullptr;
+    ViewControllerManager* root = nullptr;
+};
+
+TEST_F(MenuFlowTest, TitleToLevelAndBackShowsTheStarsWon) {
+    Open();
+    auto* title = Top<TitleViewController>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(game->isDemo) << "the demo room turns behind the title";
+    EXPECT_EQ(Label(title, "Levels/Label")->text, "PLAY LEVELS");
+
+    title->OnMission();
+    Settle();
+    auto* select = Top<SelectViewController>();
+    ASSERT_NE(select, nullptr);
+    ASSERT_EQ(select->content->children().size(), 100u);
+    auto button = [&](int level) {
+        return select->content->children()[static_cast<size_t>(level - 1)]
+            ->gameObject()
+            .GetComponent<engine::Button>();
+    };
+    EXPECT_TRUE(button(1)->interactable);
+    EXPECT_FALSE(button(2)->interactable) << "beyond the next level everything is locked";
+    EXPECT_EQ(button(1)->gameObject().GetComponent<engine::Image>()->color,
+              game->colorSet[2].color);
+
+    button(1)->onClick.Invoke();
+    Settle();
+    EXPECT_EQ(game->gameLevel, 1);
+    GamePlayViewController* play = LoadAndStart();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(game->maxTime, 300);
+
+    game->isExit = true;
+    game->SetLevelStars(0, 2);
+    Settle();
+    auto* result = Top<ResultViewController>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->resultText->text, "LEVEL 1 CLEARED");
+    engine_->headless().audio.Clear();
+    Frames(120);
+    std::vector<std::string> chimes;
+    for (const std::string& s : Sounds()) {
+        if (s.find("GemGet") != std::string::npos) {
+            chimes.push_back(s);
+        }
+    }
+    EXPECT_EQ(chimes.size(), static_cast<size_t>(game->GetStarCount()));
+
+    result->OnBack();
+    Settle();
+    select = Top<SelectViewController>();
+    ASSERT_NE(select, nullptr) << "the grid is uncovered again";
+    engine::Transform* icon = select->content->children()[0]->Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->gameObject().activeSelf());
+    EXPECT_EQ(icon->gameObject().GetComponent<engine::Image>()->sprite,
+              select->gemImage[static_cast<size_t>(game->GetLevelStars(0) - 1)]);
+    EXPECT_TRUE(button(2)->interactable) << "the next level opened";
+}
+
+TEST_F(MenuFlowTest, GridFromStoredProgress) {
+    Open("en", AdsMode::None, "4230");
+    Top<TitleViewController>()->OnMission();
+    Settle();
+    auto* select = Top<SelectViewController>();
+    ASSERT_NE(select, nullptr);
+    auto child = [&](int level) {
+        return &select->content->children()[static_cast<size_t>(level - 1)]->gameObject();
+    };
+    for (auto [level, stars] : {std::pair{1, 3}, {2, 1}, {3, 2}}) {
+        SCOPED_TRACE(level);
+        engine::Transform* icon = child(level)->transform().Find("Icon");
+        EXPECT_TRUE(icon->gameObject().activeSelf());
+        EXPECT_EQ(icon->gameObject().GetComponent<engine::Image>()->sprite,
+                  select->gemImage[static_cast<size_t>(stars)]);
+    }
+    EXPECT_TRUE(child(4)->GetComponent<engine::Button>()->interactable)
+        << "a stored uncleared level is open";
+    EXPECT_TRUE(child(5)->GetComponent<engine::Button>()->interactable) << "the next level";
+    EXPECT_FALSE(child(6)->GetComponent<engine::Button>()->interactable);
+    EXPECT_EQ(child(6)->name(), "6");
+}
+
+TEST_F(MenuFlowTest, LoadingCaptionsByLanguageAndMode) {
+    Open("ja");
+    game->gameLevel = 7;
+    Top<TitleViewController>()->PushViewController("Menu/LoadingMenu");
+    Settle();
+    auto* loading = Top<LoadingViewController>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->levelText->text, "レベル 7");
+    EXPECT_FALSE(loading->startButton->interactable);
+    loading->OnStart();
+    EXPECT_EQ(Top<LoadingViewController>(), loading) << "no start before the room is ready";
+    for (int i = 0; i < 3000 && !loading->ready(); ++i) {
+        Frames(1);
+    }
+    EXPECT_EQ(loading->loadingText->text, "準備完了!");
+    EXPECT_TRUE(loading->startButton->interactable);
+
+    loading->OnBack();
+    Settle();
+    game->gameLevel = -1;
+    Top<TitleViewController>()->OnStart();
+    Settle();
+    loading = Top<LoadingViewController>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->levelText->gameObject().activeSelf()) << "free play has no caption";
+}
+
+TEST_F(MenuFlowTest, PauseRestartsAndExits) {
+    Open();
+    game->gameLevel = 2;
+    Top<TitleViewController>()->PushViewController("Menu/LoadingMenu");
+    Settle();
+    ASSERT_NE(LoadAndStart(), nullptr);
+    Top<GamePlayViewController>()->OnPause();
+    Settle();
+    auto* pause = Top<PauseViewController>();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(game->isPause);
+
+    engine_->headless().audio.Clear();
+    pause->OnRestart();
+    Settle();
+    EXPECT_NE(Top<LoadingViewController>(), nullptr) << "the same level is built again";
+    EXPECT_FALSE(game->isPause);
+    EXPECT_THAT(Sounds(), Contains(::testing::HasSubstr("SE_Switch")));
+    EXPECT_EQ(game->gameLevel, 2);
+
+    ASSERT_NE(LoadAndStart(), nullptr);
+    Top<GamePlayViewController>()->OnPause();
+    Settle();
+    Top<PauseViewController>()->OnExit();
+    Settle();
+    EXPECT_NE(Top<TitleViewController>(), nullptr) << "leaving the level uncovers the title";
+    EXPECT_FALSE(game->isPause);
+}
+
+TEST_F(MenuFlowTest, TimeOverOffersContinueOnlyWithAVideoAndATimeItem) {
+    struct Case {
+        AdsMode ads;
+        int timeItems;
+        bool offered;
+    };
+    for (const Case& c : {Case{AdsMode::Ready, 1, true}, Case{AdsMode::Ready, 0, false},
+                          Case{AdsMode::None, 3, false}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.ads)) + " " + std::to_string(c.timeItems));
+        Open("en", c.ads);
+        game->gameLevel = 1;
+        Top<TitleViewController>()->PushViewController("Menu/LoadingMenu");
+        Settle();
+        ASSERT_NE(LoadAndStart(), nullptr);
+        ASSERT_EQ(FramesUntil([] { return AdServices::Video().IsReady("rewardedVideo"); }),
+                  c.ads == AdsMode::Ready);
+        game->timeItem = c.timeItems;
+        game->time = 0.01f;
+        Settle();
+        if (!c.offered) {
+            EXPECT_NE(Top<OverViewController>(), nullptr);
+            engine_.reset();
+            continue;
+        }
+        auto* offer = Top<ContinueViewController>();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_TRUE(game->isPause);
+        EXPECT_EQ(offer->earnTime->text, "10:00");
+        offer->OnEarn();
+        FramesUntil([&] { return Top<ContinueViewController>() == nullptr; });
+        Settle();
+        EXPECT_NE(Top<GamePlayViewController>(), nullptr) << "the level goes on";
+        EXPECT_FALSE(game->isTimeOver);
+        EXPECT_EQ(game->timeItem, c.timeItems - 1);
+        FramesUntil([&] { return game->addTime == 0; });
+        EXPECT_GT(game->GetTime(), 590) << "ten more minutes";
+        engine_.reset();
+    }
+}
+
+TEST_F(MenuFlowTest, EarnOverlayGrantsHintsOnlyWithAVideo) {
+    for (AdsMode ads : {AdsMode::None, AdsMode::Ready}) {
+        Open("en", ads);
+        game->gameLevel = 1;
+        Top<TitleViewController>()->PushViewController("Menu/LoadingMenu");
+        Settle();
+        ASSERT_NE(LoadAndStart(), nullptr);
+        FramesUntil([] { return RewardedVideoReady(); });
+        game->hintItem = 0;
+        Frames(2);
+        Top<GamePlayViewController>()->OnHint();
+        Settle();
+        auto* earn = Top<EarnViewController>();
+        ASSERT_NE(earn, nullptr);
+        EXPECT_EQ(earn->earnButton->interactable, ads == AdsMode::Ready);
+        if (ads == AdsMode::Ready) {
+            earn->OnEarn();
+            FramesUntil([&] { return Top<EarnViewController>() == nullptr; });
+            Settle();
+            EXPECT_EQ(game->hintItem, 3);
+            EXPECT_FALSE(game->isPause);
+        }
+        engine_.reset();
+    }
+}
+
+TEST_F(MenuFlowTest, LastLevelResultOpensTheStoreInsteadOfANextLevel) {
+    Open("ja");
+    game->gameLevel = GameScript::LEVEL_MAX;
+    root->PushChildViewController("Menu/ResultMenu");
+    Settle();
+    auto* result = Top<ResultViewController>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->resultText->text, "レベル 100 クリア");
+    EXPECT_FALSE(result->nextImage->activeSelf());
+    EXPECT_TRUE(result->starImage->activeSelf());
+    result->OnNext();
+    Settle();
+    EXPECT_EQ(Top<ResultViewController>(), result);
+    EXPECT_EQ(engine_->headless().links.opened.size(), 1u);
+    EXPECT_EQ(game->gameLevel, GameScript::LEVEL_MAX);
+}
+
+}  // namespace
