@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
@@ -46,7 +47,33 @@ int Mod8(int v) {
 
 // ---- input ----
 
+namespace {
+
+bool Tracing() {
+    static const bool on = std::getenv("KESTO_AUTOPLAY_TRACE") != nullptr;
+    return on;
+}
+
+}  // namespace
+
+void Autoplayer::Trace(const std::string& what) const {
+    if (Tracing()) {
+        std::fprintf(stderr, "autoplay[%d]: %s\n", engine::Time::frameCount(), what.c_str());
+    }
+}
+
 void Autoplayer::Tap(Vector2 p) {
+    if (Tracing()) {
+        GameObject* hit = nullptr;
+        if (engine::EventSystem* es = engine::EventSystem::current()) {
+            std::vector<engine::RaycastResult> hits;
+            es->RaycastAll(p, hits);
+            hit = hits.empty() ? nullptr : hits.front().gameObject;
+        }
+        Trace("tap " + std::to_string(static_cast<int>(p.x)) + "," +
+              std::to_string(static_cast<int>(p.y)) + " on " + (hit ? hit->name() : "nothing") +
+              " (" + stuckAt_ + ")");
+    }
     engine::InputEvent down;
     down.type = engine::InputEvent::Type::PointerDown;
     down.pointerId = 0;
@@ -60,6 +87,8 @@ void Autoplayer::Tap(Vector2 p) {
 }
 
 void Autoplayer::Drag(Vector2 from, Vector2 to, int steps) {
+    Trace("drag " + std::to_string(static_cast<int>(from.x)) + " -> " +
+          std::to_string(static_cast<int>(to.x)));
     engine::InputEvent e;
     e.pointerId = 0;
     e.type = engine::InputEvent::Type::PointerDown;
@@ -150,6 +179,11 @@ bool Autoplayer::VisiblePoint(GameObject& go, Vector2& out) const {
             if (!hits.empty() && InSubtree(hits.front().gameObject, go)) {
                 out = {sp.x, sp.y};
                 return true;
+            }
+            if (o[0] == 0 && o[1] == 0 && o[2] == 0) {
+                Trace("  " + go.name() + ": centre " + std::to_string(int(sp.x)) + "," +
+                      std::to_string(int(sp.y)) + " shows " +
+                      (hits.empty() ? std::string("nothing") : hits.front().gameObject->name()));
             }
         }
     }
@@ -372,6 +406,9 @@ bool Autoplayer::Work(ThingScript* lock) {
     switch (ls->Type) {
         case LockScript::LockType::KeyItem: {
             GetableScript* key = HeldItem(ls->UnlockCode);
+            Trace("key item " + ls->UnlockCode + (key ? " held" : " not held") + ", use " +
+                  (g->GetUseItem() ? g->GetUseItem()->gameObject().name() : "none") +
+                  ", focus item " + std::to_string(g->focusItem));
             if (!key) {
                 return Fetch(ls->UnlockCode, 1);
             }

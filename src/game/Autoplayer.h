@@ -35,6 +35,7 @@ class Autoplayer : public engine::Behaviour {
 
   private:
     void Decide();
+    void Trace(const std::string& what) const;
     bool Idle() const;
     void Finish(bool escaped, const std::string& why);
 

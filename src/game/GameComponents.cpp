@@ -43,8 +43,15 @@ void GameScript::Register() {
             g.colorSet.clear();
             if (node && node->isArray()) {
                 for (const auto& c : node->asArray()) {
-                    const auto k = Kesto::Util::JsonPath::objectToColor(c);
-                    g.colorSet.push_back({engine::Color{k.r, k.g, k.b, k.a}});
+                    // Channels 0..1, as every colour of a template.
+                    float ch[4] = {1, 1, 1, 1};
+                    if (!c || !c->isArray() || c->asArray().size() < 3 || c->asArray().size() > 4) {
+                        f.Fail("colorSet entries are [r, g, b] or [r, g, b, a]");
+                    }
+                    for (size_t k = 0; k < c->asArray().size(); ++k) {
+                        ch[k] = Kesto::Util::JsonPath::objectToFloat(c->asArray()[k], 0);
+                    }
+                    g.colorSet.push_back({engine::Color{ch[0], ch[1], ch[2], ch[3]}});
                 }
             }
         }

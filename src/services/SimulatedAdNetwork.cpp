@@ -144,7 +144,7 @@ constexpr const char* kBannerTemplate = R"({
      "components": [{"type": "Image", "color": [0.16, 0.18, 0.26, 1]}],
      "children": [
        {"name": "Tag", "rect": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
-                                "sizeDelta": [56, 30], "anchoredPosition": [12, 0]},
+                                "sizeDelta": [56, 30], "anchoredPosition": [16, 0]},
         "components": [{"type": "Image", "color": [0.98, 0.84, 0.36, 1]}],
         "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                       "components": [{"type": "Text", "text": "AD", "fontSize": 18, "fontStyle": "bold",

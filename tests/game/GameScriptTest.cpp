@@ -216,7 +216,8 @@ TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     game->OnItem(5);  // an empty slot clears the selection
     EXPECT_EQ(game->useItem, -1);
     EXPECT_EQ(colour(5), game->colorSet[0].color);
-    EXPECT_FALSE(game->OnBack());  // room level
+    EXPECT_GT(game->colorSet[0].color.a, 0.5f);  // the scene's colours, not a default
+    EXPECT_FALSE(game->OnBack());                // room level
     EXPECT_THAT(engine_->headless().audio.names(), ::testing::Contains("Change"));
 }
 

@@ -127,7 +127,6 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
         }
     }
     if (g.autoplay) {
-        LevelLoadingScreen::autoStart = true;
         Autoplayer* ap = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
         ap->onFinished = [](int code) { autoplayCode = code; };
     }
