@@ -238,6 +238,10 @@ bool Autoplayer::Idle() const {
     if (!pending_.empty() || wait_ > 0) {
         return false;
     }
+    GameScript* g = GameScript::Instance;
+    if (g && g->fadeTime > 0) {
+        return false;
+    }
     if (OpenableScript::IsBussy() || FocusableScript::IsCameraMoving() ||
         !Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return false;
@@ -290,6 +294,18 @@ void Autoplayer::Update() {
             Finish(false, "the game stayed busy for 30 s");
         }
         return;
+    }
+    // The room view also glides at room level: wait until it rests.
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const Vector3 p = cam->transform().position();
+        const Vector3 f = cam->transform().forward();
+        const bool moved = engine::Math::Distance(p, lastCamPos_) > 1e-3f ||
+                           engine::Math::Distance(f, lastCamDir_) > 1e-3f;
+        lastCamPos_ = p;
+        lastCamDir_ = f;
+        if (moved) {
+            return;
+        }
     }
     framesWaiting_ = 0;
     const int before = taps_;
@@ -345,6 +361,14 @@ void Autoplayer::Decide() {
     if (sig != lastSignature_) {
         lastSignature_ = sig;
         sinceChange_ = 0;
+    }
+    if (stuckAt_ != budgetFor_) {
+        budgetFor_ = stuckAt_;
+        budgetStart_ = taps_;
+    }
+    if (taps_ - budgetStart_ > 4 * stuckTaps) {
+        Finish(false, "going round in circles at " + stuckAt_);
+        return;
     }
     if (sinceChange_ > stuckTaps) {
         Finish(false, "stuck" + (stuckAt_.empty() ? "" : " at " + stuckAt_));
@@ -612,27 +636,70 @@ bool Autoplayer::TapThing(ThingScript* t, GameObject* part) {
         return false;
     }
     GameObject& target = part ? *part : t->gameObject();
+    // The focus targets from the thing outwards.
+    std::vector<FocusableScript*> chain;
+    for (engine::Transform* tr = &target.transform(); tr; tr = tr->parent()) {
+        if (auto* f = tr->gameObject().GetComponent<FocusableScript>()) {
+            chain.push_back(f);
+        }
+    }
     FocusableScript* current = FocusableScript::GetCurrent();
+    if (Tracing()) {
+        std::string names;
+        for (FocusableScript* f : chain) {
+            names += f->gameObject().name() + "<";
+        }
+        std::string path;
+        for (engine::Transform* tr = current ? &current->transform() : nullptr; tr;
+             tr = tr->parent()) {
+            path += tr->gameObject().name() + "/";
+        }
+        std::string tpath;
+        for (engine::Transform* tr = &target.transform(); tr; tr = tr->parent()) {
+            tpath += tr->gameObject().name() + "/";
+        }
+        Trace("target " + tpath + " chain " + names + " focus " + path);
+    }
     if (current && !FocusableScript::IsCrntChildOf(&target)) {
         // Another part of the room is in view: step back out first.
-        FocusableScript* back = FocusableScript::GetBackFocusable();
-        const bool insideParent = back && back->IsChildOf(&target);
-        if (!insideParent) {
-            return TapBack();
-        }
+        return TapBack();
     }
     if (TapObject(target)) {
         return true;
     }
-    // Not in sight. At room level, turn towards it; in a focus, step back.
-    if (current) {
-        return TapBack();
+    // Behind a closed door, drawer or lid: open the outermost one in sight.
+    std::vector<OpenableScript*> closed;
+    for (engine::Transform* tr = &target.transform(); tr; tr = tr->parent()) {
+        auto* o = tr->gameObject().GetComponent<OpenableScript>();
+        if (o && !o->IsOpen() && o->gameObject().activeInHierarchy()) {
+            closed.push_back(o);
+        }
     }
-    FocusableScript* root = t->GetRootFocusable();
-    if (root && TapObject(root->gameObject())) {
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+        if ((!current || FocusableScript::IsCrntChildOf(&(*it)->gameObject())) &&
+            TapObject((*it)->gameObject())) {
+            return true;
+        }
+    }
+    // Not to be seen from here: come closer one focus level at a time.
+    if (!current) {
+        if (!chain.empty() && TapObject(chain.back()->gameObject())) {
+            return true;
+        }
+        return Turn(target.transform().position());
+    }
+    // The focus target one level in from the current one.
+    FocusableScript* next = nullptr;
+    for (FocusableScript* f : chain) {
+        if (&f->gameObject() == &current->gameObject()) {
+            break;
+        }
+        next = f;
+    }
+    if (next && TapObject(next->gameObject())) {
         return true;
     }
-    return Turn(target.transform().position());
+    return TapBack();
 }
 
 bool Autoplayer::Turn(const Vector3& towards) {

@@ -70,6 +70,10 @@ class Autoplayer : public engine::Behaviour {
     int framesWaiting_ = 0;
     std::string lastSignature_;
     std::string stuckAt_;
+    std::string budgetFor_;
+    int budgetStart_ = 0;
+    engine::Vector3 lastCamPos_{0, 0, 0};
+    engine::Vector3 lastCamDir_{0, 0, 0};
     std::string result_;
     bool done_ = false;
     bool turnPending_ = false;
