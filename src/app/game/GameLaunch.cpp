@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/All.h"
@@ -146,7 +147,8 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
         return 1;
     }
-    engine::Log::SetQuiet(true);
+    // The game's log only when the autoplayer is traced.
+    engine::Log::SetQuiet(std::getenv("KESTO_AUTOPLAY_TRACE") == nullptr);
     // A played level is not the player's record: settings of its own.
     const auto settings = std::filesystem::temp_directory_path() /
                           ("escape-room-autoplay-" + std::to_string(::getpid()) + ".json");
