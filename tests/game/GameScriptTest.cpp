@@ -4,6 +4,7 @@
 #include "GameTestSupport.h"
 #include "game/GamePlayViewController.h"
 #include "json/JsonPath.h"
+#include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
 #include "room/LockScript.h"
@@ -283,6 +284,26 @@ TEST_F(GameScriptTest, TheHudMirrorsTheControllerAndShowsPlusWithoutHints) {
     EXPECT_TRUE(hud->timeLimmitText->gameObject().activeSelf());
     EXPECT_EQ(hud->timeLimmitText->text, "00:19");
     EXPECT_NEAR(hud->starImage->fillAmount, 0, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScriptTest, AFlickAtRoomLevelTurnsTheViewOneStep) {
+    game->gameLevel = 1;
+    game->genRoomSeed = 3;
+    game->debugBoot = true;  // straight into play: the HUD builds the room at once
+    Frames(60);
+    ASSERT_TRUE(game->keylockarr.has_value());
+    const int before = FocusableScript::crntDir;
+    engine::PointerDriver pointer(*engine_);
+    // Released over an open doorway that takes no drop: still a flick.
+    pointer.Drag({500, 700}, {200, 700}, 5);
+    Frames(5);
+    EXPECT_EQ(FocusableScript::crntDir, before + 1);
+    EXPECT_FALSE(game->isDragging);
+    EXPECT_EQ(FocusableScript::panValue, 0);
 }
 
 }  // namespace
