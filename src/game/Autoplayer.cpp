@@ -699,6 +699,20 @@ bool Autoplayer::TapThing(ThingScript* t, GameObject* part) {
     if (next && TapObject(next->gameObject())) {
         return true;
     }
+    // Small things inside an open box or drawer are taken by touching
+    // towards them: try that once before stepping back.
+    if (blindTapped_ != &target) {
+        engine::Camera* cam = CameraFor(target);
+        const Vector3 sp =
+            cam ? cam->WorldToScreenPoint(target.transform().position()) : Vector3{-1, -1, -1};
+        if (sp.z > 0 && sp.x > 4 && sp.y > 4 && sp.x < engine::Screen::width() - 4 &&
+            sp.y < engine::Screen::height() - 4) {
+            blindTapped_ = &target;
+            Tap({sp.x, sp.y});
+            return true;
+        }
+    }
+    blindTapped_ = nullptr;
     return TapBack();
 }
 

@@ -77,5 +77,6 @@ class Autoplayer : public engine::Behaviour {
     std::string result_;
     bool done_ = false;
     bool turnPending_ = false;
+    const engine::GameObject* blindTapped_ = nullptr;
     int turnFrom_ = 0;
 };
