@@ -35,6 +35,7 @@ class Autoplayer : public engine::Behaviour {
 
   private:
     void Decide();
+    void Trace(const std::string& what) const;
     bool Idle() const;
     void Finish(bool escaped, const std::string& why);
 
@@ -69,8 +70,13 @@ class Autoplayer : public engine::Behaviour {
     int framesWaiting_ = 0;
     std::string lastSignature_;
     std::string stuckAt_;
+    std::string budgetFor_;
+    int budgetStart_ = 0;
+    engine::Vector3 lastCamPos_{0, 0, 0};
+    engine::Vector3 lastCamDir_{0, 0, 0};
     std::string result_;
     bool done_ = false;
     bool turnPending_ = false;
+    const engine::GameObject* blindTapped_ = nullptr;
     int turnFrom_ = 0;
 };

@@ -3,7 +3,6 @@
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
 #include "game/LevelLoadingScreen.h"
-#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "room/RoomScript.h"
 #include "services/ServiceComponents.h"
@@ -43,16 +42,16 @@ void GameScript::Register() {
             const auto node = f.Value("colorSet");
             g.colorSet.clear();
             if (node && node->isArray()) {
-                // Channels 0..1, as every colour of a template.
                 for (const auto& c : node->asArray()) {
-                    engine::Color colour{1, 1, 1, 1};
-                    float* channels[] = {&colour.r, &colour.g, &colour.b, &colour.a};
-                    const size_t n = c && c->isArray() ? std::min<size_t>(c->asArray().size(), 4) : 0;
-                    for (size_t k = 0; k < n; ++k) {
-                        *channels[k] = static_cast<float>(
-                            Kesto::Util::NumberOf(c->asArray()[k]).value_or(*channels[k]));
+                    // Channels 0..1, as every colour of a template.
+                    float ch[4] = {1, 1, 1, 1};
+                    if (!c || !c->isArray() || c->asArray().size() < 3 || c->asArray().size() > 4) {
+                        f.Fail("colorSet entries are [r, g, b] or [r, g, b, a]");
                     }
-                    g.colorSet.push_back({colour});
+                    for (size_t k = 0; k < c->asArray().size(); ++k) {
+                        ch[k] = Kesto::Util::JsonPath::objectToFloat(c->asArray()[k], 0);
+                    }
+                    g.colorSet.push_back({engine::Color{ch[0], ch[1], ch[2], ch[3]}});
                 }
             }
         }

@@ -142,6 +142,7 @@ void GameScript::Update() {
         return;
     }
     if (isPlaying()) {
+        EndDanglingDrag();
         if (RoomLink::OpenablesBusy()) {
             safeCloseTime += dt;
             if (safeCloseTime > 3) {

@@ -189,6 +189,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void OnDestroy() override;
 
   private:
+    void EndDanglingDrag();
+    // The last drag step, for ending a drag that no drop handler saw end.
+    engine::PointerEventData lastDrag_;
     GetableScript* FirstInSlot(int slot) const {
         return slot >= 0 && slot < FRAME_MAX && !items[static_cast<size_t>(slot)].empty()
                    ? items[static_cast<size_t>(slot)].front()

@@ -35,6 +35,11 @@ void LevelLoadingScreen::Start() {
     if (loadingText) {
         loadingText->text = Japanese() ? "部屋を作っています…" : "Building the room...";
     }
+    if (startButton && Japanese()) {
+        if (auto* label = startButton->GetComponentInChildren<engine::Text>()) {
+            label->text = "スタート";
+        }
+    }
 }
 
 void LevelLoadingScreen::Update() {

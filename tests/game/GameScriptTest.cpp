@@ -4,6 +4,7 @@
 #include "GameTestSupport.h"
 #include "game/GamePlayViewController.h"
 #include "json/JsonPath.h"
+#include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
 #include "room/LockScript.h"
@@ -216,7 +217,8 @@ TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     game->OnItem(5);  // an empty slot clears the selection
     EXPECT_EQ(game->useItem, -1);
     EXPECT_EQ(colour(5), game->colorSet[0].color);
-    EXPECT_FALSE(game->OnBack());  // room level
+    EXPECT_GT(game->colorSet[0].color.a, 0.5f);  // the scene's colours, not a default
+    EXPECT_FALSE(game->OnBack());                // room level
     EXPECT_THAT(engine_->headless().audio.names(), ::testing::Contains("Change"));
 }
 
@@ -282,6 +284,26 @@ TEST_F(GameScriptTest, TheHudMirrorsTheControllerAndShowsPlusWithoutHints) {
     EXPECT_TRUE(hud->timeLimmitText->gameObject().activeSelf());
     EXPECT_EQ(hud->timeLimmitText->text, "00:19");
     EXPECT_NEAR(hud->starImage->fillAmount, 0, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScriptTest, AFlickAtRoomLevelTurnsTheViewOneStep) {
+    game->gameLevel = 1;
+    game->genRoomSeed = 3;
+    game->debugBoot = true;  // straight into play: the HUD builds the room at once
+    Frames(60);
+    ASSERT_TRUE(game->keylockarr.has_value());
+    const int before = FocusableScript::crntDir;
+    engine::PointerDriver pointer(*engine_);
+    // Released over an open doorway that takes no drop: still a flick.
+    pointer.Drag({500, 700}, {200, 700}, 5);
+    Frames(5);
+    EXPECT_EQ(FocusableScript::crntDir, before + 1);
+    EXPECT_FALSE(game->isDragging);
+    EXPECT_EQ(FocusableScript::panValue, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/All.h"
@@ -142,8 +143,6 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
         game->bootScreen = g.bootScreen;
     }
     if (g.autoplay) {
-        LevelLoadingScreen::autoStart = true;
-        LoadingViewController::autoStart = true;
         Autoplayer* ap = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
         ap->onFinished = [](int code) { autoplayCode = code; };
     }
@@ -163,7 +162,8 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
         return 1;
     }
-    engine::Log::SetQuiet(true);
+    // The game's log only when the autoplayer is traced.
+    engine::Log::SetQuiet(std::getenv("KESTO_AUTOPLAY_TRACE") == nullptr);
     // A played level is not the player's record: settings of its own.
     const auto settings = std::filesystem::temp_directory_path() /
                           ("escape-room-autoplay-" + std::to_string(::getpid()) + ".json");
