@@ -342,7 +342,9 @@ void Autoplayer::Finish(bool escaped, const std::string& why) {
     if (onFinished) {
         onFinished(escaped ? 0 : 1);
     }
-    engine::Application::Quit();
+    if (quitWhenDone) {
+        engine::Application::Quit();
+    }
 }
 
 void Autoplayer::Decide() {

@@ -21,6 +21,8 @@ class ThingScript;
 class Autoplayer : public engine::Behaviour {
   public:
     std::function<void(int code)> onFinished;
+    // Ends the run when the level is over; off when a caller goes on after it.
+    bool quitWhenDone = true;
     // Gives up after this many taps without a change of the game's state.
     int stuckTaps = 160;
     // Taps without a change before it asks for a hint.
@@ -29,6 +31,7 @@ class Autoplayer : public engine::Behaviour {
     int taps() const { return taps_; }
     int hints() const { return hints_; }
     const std::string& result() const { return result_; }
+    bool done() const { return done_; }
 
   protected:
     void Update() override;
