@@ -138,9 +138,12 @@ int Run(const LaunchOptions& o) {
         }
     }
 
-    if (!viewerOptions.dumpScene.empty() && !WriteSceneDump(viewerOptions.dumpScene, &error)) {
-        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
-        return 1;
+    if (!viewerOptions.dumpScene.empty()) {
+        if (!WriteSceneDump(viewerOptions.dumpScene, &error)) {
+            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+            return 1;
+        }
+        engine::Log::Info("escape-room: described the scene in " + viewerOptions.dumpScene);
     }
     if (wantShot) {
         const engine::sdl::Bitmap& shot = backend.renderer().lastFrame();
