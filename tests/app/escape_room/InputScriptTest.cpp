@@ -8,6 +8,13 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
+TEST(InputScript, KnowsTheBackAndArrowKeys) {
+    const InputScript script = InputScript::Parse("@1 key left\n@2 key right\n@3 key back\n", "k");
+    ASSERT_EQ(script.events().size(), 3u);
+    EXPECT_EQ(script.events()[0].key, "left");
+    EXPECT_EQ(script.events()[1].key, "right");
+}
+
 TEST(InputScript, ReadsEveryActionWithTimesFramesPercentagesAndPointers) {
     const InputScript script = InputScript::Parse(R"(# a comment line
 0.5 down 100 200
