@@ -119,6 +119,20 @@ TEST_F(GlSceneTest, CamerasClearTheirViewportsAndDrawTheirLayersWithDepth) {
     EXPECT_EQ(At(198, 2).b, 255);
 }
 
+TEST_F(GlSceneTest, MeshesOutsideTheViewAreNotDrawn) {
+    Open(100, 100);
+    AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
+    AddMesh(PrimitiveMesh::Box, {0, 0, 3}, Unlit({0, 1, 0, 1}));     // in view
+    AddMesh(PrimitiveMesh::Box, {0, 0, -3}, Unlit({1, 0, 0, 1}));    // behind
+    AddMesh(PrimitiveMesh::Box, {40, 0, 3}, Unlit({1, 0, 0, 1}));    // far to the right
+    AddMesh(PrimitiveMesh::Box, {1.6f, 0, 3}, Unlit({0, 0, 1, 1}));  // at the edge, half in
+    Frame();
+    EXPECT_EQ(backend_.renderer().stats().meshes, 2);
+    EXPECT_EQ(backend_.renderer().stats().culled, 2);
+    EXPECT_EQ(At(50, 50).g, 255);
+    EXPECT_EQ(At(99, 50).b, 255);
+}
+
 TEST_F(GlSceneTest, LightsBrightenWhatTheyFaceAndUnlitColoursStayExact) {
     Open(100, 100);
     engine_->renderSettings.ambientLight = {0.2f, 0.2f, 0.2f, 1};
