@@ -96,6 +96,8 @@ std::string ViewerUsage() {
     return "  --view-room        open the room at room level without the game\n"
            "  --room FILE        with --view-room: a stored room dictionary\n"
            "  --thing KIND       with --view-room: a room made around one thing kind\n"
+           "  --focus NAME       with --view-room: start in the view of a thing (its kind,\n"
+           "                     name or the end of its path), what holds it open\n"
            "  --dump-scene FILE  after the last frame, describe every scene object as JSON\n";
 }
 
@@ -104,7 +106,8 @@ bool TakeViewerOptions(std::vector<std::string>& args, ViewerOptions& out, std::
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--dump-scene" || (view && (a == "--room" || a == "--thing"));
+        const bool takesValue =
+            a == "--dump-scene" || (view && (a == "--room" || a == "--thing" || a == "--focus"));
         if (a == "--view-room") {
             out.viewRoom = true;
         } else if (takesValue) {
@@ -113,7 +116,10 @@ bool TakeViewerOptions(std::vector<std::string>& args, ViewerOptions& out, std::
                 return false;
             }
             const std::string& v = args[++i];
-            (a == "--dump-scene" ? out.dumpScene : a == "--room" ? out.room : out.thing) = v;
+            (a == "--dump-scene" ? out.dumpScene
+             : a == "--room"     ? out.room
+             : a == "--thing"    ? out.thing
+                                 : out.focus) = v;
         } else {
             rest.push_back(a);
         }
@@ -216,6 +222,58 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
                           ? "Level " + std::to_string(lv) + "  seed " +
                                 std::to_string(Kesto::Util::JsonPath::getInt(room, "Seed", sd))
                           : options.room;
+    if (!options.focus.empty()) {
+        ThingScript* thing = nullptr;
+        auto pathOf = [](const engine::Transform& t) {
+            std::string path = t.gameObject().name();
+            for (const engine::Transform* p = t.parent(); p != nullptr; p = p->parent()) {
+                path = p->gameObject().name() + "/" + path;
+            }
+            return "/" + path;
+        };
+        for (ThingScript* t : engine::FindObjectsOfType<ThingScript>(true)) {
+            if (t->kindName() == options.focus ||
+                pathOf(t->transform()).ends_with("/" + options.focus)) {
+                thing = t;
+                break;
+            }
+        }
+        if (thing == nullptr) {
+            *error = "--focus: no thing \"" + options.focus + "\" in the room";
+            return false;
+        }
+        // Open what holds it, locked or not, outermost first, and look at
+        // it from the nearest view.
+        std::vector<OpenableScript*> holders;
+        auto hold = [&holders](OpenableScript* o) {
+            if (o != nullptr && std::find(holders.begin(), holders.end(), o) == holders.end()) {
+                holders.insert(holders.begin(), o);
+            }
+        };
+        for (engine::Transform* t = &thing->transform(); t != nullptr; t = t->parent()) {
+            if (auto* ts = t->gameObject().GetComponent<ThingScript>()) {
+                hold(ts->owner.get());
+                if (ts != thing) {
+                    hold(ts->openable);
+                }
+            }
+        }
+        for (OpenableScript* o : holders) {
+            std::vector<ThingScript*> members{o->thing};
+            if (o->thing != nullptr && o->thing->group > 0) {
+                members = o->thing->GetGroupList(o->thing->group);
+            }
+            for (ThingScript* m : members) {
+                if (m != nullptr && m->openable != nullptr) {
+                    m->openable->Open(true);
+                    m->openable->UpdateStep(2);
+                }
+            }
+        }
+        if (auto* f = thing->gameObject().GetComponentInParent<FocusableScript>(true)) {
+            f->SetFocus();
+        }
+    }
     FocusableScript::SetCamera(camera->transform(), 1);
     return true;
 }
