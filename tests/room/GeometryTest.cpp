@@ -207,3 +207,86 @@ TEST_F(GeometryTest, GeneratedRoomsHoldTogether) {
 
 }  // namespace
 }  // namespace room_test
+
+namespace room_test {
+namespace {
+
+// Touches on generated rooms of the content: from each wall's room-level
+// view, a tap on a piece of furniture focuses it, and back returns.
+class GeneratedRoomTouchTest : public RoomTest {
+  protected:
+    GeneratedRoomTouchTest() : RoomTest(KESTO_ASSETS_DIR) {}
+};
+
+TEST_F(GeneratedRoomTouchTest, TappingFurnitureFromTheRoomFocusesIt) {
+    RoomScript builder;
+    for (int level : {1, 30, 100}) {
+        engine->Clear();
+        FocusableScript::Clear();
+        OpenableScript::Clear();
+        camera = nullptr;
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<engine::Camera>();
+        camera->fieldOfView = 80;
+        camera->nearClipPlane = 0.02f;
+        cam->AddComponent<engine::PhysicsRaycaster>();
+        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        Build(Generater2::MakeRoomDictionary(level, 1));
+        int tapped = 0;
+        for (ThingScript* wall : engine::FindObjectsOfType<ThingScript>()) {
+            if (wall->kindName() != "Wall") {
+                continue;
+            }
+            const int facing = FocusableScript::DirectionFacing(wall->transform().position());
+            for (engine::Transform* child : wall->transform().children()) {
+                ThingScript* t = child->gameObject().GetComponent<ThingScript>();
+                if (t == nullptr || t->focus == nullptr || !t->gameObject().activeInHierarchy()) {
+                    continue;
+                }
+                // Back faces the thing left, which may be a corner view.
+                FocusableScript::crntDir = facing;
+                FocusableScript::SetCamera(camera->transform(), 1);
+                Frames(1);
+                // The front of its largest collider.
+                WorldBounds b;
+                float largest = 0;
+                for (auto* c : t->gameObject().GetComponentsInChildren<engine::BoxCollider>()) {
+                    const Vector3 s = c->size * c->transform().lossyScale();
+                    if (s.x * s.y > largest) {
+                        largest = s.x * s.y;
+                        b = {};
+                        b.Add(c->transform().TransformPoint(c->center +
+                                                            Vector3(0, 0, c->size.z * 0.49f)));
+                    }
+                }
+                ASSERT_TRUE(b.valid) << t->gameObject().name();
+                log.Clear();
+                const engine::Vector2 at = ScreenOf((b.min + b.max) * 0.5f);
+                std::vector<engine::RaycastResult> hits;
+                engine::EventSystem::current()->RaycastAll(at, hits);
+                std::string first = hits.empty() ? "none" : hits[0].gameObject->name();
+                TapAt(at);
+                std::string touched;
+                for (const std::string& m : log.messages()) {
+                    touched += " " + m;
+                }
+                EXPECT_EQ(FocusableScript::GetCurrent(), t->focus)
+                    << "level " << level << " " << wall->gameObject().name() << "/"
+                    << t->gameObject().name() << " focused "
+                    << (FocusableScript::GetCurrent()
+                            ? FocusableScript::GetCurrent()->gameObject().name()
+                            : std::string("nothing"))
+                    << ":" << touched << " at " << at.x << "," << at.y << " hit " << first;
+                Settle();
+                while (FocusableScript::Back()) {
+                }
+                ++tapped;
+            }
+        }
+        EXPECT_GT(tapped, 2) << level;
+    }
+}
+
+}  // namespace
+}  // namespace room_test

@@ -90,6 +90,16 @@ JsonNode LoadRoom(const std::string& where, std::string* error) {
     }
 }
 
+// Far behind the room, so it takes only the drags that start on nothing.
+class DragSurface : public engine::Behaviour,
+                    public engine::IDragHandler,
+                    public engine::IEndDragHandler {
+  public:
+    RoomViewerScript* viewer = nullptr;
+    void OnDrag(engine::PointerEventData& e) override { viewer->OnFocusDrag(e); }
+    void OnEndDrag(engine::PointerEventData& e) override { viewer->Drop(&e); }
+};
+
 }  // namespace
 
 std::string ViewerUsage() {
@@ -158,6 +168,18 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
     viewer->camera = camera;
     viewer->inventory = GameObject::Create("Inventory", &viewerObject->transform());
     viewer->inventory->SetActive(false);
+
+    // Drags that start where the room has nothing to touch still turn it.
+    GameObject* back = GameObject::CreateUI("DragSurface");
+    auto* backCanvas = back->AddComponent<engine::Canvas>();
+    backCanvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceCamera;
+    backCanvas->worldCamera = camera;
+    backCanvas->planeDistance = 25;
+    GameObject* surface = GameObject::CreateUI("Surface", &back->transform());
+    surface->AddComponent<engine::Image>()->color = Color{0, 0, 0, 0};
+    surface->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    surface->rectTransform()->SetSizeDelta({0, 0});
+    surface->AddComponent<DragSurface>()->viewer = viewer;
 
     // The slot bar, the commands and a status line.
     GameObject* canvas = GameObject::CreateUI("ViewerCanvas");
