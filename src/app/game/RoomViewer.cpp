@@ -272,12 +272,15 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
                 holders.insert(holders.begin(), o);
             }
         };
-        for (engine::Transform* t = &thing->transform(); t != nullptr; t = t->parent()) {
+        // A part (a lock, a drawer) sits on its openable, not in it.
+        const ThingScript* inner = thing;
+        for (engine::Transform* t = thing->transform().parent(); t != nullptr; t = t->parent()) {
             if (auto* ts = t->gameObject().GetComponent<ThingScript>()) {
-                hold(ts->owner.get());
-                if (ts != thing) {
+                hold(inner->owner.get());
+                if (!inner->isParts) {
                     hold(ts->openable);
                 }
+                inner = ts;
             }
         }
         for (OpenableScript* o : holders) {
