@@ -423,11 +423,23 @@ bool Behaviour::IsInvoking() const {
     return false;
 }
 
+namespace {
+// A Start may make objects whose Start must run in the same frame (a screen
+// building its rows); each round runs the Starts queued by the one before.
+// The cap stops a component that makes another of itself in every Start from
+// hanging the frame: the rest wait for the next frame. Real set-ups nest a
+// handful of rounds deep.
+constexpr int kStartRoundsPerFrame = 64;
+// Due times are sums of float delays; this much early still counts as due,
+// so a call set for 0.5 s runs in the frame where time reaches 0.5.
+constexpr double kDueTolerance = 1e-9;
+}  // namespace
+
 void Engine::RunInvokes() {
     if (invocations_.empty()) {
         return;
     }
-    double now = time_.time + 1e-9;
+    double now = time_.time + kDueTolerance;
     std::vector<Invocation> due;
     for (auto it = invocations_.begin(); it != invocations_.end();) {
         if (it->frame < time_.frameCount && it->due <= now) {
@@ -485,7 +497,7 @@ void Engine::Tick(int frames, float unscaledDeltaSeconds) {
 }
 
 void Engine::RunStarts() {
-    for (int guard = 0; guard < 64 && !startQueue_.empty(); ++guard) {
+    for (int round = 0; round < kStartRoundsPerFrame && !startQueue_.empty(); ++round) {
         std::vector<Ref<Behaviour>> queue = std::move(startQueue_);
         startQueue_.clear();
         for (auto& ref : queue) {

@@ -351,6 +351,17 @@ void EventSystem::HandleEnterExit(PointerState& s, GameObject* newTarget) {
     s.Sync();
 }
 
+namespace {
+// Two presses on one handler this close together count as a double click
+// (clickCount 2, 3, ...): the usual desktop setting, and quick enough for taps.
+constexpr float kMultiClickSeconds = 0.3f;
+}  // namespace
+
+// Press rules: the press object is the nearest pointer-down handler at or
+// above the hit (it gets Down), or else the nearest click handler, so an
+// object that only clicks still takes the click on release. The drag object
+// is found independently (the nearest drag handler), so a list can scroll
+// while its button child waits for a click.
 void EventSystem::Press(PointerState& s) {
     PointerEventData& d = s.data;
     GameObject* hit = s.currentHit.get();
@@ -378,7 +389,8 @@ void EventSystem::Press(PointerState& s) {
         }
     }
     float now = Time::unscaledTime();
-    if (pressed != nullptr && pressed == s.press.get() && now - d.clickTime < 0.3f) {
+    // Repeated presses on the same object count up; anything else starts at 1.
+    if (pressed != nullptr && pressed == s.press.get() && now - d.clickTime < kMultiClickSeconds) {
         ++d.clickCount;
     } else {
         d.clickCount = 1;
@@ -396,6 +408,11 @@ void EventSystem::Press(PointerState& s) {
     s.Sync();
 }
 
+// Drag rules: nothing happens until the pointer has gone pixelDragThreshold
+// from where it was pressed (a handler may waive that in
+// InitializePotentialDrag); then BeginDrag and a Drag per frame. When the
+// drag object is not the press object (a list scrolled from its button), the
+// press object gets Up at once and loses the click: the gesture was a drag.
 void EventSystem::Drag(PointerState& s) {
     PointerEventData& d = s.data;
     GameObject* drag = s.drag.get();
@@ -428,6 +445,11 @@ void EventSystem::Drag(PointerState& s) {
     }
 }
 
+// Release rules: Up to the press object; Click when the nearest click
+// handler under the release is still the press object (a drag that stayed on
+// the same handler still clicks, which touch handling relies on); otherwise,
+// after a drag, Drop to the nearest drop handler under the release. EndDrag
+// comes last, so a drop target sees the drag still running.
 void EventSystem::Release(PointerState& s) {
     PointerEventData& d = s.data;
     if (GameObject* p = s.press.get()) {

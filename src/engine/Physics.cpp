@@ -93,6 +93,19 @@ bool SlabEnter(const Vector3& o, const Vector3& d, const Vector3& e, float& tEnt
 }
 
 // Nearest t >= 0 at which a ray (unit d) meets a capsule A-B of radius r.
+//
+// Body: with ba = B - A and a point p(t) = o + t d, write oa = o - A. The
+// part of p - A across the axis is (p - A) - ba (ba.(p - A)) / (ba.ba); the
+// point is on the cylinder when that part has length r. Multiplying by ba.ba
+// to keep divisions out gives a quadratic a t^2 + 2 b t + c = 0 with
+//   a = ba.ba - (ba.d)^2
+//   b = (ba.ba)(d.oa) - (ba.oa)(ba.d)
+//   c = (ba.ba)(oa.oa) - (ba.oa)^2 - r^2 (ba.ba)
+// whose smaller root (-b - sqrt(b^2 - a c)) / a is the entry. It counts
+// only between the caps: y = ba.(p - A) = ba.oa + t ba.d within (0, ba.ba).
+// a = 0 means the ray runs along the axis and only the caps can be met.
+// Caps: spheres of radius r at A and B, |oc + t d|^2 = r^2 with oc = o - p,
+// entered at t = -(d.oc) - sqrt((d.oc)^2 - (oc.oc - r^2)).
 float RayCapsule(const Vector3& o, const Vector3& d, const Vector3& A, const Vector3& B, float r) {
     float best = -1;
     auto take = [&best](float t) {

@@ -459,6 +459,10 @@ void FieldReader::Click(std::string_view key, Event<>& event) {
 // ---- template ----
 
 namespace {
+// Deeper than any authored tree (screens nest about ten levels); a limit so
+// a hostile file cannot exhaust the stack of the recursive build.
+constexpr int kMaxNesting = 64;
+
 const std::set<std::string> kObjectKeys = {"kind",   "name",       "tag",      "layer",
                                            "active", "position",   "rotation", "scale",
                                            "rect",   "components", "children", "template"};
@@ -538,7 +542,7 @@ std::shared_ptr<Template> Template::FromText(std::string_view text, std::string 
 }
 
 void Template::Validate(const JsonNode& node, int depth) const {
-    if (depth > 64)
+    if (depth > kMaxNesting)
         Fail(node, "objects nest too deep");
     const auto& obj = node->asObject();
     auto need = [&](const char* key, bool ok, const char* what) {
@@ -631,7 +635,7 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
         auto t = Resources::Load<Template>(nested->asString());
         if (!t)
             Fail(node, "template \"" + nested->asString() + "\" not found or not a template");
-        if (ctx.shared->active.count(t.get()) || depth > 64) {
+        if (ctx.shared->active.count(t.get()) || depth > kMaxNesting) {
             Fail(node, "template \"" + nested->asString() + "\" contains itself");
         }
         ctx.shared->active.insert(t.get());

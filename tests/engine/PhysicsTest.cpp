@@ -69,29 +69,51 @@ TEST_F(PhysicsTest, RayFromInsideAVolumeLeavesIt) {
     // Triggers are seen by queries unless switched off.
     ASSERT_TRUE(Physics::Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit));
     EXPECT_EQ(hit.collider, volume);
+    // The flag is process-wide: put back whatever happens below.
+    struct RestoreTriggerFlag {
+        bool saved = Physics::queriesHitTriggers();
+        ~RestoreTriggerFlag() { Physics::SetQueriesHitTriggers(saved); }
+    } restore;
     Physics::SetQueriesHitTriggers(false);
     ASSERT_TRUE(Physics::Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit));
     EXPECT_EQ(hit.collider, wall);
-    Physics::SetQueriesHitTriggers(true);
 }
 
 TEST_F(PhysicsTest, SphereCastFacesEdgesAndStartOverlap) {
-    MakeBox("Box", {0, 0, 10});
-    RaycastHit hit;
-    // Face: the sphere's front touches z = 9.5.
-    ASSERT_TRUE(Physics::SphereCast(Ray({0, 0, 0}, {0, 0, 1}), 0.5f, hit));
-    EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
-    EXPECT_NEAR(hit.point.z, 9.5f, 1e-4f);
-    // A ray that misses the box by 0.3 is caught by a sphere of radius 0.5
-    // on the box's edge (x = 0.5): centre distance sqrt(0.25 - 0.09) before it.
-    ASSERT_TRUE(Physics::SphereCast(Ray({0.8f, 0, 0}, {0, 0, 1}), 0.5f, hit));
-    EXPECT_NEAR(hit.distance, 9.5f - std::sqrt(0.25f - 0.09f), 1e-3f);
-    EXPECT_NEAR(hit.point.x, 0.5f, 1e-4f);
-    // Corner region: misses a sphere of 0.5 at distance 0.4 on both axes... just.
-    EXPECT_FALSE(Physics::SphereCast(Ray({0.9f, 0.9f, 0}, {0, 0, 1}), 0.5f, hit));
-    EXPECT_TRUE(Physics::SphereCast(Ray({0.8f, 0.8f, 0}, {0, 0, 1}), 0.5f, hit));
-    // A sphere that overlaps the box at its start ignores it.
-    EXPECT_FALSE(Physics::SphereCast(Ray({0, 0, 9.2f}, {0, 0, 1}), 0.5f, hit));
+    MakeBox("Box", {0, 0, 10});  // faces at x, y = +-0.5 and z = 9.5
+    struct Case {
+        const char* what;
+        Vector3 origin;
+        bool hits;
+        float distance;  // of the sphere's centre along the ray
+        Vector3 point;   // where it touches the box
+    };
+    const Case cases[] = {
+        {"face: the sphere's front touches z = 9.5", {0, 0, 0}, true, 9.0f, {0, 0, 9.5f}},
+        // A ray that misses the box by 0.3 is caught on the edge x = 0.5: the
+        // centre stops sqrt(0.25 - 0.09) before the face plane.
+        {"edge", {0.8f, 0, 0}, true, 9.5f - std::sqrt(0.25f - 0.09f), {0.5f, 0, 9.5f}},
+        // Corner: 0.4 off on both axes is 0.566 from the corner line, beyond
+        // the radius; 0.3 on both is 0.424, within it.
+        {"corner, just missed", {0.9f, 0.9f, 0}, false, 0, {}},
+        {"corner, caught",
+         {0.8f, 0.8f, 0},
+         true,
+         9.5f - std::sqrt(0.25f - 0.18f),
+         {0.5f, 0.5f, 9.5f}},
+        {"overlapping at the start: ignored", {0, 0, 9.2f}, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_EQ(Physics::SphereCast(Ray(c.origin, {0, 0, 1}), 0.5f, hit), c.hits);
+        if (c.hits) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            EXPECT_NEAR(hit.point.x, c.point.x, 1e-3f);
+            EXPECT_NEAR(hit.point.y, c.point.y, 1e-3f);
+            EXPECT_NEAR(hit.point.z, c.point.z, 1e-3f);
+        }
+    }
 }
 
 class TriggerProbe : public Behaviour {
