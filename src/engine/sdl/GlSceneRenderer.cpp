@@ -41,10 +41,6 @@ glm::vec4 ToVec(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
-
 std::array<int, 4> PixelViewport(const Camera& camera) {
     const Rect r = camera.pixelRect();
     const int x = static_cast<int>(std::lround(r.x));
@@ -313,7 +309,7 @@ void GlSceneRenderer::Render(Engine& engine) {
             const Material* material = mesh->material();
             d.color = material ? ToVec(material->color()) : kNoMaterial;
             if (material) {
-                d.unlit = StartsWith(material->shader, "Unlit");
+                d.unlit = material->shader.starts_with("Unlit");
             }
             draws_.push_back(d);
         }

@@ -18,6 +18,12 @@ ViewController::~ViewController() {
     }
 }
 
+void ViewController::OnDestroy() {
+    if (ViewControllerManager* m = manager.get(); m != nullptr && m != this) {
+        m->LeaveStackDestroyed(this);
+    }
+}
+
 bool ViewController::OnBack() {
     if (!acceptBack) {
         return false;

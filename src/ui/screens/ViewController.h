@@ -98,6 +98,11 @@ class ViewController : public engine::Behaviour {
     // "parallelTransition".
     static void ReadTemplateFields(ViewController& vc, engine::FieldReader& f);
 
+  protected:
+    // A screen destroyed by anyone but its manager leaves the stack as a
+    // popped one does.
+    void OnDestroy() override;
+
   private:
     ViewArgs args_;
 };
