@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Rendering.h"
-#include "engine/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Graphic.h"
+#include "engine/gui/RectTransform.h"
+#include "engine/scene/Rendering.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
 #include "engine/sdl/SdlBackend.h"

@@ -13,9 +13,9 @@
 
 #include "app/game/LaunchOptions.h"
 #include "app/game/Showroom.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Template.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
 #include "engine/sdl/InputScript.h"
