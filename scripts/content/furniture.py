@@ -10,8 +10,15 @@ INSIDE = mat("Interior")
 
 
 def room():
+    # Floorboards: seams every 0.2 m; the rug lies in the middle, where
+    # furniture never stands (it keeps to the walls).
+    seams = [box("Seam%d" % i, [-2.5 + 0.2 * i - 0.003, 0, -2.5], [-2.5 + 0.2 * i + 0.003, 0.0005, 2.5],
+                 mat("Seam")) for i in range(1, 25)]
     return thing("Room", [
         box("Floor", [-2.5, -0.05, -2.5], [2.5, 0, 2.5], C),
+        group("Boards", seams),
+        box("Rug", [-0.9, 0, -0.7], [0.9, 0.006, 0.7], mat("RugBorder")),
+        box("RugField", [-0.82, 0.006, -0.62], [0.82, 0.007, 0.62], mat("Rug")),
         box("Ceiling", [-2.5, 2.6, -2.5], [2.5, 2.65, 2.5], mat("Ceiling")),
         group("CeilingLamp", [
             cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
@@ -48,7 +55,7 @@ def exit_frame():
         box("JambL", [-0.69, 0, 0], [-0.64, 1.96, d], C, col=True),
         box("JambR", [0.26, 0, 0], [0.31, 1.96, d], C, col=True),
         box("Head", [-0.69, 1.96, 0], [0.31, h, d], C, col=True),
-        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.02], mat("Slot")),
+        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.004], mat("Slot")),
         box("Threshold", [-0.64, 0, 0.02], [0.26, 0.02, d], mat("DarkWood")),
         box("SignBack", [0.36, 1.8, 0.0], [w / 2, h, 0.03], mat("Iron"), col=True),
         box("Sign", [0.37, 1.81, 0.03], [w / 2 - 0.01, h - 0.01, 0.035], mat("LedGreen")),
@@ -76,10 +83,13 @@ def exit_door():
 
 
 def exit_goal():
-    # What the open exit door shows: daylight through the doorway.
+    # What the open exit door shows: the outside in daylight.
     return thing("Exit", [
-        box("Daylight", [-0.43, 0, 0], [0.43, 1.92, 0.02], mat("LampGlow"), col=True),
-        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("Sky")),
+        box("Sky", [-0.43, 0.72, 0], [0.43, 1.92, 0.018], mat("SkyGlow"), col=True),
+        box("Sun", [0.1, 1.45, 0.018], [0.24, 1.59, 0.0185], mat("LampGlow")),
+        box("Grass", [-0.43, 0.03, 0], [0.43, 0.72, 0.018], mat("GrassGlow"), col=True),
+        node("Path", [0, 0.36, 0.0182], [0, 0, 0], [0.2, 0.66, 0.0005], [renderer("box", mat("Sand"))]),
+        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("DarkWood")),
     ])
 
 
@@ -97,7 +107,8 @@ def drawer(name, w, h, d, handle="bar"):
         box("SideR", [w / 2 - t, 0, 0], [w / 2, h * 0.75, front - 0.012], INSIDE, col=True),
         box("Back", [-w / 2 + t, 0, 0], [w / 2 - t, h * 0.75, t], INSIDE, col=True),
     ]
-    hy = h * 0.62
+    # Above the lock that a drawer may carry low on its front.
+    hy = h * 0.82
     if handle == "bar":
         hw = min(0.16, w * 0.35)
         kids += [
@@ -216,7 +227,7 @@ def door(name, w, h, d, right, knob_y, panel=True, glass=False):
     hl = min(0.12, h * 0.2)
     kids.append(cyl("Handle", [s * (w - 0.03), knob_y, d - 0.006], 0.012, hl, BRASS))
     kids.append(box("HandlePosts", [s * (w - 0.03) - 0.004, knob_y - hl / 2 + 0.01, t],
-                    [s * (w - 0.03) + 0.004, knob_y + hl / 2 - 0.01, d - 0.01], BRASS))
+                    [s * (w - 0.03) + 0.004, knob_y + hl / 2 - 0.01, d - 0.004], BRASS))
     return thing(name, kids)
 
 
@@ -267,7 +278,7 @@ def chest():
         box("SideR", [0.36, 0, 0.03], [W / 2, 0.42, 0.42], C, col=True),
         box("BandL", [-0.29, 0.0, 0.445], [-0.25, 0.42, D], BRASS),
         box("BandR", [0.25, 0.0, 0.445], [0.29, 0.42, D], BRASS),
-        box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D], mat("DarkWood")),
+        box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D - 0.001], mat("DarkWood")),
         shadow(W + 0.04, D + 0.04),
     ]
     return thing("Chest", kids)
@@ -276,7 +287,7 @@ def chest():
 def chest_lid():
     W, H, D = 0.78, 0.08, 0.45
     return thing("ChestLid", [
-        box("Lid", [-W / 2, 0, 0], [W / 2, 0.06, D], C, col=True),
+        box("Lid", [-W / 2, 0, 0], [W / 2, 0.06, D - 0.005], C, col=True),
         box("Crown", [-W / 2 + 0.02, 0.06, 0.02], [W / 2 - 0.02, 0.072, D - 0.02], C),
         box("BandL", [-0.29, 0.06, 0], [-0.25, H, D], BRASS),
         box("BandR", [0.25, 0.06, 0], [0.29, H, D], BRASS),
@@ -379,11 +390,11 @@ def waste_bin():
         ang = 45 * i
         r = math.radians(ang)
         cx, cz = (a - 0.004) * math.sin(r), (a - 0.004) * math.cos(r)
+        # Colliders on the staves only: what lies inside stays touchable.
         kids.append(node("Stave%d" % i, [cx, 0.17, 0.14 + cz], [0, ang, 0], [side, 0.34, 0.008],
-                         [renderer("box", C)]))
+                         [renderer("box", C), collider()]))
     kids += [
         cyl("Bottom", [0, 0.01, 0.14], 0.26, 0.02, C),
-        node("Hit", [0, 0.17, 0.14], components=[collider(size=[0.28, 0.34, 0.28])]),
         cyl("Inside", [0, 0.021, 0.14], 0.24, 0.002, mat("Iron")),
         shadow(0.3, 0.3, 0, 0.14),
     ]

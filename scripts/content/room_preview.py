@@ -82,6 +82,11 @@ def build(rec, parent_rec=None, world=None):
         obj["rotation"] = rec["Rot"]
     if "Scl" in rec:
         obj["scale"] = rec["Scl"]
+    if os.environ.get("OPEN") and "Open" in k:
+        # Everything open, as after every lock has been solved.
+        o = k["Open"]
+        obj["position"] = [a + b for a, b in zip(obj["position"], o.get("Pos", [0, 0, 0]))]
+        obj["rotation"] = [a + b for a, b in zip(obj.get("rotation", [0, 0, 0]), o.get("Rot", [0, 0, 0]))]
     colour = rec.get("Color") or (parent_rec or {}).get("Color")
     if colour:
         recolour(obj, colour)
@@ -97,6 +102,10 @@ def build(rec, parent_rec=None, world=None):
             for c in img.get("components", []):
                 if c.get("type") == "Image":
                     c["color"] = COLOURS[rec["CodeColor"][0]]
+    if rec.get("Slot"):
+        # The mark lock puts its slot template under every slot anchor.
+        for anchor in named(obj, "_button"):
+            anchor.setdefault("children", []).append(load(rec["Slot"]))
     kids = obj.setdefault("children", [])
     lifted = []
     for member in ("Parts", "Entrys", "Locks"):

@@ -1,6 +1,6 @@
 #include "ui/screens/ViewController.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "ui/screens/ViewControllerManager.h"
 
 namespace Kesto::UI {
