@@ -194,6 +194,14 @@ void EventSystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& results) co
     }
 }
 
+void EventSystem::BeginFrame() {
+    for (auto& [id, s] : pointers_) {
+        s.lastFrameDelta = s.movedThisFrame ? s.data.position - s.frameStart : Vector2(0, 0);
+        s.frameStart = s.data.position;
+        s.movedThisFrame = false;
+    }
+}
+
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     for (const auto& [id, s] : pointers_) {
         if ((pointerId == -2 || id == pointerId) && s.currentHit &&
@@ -413,9 +421,11 @@ void EventSystem::Process(const InputEvent& e) {
             }
             PointerState& s = pointers_[id];
             s.data.pointerId = id;
-            s.data.delta = e.position - s.data.position;
             s.data.position = e.position;
             s.data.scrollDelta = {0, 0};
+            s.frameStart = e.position;
+            s.movedThisFrame = false;
+            s.lastFrameDelta = {0, 0};
             UpdateHit(s);
             s.pressed = true;
             Press(s);
@@ -430,9 +440,11 @@ void EventSystem::Process(const InputEvent& e) {
                 it = pointers_.emplace(id, PointerState{}).first;
                 it->second.data.pointerId = id;
                 it->second.data.position = e.position;
+                it->second.frameStart = e.position;
             }
             PointerState& s = it->second;
-            s.data.delta = e.position - s.data.position;
+            s.data.delta = e.position - s.frameStart;
+            s.movedThisFrame = true;
             s.data.position = e.position;
             UpdateHit(s);
             HandleEnterExit(s, s.currentHit.get());
@@ -448,13 +460,14 @@ void EventSystem::Process(const InputEvent& e) {
             }
             PointerState& s = it->second;
             if (e.position != s.data.position) {
-                s.data.delta = e.position - s.data.position;
+                s.data.delta = e.position - s.frameStart;
+                s.movedThisFrame = true;
                 s.data.position = e.position;
                 UpdateHit(s);
                 HandleEnterExit(s, s.currentHit.get());
                 Drag(s);
             } else {
-                s.data.delta = {0, 0};
+                s.data.delta = s.movedThisFrame ? e.position - s.frameStart : s.lastFrameDelta;
                 UpdateHit(s);
             }
             Release(s);

@@ -176,6 +176,10 @@ class PhysicsRaycaster : public Behaviour {
 //   handles both drag and click still clicks). Otherwise, after a drag, Drop
 //   goes to the nearest drop handler under the release. Then EndDrag goes to
 //   the drag object.
+// - `delta` is the movement since the previous frame, summed over that
+//   frame's motion events (the engine hands over one move per pointer and
+//   frame, the last). A release in a frame without motion keeps the last
+//   frame's movement, so a flick has a speed; a frame held still resets it.
 // - Enter/Exit follow the object under the pointer (exit for objects left,
 //   enter for objects entered, up to their common ancestor); a touch
 //   released exits everything. A mouse keeps hovering after release.
@@ -212,10 +216,17 @@ class EventSystem : public Behaviour {
         Ref<GameObject> enter, press, rawPress, drag, pressHit, currentHit;
         std::vector<Ref<GameObject>> hovered;
         bool pressed = false;
+        // Where the pointer was when this frame's input began, whether it
+        // moved since, and how far it moved in the frame before.
+        Vector2 frameStart{0, 0};
+        bool movedThisFrame = false;
+        Vector2 lastFrameDelta{0, 0};
         void Sync();
     };
     // Cancels the pointers of dispatchers switched off since the last call.
     static void RunPendingCancels();
+    // Starts a frame's input: deltas count from here.
+    void BeginFrame();
     void CancelAll();
     void HandleEnterExit(PointerState& s, GameObject* newTarget);
     void UpdateHit(PointerState& s);
@@ -272,6 +283,7 @@ bool Execute(GameObject* go, F&& fn) {
     if (go == nullptr) {
         return false;
     }
+    detail::StartPending(*go);
     std::vector<Ref<Component>> targets;
     for (const auto& c : go->components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());

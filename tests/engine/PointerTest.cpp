@@ -169,6 +169,51 @@ TEST_F(PointerTest, DragOnAnotherHandlerCancelsTheClick) {
                                       "List:drag", "List:end", "List:exit"));
 }
 
+TEST_F(PointerTest, DeltaIsTheFramesMovementAndAFlickKeepsIt) {
+    GameObject* box = Box("Box");
+    Handler* h = box->AddComponent<Handler>();
+    std::vector<Vector2> deltas;
+    auto move = [&](std::initializer_list<Vector2> points) {
+        for (Vector2 p : points) {
+            InputEvent e;
+            e.type = InputEvent::Type::PointerMove;
+            e.position = p;
+            e.pointerId = 0;
+            engine.InjectInput(e);
+        }
+        engine.Tick();
+        deltas.push_back(h->last.delta);
+    };
+    pointer.Press({400, 300});
+    // Three motion events in one frame: one drag with their sum.
+    move({{402, 300}, {404, 300}, {412, 302}});
+    EXPECT_THAT(g_events, ElementsAre("Box:down", "Box:begin", "Box:drag"));
+    move({{415, 300}, {418, 300}});
+    EXPECT_THAT(deltas, ElementsAre(Vector2(12, 2), Vector2(6, -2)));
+    // Released in the next frame where it was: the last frame's movement stays.
+    pointer.Release({418, 300});
+    EXPECT_EQ(h->last.delta, Vector2(6, -2));
+    EXPECT_THAT(g_events, ElementsAre("Box:down", "Box:begin", "Box:drag", "Box:drag", "Box:up",
+                                      "Box:click", "Box:end", "Box:exit"));
+
+    // Held still for a frame before the release: no speed left.
+    pointer.Press({400, 300});
+    move({{415, 300}});
+    engine.Tick();
+    pointer.Release({415, 300});
+    EXPECT_EQ(h->last.delta, Vector2(0, 0));
+    // Moved and released in one frame: that frame's movement.
+    pointer.Press({400, 300});
+    move({{405, 300}});
+    InputEvent m;
+    m.type = InputEvent::Type::PointerMove;
+    m.position = {410, 300};
+    m.pointerId = 0;
+    engine.InjectInput(m);
+    pointer.Release({412, 300});
+    EXPECT_EQ(h->last.delta, Vector2(7, 0));
+}
+
 TEST_F(PointerTest, DropGoesToTheHandlerUnderTheRelease) {
     GameObject* from = Panel("From", canvas, 0, 0, 100, 100);
     from->AddComponent<Handler>();
@@ -286,6 +331,27 @@ TEST_F(PointerTest, ButtonsClickWhenInteractableAndScrollViewsFollowDrags) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
     scroll->SetVerticalNormalizedPosition(0.25f);
     EXPECT_NEAR(crt->anchoredPosition().y, 300, 1e-3f);
+}
+
+TEST_F(PointerTest, StartRunsBeforeTheFirstPointerEventOfItsObject) {
+    class Starter : public Handler {
+      protected:
+        void Start() override { g_events.push_back(name() + ":start"); }
+    };
+    class Sibling : public Behaviour {
+      protected:
+        void Start() override { g_events.push_back(name() + ":sibling start"); }
+    };
+    // Made just before the frame whose input reaches it, as a screen made by
+    // a tap would be.
+    GameObject* box = Box("Box");
+    box->AddComponent<Starter>();
+    box->AddComponent<Sibling>();
+    pointer.Press({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Box:start", "Box:sibling start", "Box:down"));
+    g_events.clear();
+    pointer.Release({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Box:up", "Box:click", "Box:exit"));
 }
 
 TEST_F(PointerTest, KeysAndTouchesReachInput) {
