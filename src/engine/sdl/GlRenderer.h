@@ -72,6 +72,8 @@ struct UiDrawCommand {
     uint32_t indexCount = 0;
     bool clip = false;
     std::array<int, 4> clipRect{0, 0, 0, 0};
+    // Adds to what is there (glows, particles) instead of covering it.
+    bool additive = false;
 };
 
 // OpenGL 3.3 core drawing of lit primitive meshes and of UI triangles, into a

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "WidgetTestSupport.h"
 #include "ui/screens/RootViewControllerManager.h"
 #include "ui/widgets/DrawerMenu.h"
-#include "WidgetTestSupport.h"
 
 namespace Kesto::UI::Testing {
 namespace {

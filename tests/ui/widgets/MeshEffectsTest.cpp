@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "WidgetTestSupport.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/MeshEffects.h"
 #include "ui/widgets/TweenUvPattern.h"
-#include "WidgetTestSupport.h"
 
 namespace Kesto::UI::Testing {
 namespace {
@@ -268,9 +268,11 @@ TEST_F(MeshEffectsTest, DepthAdjusterKeepsApparentSizeUnderAPerspectiveCamera) {
         bool onWorldCanvas;
         float scale;
     };
-    for (const Case& c : std::vector<Case>{{false, true, 1.5f}, {true, true, 1}, {false, false, 1}}) {
+    for (const Case& c :
+         std::vector<Case>{{false, true, 1.5f}, {true, true, 1}, {false, false, 1}}) {
         camera->orthographic = c.orthographic;
-        engine::GameObject* item = Element("Item", {10, 10}, {0, 0}, c.onWorldCanvas ? world : nullptr);
+        engine::GameObject* item =
+            Element("Item", {10, 10}, {0, 0}, c.onWorldCanvas ? world : nullptr);
         item->transform().SetLocalPosition({0, 0, 50});
         auto* adjuster = item->AddComponent<RectTransformDepthAdjuster>();
         Frames(1);

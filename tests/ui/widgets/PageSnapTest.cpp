@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ui/widgets/ScrollRectPageSnap.h"
 #include "WidgetTestSupport.h"
+#include "ui/widgets/ScrollRectPageSnap.h"
 
 namespace Kesto::UI::Testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "WidgetTestSupport.h"
 #include "ui/widgets/TouchParticles.h"
 #include "ui/widgets/UiParticles.h"
-#include "WidgetTestSupport.h"
 
 namespace Kesto::UI::Testing {
 namespace {
@@ -161,9 +161,9 @@ struct SpriteCase {
 
 TEST_F(ParticlesTest, SpriteIndexStepsFromStartToEnd) {
     const std::vector<SpriteCase> cases = {
-        {0, 7, 0, 0},      {0, 7, 0.124f, 0}, {0, 7, 0.125f, 1}, {0, 7, 0.5f, 4},
-        {0, 7, 0.99f, 7},  {0, 7, 1, 7},      {5, 6, 0, 5},      {5, 6, 0.5f, 6},
-        {5, 6, 1, 6},      {3, 1, 0.5f, 3},   {2, 2, 1, 2},
+        {0, 7, 0, 0},     {0, 7, 0.124f, 0}, {0, 7, 0.125f, 1}, {0, 7, 0.5f, 4},
+        {0, 7, 0.99f, 7}, {0, 7, 1, 7},      {5, 6, 0, 5},      {5, 6, 0.5f, 6},
+        {5, 6, 1, 6},     {3, 1, 0.5f, 3},   {2, 2, 1, 2},
     };
     for (const SpriteCase& c : cases) {
         uGuiParticleBase::prim p;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/widgets/TextHyphenation.h"
 #include "WidgetTestSupport.h"
+#include "ui/widgets/TextHyphenation.h"
 
 namespace Kesto::UI::Testing {
 namespace {

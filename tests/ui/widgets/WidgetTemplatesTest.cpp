@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "WidgetTestSupport.h"
 #include "ui/widgets/DrawerMenu.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/MeshEffects.h"
@@ -10,7 +11,6 @@
 #include "ui/widgets/TouchParticles.h"
 #include "ui/widgets/TweenUvPattern.h"
 #include "ui/widgets/UiParticles.h"
-#include "WidgetTestSupport.h"
 
 namespace Kesto::UI::Testing {
 namespace {
@@ -77,14 +77,16 @@ TEST_F(WidgetTemplatesTest, EveryTypeReadsItsFields) {
               root->GetComponent<DrawerViewController>());
     EXPECT_EQ(panel.GetComponent<TweenUvPattern>()->col, 4);
     EXPECT_EQ(panel.GetComponent<TweenUvPattern>()->label, "Spin");
-    auto* system = root->transform().Find("Sparkle")->gameObject().GetComponent<uGuiParticleSystem>();
+    auto* system =
+        root->transform().Find("Sparkle")->gameObject().GetComponent<uGuiParticleSystem>();
     EXPECT_EQ(system->divide, 2);
     EXPECT_FLOAT_EQ(system->startVelocityMax.y, 10);
     EXPECT_EQ(system->endSprite, 3);
     EXPECT_FALSE(system->raycastTarget);
     EXPECT_FLOAT_EQ(
         root->transform().Find("Sparkle")->gameObject().GetComponent<TweenParticle>()->to, 40);
-    EXPECT_EQ(root->transform().Find("Touch")->gameObject().GetComponent<TouchParticle>()->endId, 3);
+    EXPECT_EQ(root->transform().Find("Touch")->gameObject().GetComponent<TouchParticle>()->endId,
+              3);
     EXPECT_NE(root->transform().Find("Ring")->gameObject().GetComponent<TouchParticleRing>(),
               nullptr);
     EXPECT_NE(root->transform().Find("Catch")->gameObject().GetComponent<ForceRaycaster>(),
