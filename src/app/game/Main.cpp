@@ -13,6 +13,7 @@
 
 #include "app/game/LaunchOptions.h"
 #include "app/game/Showroom.h"
+#include "app/game/WidgetGallery.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
@@ -62,6 +63,7 @@ int Run(const LaunchOptions& o) {
     eo.language = o.language;
     engine::Engine engine(eo, backend.backend());
     RegisterShowroom();
+    RegisterWidgetGallery();
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
 

@@ -96,6 +96,25 @@ TEST_F(WidgetTemplatesTest, EveryTypeReadsItsFields) {
     EXPECT_EQ(label->gameObject().GetComponent<engine::Text>()->text, "あいうえお\nかき");
 }
 
+TEST_F(WidgetTemplatesTest, StretchedChildrenFillAParentWithACornerPivot) {
+    // A page view's content hangs from its top edge; its pages stretch over it.
+    engine::GameObject* view = Build(R"({
+      "name": "View", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [600, 300]},
+      "children": [{"name": "Content",
+                    "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                             "sizeDelta": [1200, 0]},
+                    "children": [{"name": "Card", "rect": {"anchorMin": [0, 0],
+                                                           "anchorMax": [1, 1],
+                                                           "sizeDelta": [0, 0]}}]}]
+    })");
+    engine::Vector3 v[4], c[4];
+    view->rectTransform()->GetWorldCorners(v);
+    view->transform().Find("Content/Card")->gameObject().rectTransform()->GetWorldCorners(c);
+    EXPECT_EQ(c[0], v[0]);
+    EXPECT_FLOAT_EQ(c[2].x, v[0].x + 1200);
+    EXPECT_FLOAT_EQ(c[2].y, v[2].y);
+}
+
 TEST_F(WidgetTemplatesTest, BadFieldsNameTheFile) {
     const char* bad[] = {
         R"({"name": "A", "components": [{"type": "uGuiParticleSystem", "divide": 0}]})",
