@@ -4,16 +4,14 @@
 // one), with each way of smoothing edges.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "VirtualDisplay.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -205,35 +203,10 @@ BENCHMARK(BM_RoomFrame)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 
-// The figures are for the software renderer in a virtual display, whatever
-// the machine has; the program re-runs itself that way.
-void EnsureVirtualDisplay(int argc, char** argv) {
-    if (std::getenv("KESTO_BENCH_IN_XVFB")) {
-        return;
-    }
-    setenv("KESTO_BENCH_IN_XVFB", "1", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    std::vector<char*> args;
-    std::string xvfb = "xvfb-run";
-    std::string autoNumber = "-a";
-    std::string serverFlag = "-s";
-    std::string server = "-screen 0 1280x1400x24";
-    args.push_back(xvfb.data());
-    args.push_back(autoNumber.data());
-    args.push_back(serverFlag.data());
-    args.push_back(server.data());
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-    }
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::fprintf(stderr, "bench: xvfb-run is not available; using the current display\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    EnsureVirtualDisplay(argc, argv);
+    engine::sdl::EnsureVirtualDisplay(argc, argv);
     engine::Log::SetQuiet(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
