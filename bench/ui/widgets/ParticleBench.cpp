@@ -7,13 +7,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "ParticleField.h"
 #include "engine/All.h"
 #include "ui/widgets/UiParticles.h"
 
 namespace {
 
-using engine::Color;
-using engine::Random;
 
 constexpr int kParticles = 2000;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -41,14 +40,7 @@ SteppedParticles* MakeLayer(int count) {
     go->rectTransform()->SetSizeDelta({720, 1280});
     auto* layer = go->AddComponent<SteppedParticles>();
     layer->divide = 4;
-    Random::InitState(1);
-    for (int i = 0; i < count; ++i) {
-        layer->AddParticle(1e6f, 0,
-                           {Random::Range(-360.0f, 360.0f), Random::Range(-640.0f, 640.0f)},
-                           {Random::Range(-20.0f, 20.0f), Random::Range(10.0f, 60.0f)}, 0,
-                           Random::Range(30.0f, 60.0f), Color{1, 0.8f, 0.4f, 1}, 0, {0, 0}, 360,
-                           150, Color{0.4f, 0.6f, 1, 0}, 7);
-    }
+    FillParticleField(*layer, count, 1);
     return layer;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../engine/sdl/VirtualDisplay.h"
+#include "ParticleField.h"
 #include "engine/All.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
@@ -21,7 +22,6 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
-using engine::Random;
 using engine::Vector2;
 
 constexpr int kParticles = 2000;
@@ -66,14 +66,7 @@ Kesto::UI::uGuiParticleBase* BuildParticles(GameObject* canvas) {
     layer->texture = engine::Resources::Load<engine::Texture>("Textures/Sparkles");
     layer->material = engine::Resources::Load<engine::Material>("Materials/UIAdditive");
     layer->divide = 4;
-    Random::InitState(3);
-    for (int i = 0; i < kParticles; ++i) {
-        layer->AddParticle(1e6f, 0,
-                           {Random::Range(-360.0f, 360.0f), Random::Range(-640.0f, 640.0f)},
-                           {Random::Range(-20.0f, 20.0f), Random::Range(10.0f, 60.0f)}, 0,
-                           Random::Range(30.0f, 60.0f), Color{1, 0.8f, 0.4f, 1}, 0, {0, 0}, 360,
-                           150, Color{0.4f, 0.6f, 1, 0}, 7);
-    }
+    FillParticleField(*layer, kParticles, 3);
     return layer;
 }
 
