@@ -13,7 +13,6 @@
 
 namespace {
 
-
 constexpr int kParticles = 2000;
 constexpr float kFrame = 1.0f / 60.0f;
 
