@@ -27,6 +27,8 @@ struct ScreenInfo {
     int height = 720;
     // Dots per inch; 0 when the display does not say.
     float dpi = 96;
+    // Whether the machine has a touch screen.
+    bool touch = false;
 };
 
 class IDisplay {

@@ -813,6 +813,9 @@ bool Input::GetKeyDown(KeyCode k) {
 bool Input::GetKeyUp(KeyCode k) {
     return Engine::current().input_->up.count(k) > 0;
 }
+bool Input::touchSupported() {
+    return Engine::current().backend().display->screen().touch;
+}
 bool Input::multiTouchEnabled() {
     return Engine::current().input_->multiTouch;
 }

@@ -295,6 +295,8 @@ class Input {
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    // Whether the device has a touch screen.
+    static bool touchSupported();
     // Whether touch input is read as several pointers at once.
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);

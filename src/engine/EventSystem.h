@@ -159,10 +159,14 @@ class PhysicsRaycaster : public Behaviour {
 // EventSystem on an active object; disabling it switches pointer input off.
 //
 // Rules:
-// - A ray cast under the pointer hits UI graphics first (raycast targets of
-//   every canvas, the top-most first), then 3D colliders through every
-//   camera with a PhysicsRaycaster (higher camera depth first), or through
-//   the main camera when there is none. The first result is the hit.
+// - A ray cast under the pointer hits overlay canvases first (top-most
+//   canvas first, then the graphic drawn last). Below them the graphics of
+//   camera-space and world-space canvases and the 3D colliders (through
+//   every camera with a PhysicsRaycaster, or the main camera when there is
+//   none) are merged: higher camera depth first, then nearest to the
+//   camera first; a canvas ranks at its nearest hit, and its graphics keep
+//   their drawing order. Graphics with raycastTarget off are never hit.
+//   The first result is the hit.
 // - Press: Down goes to the nearest IPointerDownHandler at or above the hit;
 //   the press object is that one, or else the nearest click handler. The
 //   nearest IDragHandler becomes the drag object (InitializePotentialDrag).
@@ -193,7 +197,7 @@ class EventSystem : public Behaviour {
 
     static EventSystem* current();
 
-    // UI then 3D hits under a screen point, in dispatch order.
+    // Every hit under a screen point, in dispatch order (see above).
     void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) const;
     // Whether a pointer (any, when -2) is over a UI graphic.
     bool IsPointerOverGameObject(int pointerId = -2) const;

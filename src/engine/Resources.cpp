@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Audio.h"
+#include "engine/ColorAsset.h"
 #include "engine/Engine.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
@@ -118,6 +119,13 @@ void RegisterBuiltins(TypeMap& types) {
     types[typeid(TextAsset)] = {"text", {".json", ".txt"}, [](ResourceLoadContext& ctx) {
                                     return std::make_shared<TextAsset>(ctx.text);
                                 }};
+    types[typeid(ColorAsset)] = {"color", {".json"}, [](ResourceLoadContext& ctx) {
+                                     JsonNode c = Member(ctx.json, "color");
+                                     if (!c) {
+                                         throw ResourceError("a colour needs a \"color\"");
+                                     }
+                                     return std::make_shared<ColorAsset>(ReadColor(c, "\"color\""));
+                                 }};
     types[typeid(Material)] = {"material", {".json"}, [](ResourceLoadContext& ctx) {
                                    auto m = std::make_shared<Material>();
                                    const JsonNode& j = ctx.json;

@@ -22,6 +22,7 @@
 //   TextAsset  .json, .txt    the file's text, unparsed ("Data/masterJson")
 //   Template   .json          an object tree (engine/Template.h)
 //   Material   .json          {"color": [r,g,b,a], "shader": "...", "colors": {...}}
+//   ColorAsset .json          {"color": [r,g,b,a] or "#RRGGBB"}, shared by reference
 //   AudioClip  .json          {"length": s, ...} a description the backend
 //                             synthesises; .wav and .ogg files are taken as is
 //   Font       .json          {"faces": [...], ...}; .ttf, .otf files as is
@@ -29,9 +30,9 @@
 //   Sprite     .json, .png    {"texture": path, "rect": [...]}, or a whole image
 //
 // A JSON file may say what it is with a top-level "kind" member ("template",
-// "material", "audio", "font", "texture", "sprite"); loading it as another
-// type is then refused. Loaded resources are cached per path and type and
-// shared; UnloadUnusedAssets drops those nobody else holds. A missing
+// "material", "color", "audio", "font", "texture", "sprite"); loading it as
+// another type is then refused. Loaded resources are cached per path and
+// type and shared; UnloadUnusedAssets drops those nobody else holds. A missing
 // resource yields null quietly: callers log the miss in their own words. A
 // malformed one logs an error naming the path (and the file and line) and
 // yields null.

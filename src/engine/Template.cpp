@@ -12,6 +12,7 @@
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "engine/Rendering.h"
+#include "engine/Scrollbar.h"
 #include "engine/TextUtil.h"
 #include "engine/Widgets.h"
 #include "json/JsonPath.h"
@@ -961,8 +962,20 @@ void RegisterBuiltinComponents() {
         readSelectable(b, f);
         f.Click("onClick", b.onClick);
     });
+    R::Register<Scrollbar>("Scrollbar", [readSelectable](Scrollbar& s, FieldReader& f) {
+        readSelectable(s, f);
+        f.ComponentRef<RectTransform>("handleRect", [&s](RectTransform* r) { s.handleRect = r; });
+        s.direction = f.EnumValue<Scrollbar::Direction>(
+            "direction", {"leftToRight", "rightToLeft", "bottomToTop", "topToBottom"}, s.direction);
+        s.SetSize(f.Float("size", s.size()));
+        s.SetValueWithoutNotify(f.Float("value", s.value()));
+    });
     R::Register<ScrollRect>("ScrollRect", [](ScrollRect& s, FieldReader& f) {
         f.ComponentRef<RectTransform>("content", [&s](RectTransform* r) { s.content = r; });
+        f.ComponentRef<Scrollbar>("horizontalScrollbar",
+                                  [&s](Scrollbar* b) { s.horizontalScrollbar = b; });
+        f.ComponentRef<Scrollbar>("verticalScrollbar",
+                                  [&s](Scrollbar* b) { s.verticalScrollbar = b; });
         f.ComponentRef<RectTransform>("viewport", [&s](RectTransform* r) { s.viewport = r; });
         s.horizontal = f.Bool("horizontal", s.horizontal);
         s.vertical = f.Bool("vertical", s.vertical);

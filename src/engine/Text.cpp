@@ -129,10 +129,6 @@ LayoutResult DoLayout(const Text& t, const std::vector<Run>& runs, int baseSize,
         }
         return w;
     };
-    auto breakable = [](char32_t before, char32_t after) {
-        return IsSpace(before) || FixedMetricsFonts::IsWide(before) ||
-               FixedMetricsFonts::IsWide(after);
-    };
     for (const Run& r : runs) {
         if (r.ch == U'\n') {
             res.lines.emplace_back();
@@ -150,21 +146,23 @@ LayoutResult DoLayout(const Text& t, const std::vector<Run>& runs, int baseSize,
                 res.lines.emplace_back();
                 continue;
             }
-            if (breakable(line->glyphs.back().run.ch, r.ch)) {
+            // Lines break at spaces only (Japanese line breaking is left to
+            // a component that sees the text unwrapped).
+            if (IsSpace(line->glyphs.back().run.ch)) {
                 line->width = trimmedWidth(*line);
                 res.lines.emplace_back();
             } else {
-                // Move the unfinished word to the next line when there is a
-                // place to break before it; else break inside the word.
+                // Move the unfinished word to the next line when a space
+                // comes before it; a word wider than the line overflows.
                 int k = -1;
                 for (int i = static_cast<int>(line->glyphs.size()) - 2; i >= 0; --i) {
-                    if (breakable(line->glyphs[i].run.ch, line->glyphs[i + 1].run.ch)) {
+                    if (IsSpace(line->glyphs[i].run.ch)) {
                         k = i;
                         break;
                     }
                 }
-                Line next;
                 if (k >= 0) {
+                    Line next;
                     for (size_t i = static_cast<size_t>(k) + 1; i < line->glyphs.size(); ++i) {
                         Placed p = line->glyphs[i];
                         p.x = next.width;
@@ -177,8 +175,8 @@ LayoutResult DoLayout(const Text& t, const std::vector<Run>& runs, int baseSize,
                         line->width += p.g.advance;
                     }
                     line->width = trimmedWidth(*line);
+                    res.lines.push_back(std::move(next));
                 }
-                res.lines.push_back(std::move(next));
             }
             line = &res.lines.back();
         }

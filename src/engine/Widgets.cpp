@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
+#include "engine/Scrollbar.h"
 
 namespace engine {
 
@@ -223,7 +224,60 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     SetContentPosition(content->anchoredPosition() + delta);
 }
 
+void ScrollRect::Unlink(BarLink& link) {
+    if (Scrollbar* old = link.bar.get()) {
+        old->onValueChanged.RemoveListener(link.listener);
+    }
+    link = BarLink{};
+}
+
+void ScrollRect::UpdateScrollbars() {
+    const Ref<Scrollbar>* fields[2] = {&horizontalScrollbar, &verticalScrollbar};
+    for (int axis = 0; axis < 2; ++axis) {
+        BarLink& link = bars_[axis];
+        Scrollbar* bar = fields[axis]->get();
+        if (link.bar.get() != bar) {
+            Unlink(link);
+            if (bar != nullptr) {
+                link.bar = bar;
+                Ref<ScrollRect> self(this);
+                link.listener = bar->onValueChanged.AddListener([self, axis](float v) {
+                    ScrollRect* view = self.get();
+                    if (view == nullptr || view->showingOnBars_) {
+                        return;
+                    }
+                    view->StopMovement();
+                    Vector2 p = view->normalizedPosition();
+                    p[axis] = v;
+                    view->SetNormalizedPosition(p);
+                });
+            }
+        }
+        if (bar == nullptr || content == nullptr || ViewRect() == nullptr) {
+            continue;
+        }
+        Rect view, cb;
+        Bounds(view, cb);
+        const float contentSize = cb.size()[axis];
+        showingOnBars_ = true;
+        bar->SetSize(contentSize > view.size()[axis] ? view.size()[axis] / contentSize : 1.0f);
+        bar->SetValueWithoutNotify(normalizedPosition()[axis]);
+        showingOnBars_ = false;
+    }
+}
+
+void ScrollRect::OnDestroy() {
+    for (BarLink& link : bars_) {
+        Unlink(link);
+    }
+}
+
 void ScrollRect::LateUpdate() {
+    Glide();
+    UpdateScrollbars();
+}
+
+void ScrollRect::Glide() {
     if (content == nullptr) {
         return;
     }

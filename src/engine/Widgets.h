@@ -8,6 +8,7 @@
 namespace engine {
 
 class RectTransform;
+class Scrollbar;
 
 // Base of interactive UI elements: an interactable flag and a colour tint on
 // a target graphic for the normal, highlighted, pressed and disabled states.
@@ -85,6 +86,10 @@ class ScrollRect : public Behaviour,
     float scrollSensitivity = 1;
     Vector2 velocity{0, 0};
     Event<Vector2> onValueChanged;
+    // Bars that show the position and size of the view and scroll it when
+    // dragged.
+    Ref<Scrollbar> horizontalScrollbar;
+    Ref<Scrollbar> verticalScrollbar;
 
     Vector2 normalizedPosition() const;
     void SetNormalizedPosition(Vector2 p);
@@ -104,9 +109,20 @@ class ScrollRect : public Behaviour,
   protected:
     void LateUpdate() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
+    struct BarLink {
+        Ref<Scrollbar> bar;
+        Event<float>::ListenerId listener = 0;
+    };
     RectTransform* ViewRect() const;
+    // Keeps a drag's speed, or coasts with it after the drag.
+    void Glide();
+    // Follows the bar fields: listens to the bars set, stops listening to
+    // bars taken away; then shows the view's position and size on them.
+    void UpdateScrollbars();
+    void Unlink(BarLink& link);
     // Content and view bounds in the view's local space.
     void Bounds(Rect& view, Rect& contentBounds) const;
     Vector2 ClampOffset(Vector2 delta) const;
@@ -116,6 +132,8 @@ class ScrollRect : public Behaviour,
     Vector2 pointerStart_{0, 0};
     Vector2 contentStart_{0, 0};
     Vector2 prevPosition_{0, 0};
+    BarLink bars_[2];
+    bool showingOnBars_ = false;
 };
 
 }  // namespace engine

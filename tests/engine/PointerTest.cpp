@@ -122,6 +122,70 @@ TEST_F(PointerTest, UiIsHitBeforeTheSceneBehindIt) {
     EXPECT_EQ(h->last.pointerPressRaycast.gameObject, box);
 }
 
+// A graphic filling the whole of a new canvas's rectangle.
+GameObject* Filler(const std::string& name, Transform* canvas) {
+    GameObject* go = GameObject::CreateUI(name, canvas);
+    go->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    go->rectTransform()->SetSizeDelta({0, 0});
+    go->AddComponent<Image>();
+    return go;
+}
+
+TEST_F(PointerTest, CameraAndWorldUiMergeWithTheSceneByDistance) {
+    camera->gameObject().AddComponent<PhysicsRaycaster>();
+    // A camera-space canvas 5 in front of the camera (at z -5), like the
+    // slot bar, with an item mesh in front of it and furniture behind it.
+    GameObject* slotCanvas = GameObject::CreateUI("SlotCanvas");
+    Canvas* sc = slotCanvas->AddComponent<Canvas>();
+    sc->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+    sc->worldCamera = camera;
+    sc->planeDistance = 5;
+    Filler("Slot", &slotCanvas->transform())->AddComponent<Handler>();
+    Box("Furniture", {0, 0, 0})->AddComponent<Handler>();
+    GameObject* item = Box("Item", {0, 0, -8});
+    item->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+    item->AddComponent<Handler>();
+    engine.Tick();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Item:down", "Item:up", "Item:click", "Item:exit"));
+    g_events.clear();
+    pointer.Tap({100, 100});  // beside the item: the slot, not the furniture behind
+    EXPECT_THAT(g_events, ElementsAre("Slot:down", "Slot:up", "Slot:click", "Slot:exit"));
+
+    // An overlay lies over all of it.
+    g_events.clear();
+    Panel("Overlay", canvas, 0, 0, 200, 200)->AddComponent<Handler>();
+    pointer.Tap({100, 100});
+    EXPECT_THAT(g_events,
+                ElementsAre("Overlay:down", "Overlay:up", "Overlay:click", "Overlay:exit"));
+}
+
+TEST_F(PointerTest, LabelsWithoutRaycastTargetLetTheTapReachTheButtonBehind) {
+    camera->gameObject().AddComponent<PhysicsRaycaster>();
+    GameObject* button = Box("Button");
+    button->AddComponent<Handler>();
+    // A world-space label just in front of the button's face (z -0.5).
+    GameObject* label = GameObject::CreateUI("Label");
+    label->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    label->rectTransform()->SetSizeDelta({1, 1});
+    label->transform().SetPosition({0, 0, -0.6f});
+    GameObject* digit = Filler("Digit", &label->transform());
+    digit->AddComponent<Handler>();
+    engine.Tick();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Digit:down", "Digit:up", "Digit:click", "Digit:exit"));
+    g_events.clear();
+    digit->GetComponent<Image>()->raycastTarget = false;
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Button:down", "Button:up", "Button:click", "Button:exit"));
+    // Moved behind the button, the label is hidden by it even when it is a target.
+    g_events.clear();
+    digit->GetComponent<Image>()->raycastTarget = true;
+    label->transform().SetPosition({0, 0, 0.6f});
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Button:down", "Button:up", "Button:click", "Button:exit"));
+}
+
 TEST_F(PointerTest, EventsGoToTheNearestHandlerAtOrAboveTheHit) {
     GameObject* parent = Box("Parent");
     parent->AddComponent<Handler>();
@@ -352,6 +416,64 @@ TEST_F(PointerTest, StartRunsBeforeTheFirstPointerEventOfItsObject) {
     g_events.clear();
     pointer.Release({400, 300});
     EXPECT_THAT(g_events, ElementsAre("Box:up", "Box:click", "Box:exit"));
+}
+
+TEST_F(PointerTest, ScrollbarShowsAndMovesItsScrollView) {
+    // A 200 x 200 view over 200 x 800 content, with a bar 20 x 200 beside it.
+    GameObject* view = Panel("View", canvas, 300, 0, 200, 200);
+    ScrollRect* scroll = view->AddComponent<ScrollRect>();
+    scroll->inertia = false;
+    scroll->horizontal = false;
+    GameObject* content = GameObject::CreateUI("Content", &view->transform());
+    RectTransform* crt = content->rectTransform();
+    crt->SetAnchors({0, 1}, {1, 1});
+    crt->SetPivot({0, 1});
+    crt->SetSizeDelta({0, 800});
+    scroll->content = crt;
+    GameObject* area = Panel("Bar", canvas, 500, 0, 20, 200);
+    GameObject* handle = GameObject::CreateUI("Handle", &area->transform());
+    handle->rectTransform()->SetSizeDelta({0, 0});
+    handle->AddComponent<Image>();
+    Scrollbar* bar = area->AddComponent<Scrollbar>();
+    bar->handleRect = handle->rectTransform();
+    bar->direction = Scrollbar::Direction::BottomToTop;
+    scroll->verticalScrollbar = bar;
+    engine.Tick();
+    // A quarter of the content shows, from the top.
+    EXPECT_NEAR(bar->size(), 0.25f, 1e-5f);
+    EXPECT_NEAR(bar->value(), 1, 1e-5f);
+    EXPECT_NEAR(handle->rectTransform()->anchorMin().y, 0.75f, 1e-5f);
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    engine.Tick();
+    EXPECT_NEAR(bar->value(), 0.5f, 1e-5f);
+
+    // Dragging the handle (at 75..125 now) from its middle to the bottom
+    // scrolls the view to the end.
+    pointer.Press({510, 100});
+    pointer.Move({510, 60});
+    pointer.Move({510, 10});
+    pointer.Release({510, 10});
+    EXPECT_NEAR(bar->value(), 0, 1e-5f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
+    // Pressing the bar above the handle jumps there.
+    pointer.Tap({510, 175});
+    EXPECT_NEAR(bar->value(), 1, 1e-5f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f);
+    // Content no larger than the view: a full bar.
+    crt->SetSizeDelta({0, 100});
+    engine.Tick();
+    EXPECT_NEAR(bar->size(), 1, 1e-5f);
+}
+
+TEST(InputTest, TouchSupportIsTheScreens) {
+    {
+        Engine plain;
+        EXPECT_FALSE(Input::touchSupported());
+    }
+    EngineOptions o;
+    o.headlessScreen.touch = true;
+    Engine touch(o);
+    EXPECT_TRUE(Input::touchSupported());
 }
 
 TEST_F(PointerTest, KeysAndTouchesReachInput) {

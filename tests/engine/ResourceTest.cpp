@@ -170,6 +170,22 @@ TEST_F(ResourceTest, ReferencesIntoTheSceneAreFoundByPathAndTag) {
                     "M.json:2: reference \"tag:Nobody\" of field \"target\" leads to no object"));
 }
 
+TEST_F(ResourceTest, ColourAssetsAreSharedByReference) {
+    auto slot = Resources::Load<ColorAsset>("Colors/SlotEmpty");
+    ASSERT_TRUE(slot);
+    EXPECT_NEAR(slot->color.r, 0.2f, 1e-6f);
+    EXPECT_NEAR(slot->color.a, 128.0f / 255.0f, 1e-6f);
+    slot->color = {1, 0, 0, 1};
+    // Whoever loads the path holds the same asset and sees the change.
+    EXPECT_EQ(Resources::Load<ColorAsset>("Colors/SlotEmpty"), slot);
+    EXPECT_EQ(Resources::Load<ColorAsset>("Colors/SlotEmpty")->color, Color(1, 0, 0, 1));
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<ColorAsset>("Colors/Broken"));
+    EXPECT_TRUE(log.Contains("\"color\" must have 3 or 4 channels"));
+    EXPECT_FALSE(Resources::Load<ColorAsset>("Materials/RedMaterial"));
+    EXPECT_TRUE(log.Contains("it is a material, not a color"));
+}
+
 TEST_F(ResourceTest, FieldNamingAMissingResourceLeavesItOut) {
     auto t = Template::FromText(R"({"components": [
         {"type": "MeshRenderer", "materials": ["Materials/RedMaterial", "Materials/Nope"]},

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/All.h"
 
 using namespace engine;
@@ -284,22 +286,49 @@ TEST_F(UiTest, TextMeasuresWithFixedMetrics) {
     text->text = "<x>";
     EXPECT_EQ(text->PlainText(), "<x>");
 
-    // Wrapping at the rectangle width, words kept whole; one line is 20 high.
-    text->text = "aaaa bbbb cccc";  // 10 per word, space 10 (at 20: 0.5 x 20 = 10 per char)
+    // Wrapping at spaces and line feeds only; one line is 20 high.
     rt->SetSizeDelta({100, 100});
-    EXPECT_FLOAT_EQ(text->preferredHeight(), 40);  // "aaaa bbbb" is 90 wide, "cccc" wraps
-    text->text = "日本語の文章";                   // 6 x 20 = 120: wraps anywhere
-    EXPECT_FLOAT_EQ(text->preferredHeight(), 40);
+    struct Case {
+        const char* text;
+        std::vector<float> lineWidths;
+    };
+    const Case cases[] = {
+        // 10 per char: "aaaa bbbb" is 90 wide, "cccc" wraps.
+        {"aaaa bbbb cccc", {90, 40}},
+        // A word wider than the label overflows on a line of its own.
+        {"aa abcdefghijklmn bb", {20, 140, 20}},
+        {"abcdefghijklmn", {140}},
+        {"ab\ncd", {20, 20}},
+        // Japanese is left whole for the line-breaking component (6 x 20 = 120).
+        {"日本語の文章", {120}},
+    };
+    for (const Case& c : cases) {
+        text->text = c.text;
+        std::map<float, std::pair<float, float>> extent;  // line top -> left, right
+        for (const auto& g : text->Layout()) {
+            auto [it, added] = extent.try_emplace(-g.quad.yMax(), g.quad.xMin(), g.quad.xMax());
+            it->second.first = std::min(it->second.first, g.quad.xMin());
+            it->second.second = std::max(it->second.second, g.quad.xMax());
+        }
+        std::vector<float> widths;
+        for (const auto& [top, e] : extent) {
+            widths.push_back(e.second - e.first);
+        }
+        EXPECT_EQ(widths, c.lineWidths) << c.text;
+        EXPECT_FLOAT_EQ(text->preferredHeight(), 20.0f * static_cast<float>(c.lineWidths.size()))
+            << c.text;
+    }
     // Vertical truncation drops lines that do not fit; quads per visible char.
+    text->text = "aaaa bbbb cccc";
     rt->SetSizeDelta({100, 30});
     std::vector<UIVertex> mesh;
     text->BuildMesh(mesh);
-    EXPECT_EQ(mesh.size(), 5u * 6u);
+    EXPECT_EQ(mesh.size(), 8u * 6u);
     // Best fit shrinks the size until the text fits.
     text->resizeTextForBestFit = true;
     text->resizeTextMinSize = 5;
     text->resizeTextMaxSize = 40;
-    EXPECT_EQ(text->LayoutFontSize(), 16);  // 6 x 16 = 96 fits one line of 30
+    EXPECT_EQ(text->LayoutFontSize(), 15);  // two lines of 15 in 30
 }
 
 TEST_F(UiTest, TextAlignment) {

@@ -53,6 +53,7 @@ ScreenInfo WindowDisplay::screen() {
     // Densities scale with the drawable, so a high-DPI drawable reports more.
     const float dpi = window_.Dpi();
     info.dpi = dpi > 0 ? dpi * window_.PixelScale() : 0;
+    info.touch = SDL_GetNumTouchDevices() > 0;
     return info;
 }
 
