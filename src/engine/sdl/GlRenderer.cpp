@@ -719,6 +719,12 @@ void GlRenderer::DrawUiCommands(std::span<const UiDrawCommand> commands, size_t 
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        if (c.additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
         glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : whiteTexture_);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        Offset(c.firstIndex * sizeof(uint32_t)));
@@ -767,46 +773,7 @@ void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> ve
     UploadUi(vertices, indices);
     glUseProgram(uiProgram_);
     glUniformMatrix4fv(uUiTransform_, 1, GL_FALSE, glm::value_ptr(transform));
-<<<<<<< HEAD
-    glUniform1i(uUiTexture_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()),
-                 indices.data(), GL_STREAM_DRAW);
-    for (const UiDrawCommand& c : commands) {
-        if (c.indexCount == 0 || c.firstIndex + c.indexCount > indices.size()) {
-            continue;
-        }
-        if (c.clip) {
-            if (c.clipRect[2] <= 0 || c.clipRect[3] <= 0) {
-                continue;
-            }
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.clipRect[0], c.clipRect[1], c.clipRect[2], c.clipRect[3]);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        if (c.additive) {
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        } else {
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-        }
-        glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : whiteTexture_);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                       Offset(c.firstIndex * sizeof(uint32_t)));
-        ++drawCalls_;
-    }
-    glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-=======
     DrawUiCommands(commands, indices.size(), nullptr);
->>>>>>> platform
     glViewport(0, 0, width_, height_);
 }
 
