@@ -4,6 +4,7 @@
 
 #include "engine/All.h"
 #include "ui/screens/ScreenComponents.h"
+#include "ui/tween/Tween.h"
 #include "ui/tween/TweenTemplates.h"
 #include "ui/widgets/ScrollRectPageSnap.h"
 #include "ui/widgets/WidgetTemplates.h"
@@ -20,6 +21,9 @@ void WidgetGalleryScript::Update() {
         if (auto* s = snap.get()) {
             s->SetHPage(turnToPage);
         }
+    }
+    if (frames_ == burstAtFrame) {
+        Kesto::UI::Tween::TargetPlayLabel(burst, "Burst", true, false);
     }
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
         engine::Log::Info("WidgetGallery: back key");
@@ -60,6 +64,8 @@ void RegisterWidgetGallery() {
                 f.Object("dots", [&g](engine::GameObject* go) { g.dots = go; });
                 g.turnToPage = f.Int("turnToPage", g.turnToPage);
                 g.turnAtFrame = f.Int("turnAtFrame", g.turnAtFrame);
+                f.Object("burst", [&g](engine::GameObject* go) { g.burst = go; });
+                g.burstAtFrame = f.Int("burstAtFrame", g.burstAtFrame);
             });
         return true;
     }();

@@ -27,6 +27,9 @@ class WidgetGalleryScript : public engine::Behaviour {
     engine::GameObject* dots = nullptr;
     int turnToPage = 2;
     int turnAtFrame = 12;
+    // Plays its "Burst" label (a sparkle burst, as for a gem found).
+    engine::GameObject* burst = nullptr;
+    int burstAtFrame = 50;
 
   protected:
     void Start() override;

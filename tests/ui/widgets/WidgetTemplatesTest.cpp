@@ -115,6 +115,27 @@ TEST_F(WidgetTemplatesTest, StretchedChildrenFillAParentWithACornerPivot) {
     EXPECT_FLOAT_EQ(c[2].y, v[2].y);
 }
 
+TEST_F(WidgetTemplatesTest, TheGameContentEffectsLoadAndBurst) {
+    Open(KESTO_ASSETS_DIR);
+    ASSERT_NE(engine::Instantiate(
+                  engine::Resources::Load<engine::Template>("Prefabs/Effects/TouchEffects")),
+              nullptr);
+    engine::GameObject* burst = engine::Instantiate(
+        engine::Resources::Load<engine::Template>("Prefabs/Effects/SparkleBurst"),
+        &canvas->transform());
+    ASSERT_NE(burst, nullptr);
+    auto* system = burst->GetComponent<uGuiParticleSystem>();
+    ASSERT_NE(system->mainTexture(), nullptr);
+    Frames(30);
+    EXPECT_TRUE(system->particles().empty()) << "quiet until its label plays";
+    Tween::TargetPlayLabel(burst, "Burst", true, false);
+    Frames(20);
+    EXPECT_GT(system->particles().size(), 20u);
+    Frames(90);
+    EXPECT_EQ(system->emissionRate, 0);
+    EXPECT_TRUE(system->particles().empty()) << "a burst dies out";
+}
+
 TEST_F(WidgetTemplatesTest, BadFieldsNameTheFile) {
     const char* bad[] = {
         R"({"name": "A", "components": [{"type": "uGuiParticleSystem", "divide": 0}]})",

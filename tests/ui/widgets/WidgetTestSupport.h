@@ -22,8 +22,14 @@ class WidgetTest : public ::testing::Test {
         RegisterTweenTemplateTypes();
         RegisterScreenComponents();
         RegisterWidgetTemplateTypes();
+        Open(KESTO_SOURCE_DIR "/tests/ui/widgets/fixtures");
+    }
+
+    // A fresh engine reading resources from `assets`.
+    void Open(const std::string& assets) {
+        engine.reset();
         engine::EngineOptions o;
-        o.assetsRoot = KESTO_SOURCE_DIR "/tests/ui/widgets/fixtures";
+        o.assetsRoot = assets;
         o.settingsFile = ::testing::TempDir() + "widgets-settings.json";
         o.headlessScreen = {800, 600, 96};
         engine = std::make_unique<engine::Engine>(o);
