@@ -6,12 +6,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Rendering.h"
-#include "engine/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Graphic.h"
+#include "engine/scene/Rendering.h"
 #include "engine/sdl/FontAtlas.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/TexturePainter.h"
@@ -40,10 +40,6 @@ MeshShape ShapeOf(PrimitiveMesh mesh) {
 
 glm::vec4 ToVec(const Color& c) {
     return {c.r, c.g, c.b, c.a};
-}
-
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
 }
 
 std::array<int, 4> PixelViewport(const Camera& camera) {
@@ -318,7 +314,7 @@ void GlSceneRenderer::Render(Engine& engine) {
             const Material* material = mesh->material();
             d.color = material ? ToVec(material->color()) : kNoMaterial;
             if (material) {
-                d.unlit = StartsWith(material->shader, "Unlit");
+                d.unlit = material->shader.starts_with("Unlit");
             }
             draws_.push_back(d);
         }

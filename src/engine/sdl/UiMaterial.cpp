@@ -1,7 +1,7 @@
 #include "engine/sdl/UiMaterial.h"
 
-#include "engine/Graphic.h"
-#include "engine/Rendering.h"
+#include "engine/gui/Graphic.h"
+#include "engine/scene/Rendering.h"
 
 namespace engine::sdl {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 class Graphic;
