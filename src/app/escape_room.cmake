@@ -4,7 +4,8 @@ if(TARGET kesto_engine_sdl)
     ${CMAKE_CURRENT_LIST_DIR}/game/GameLaunch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game/LaunchOptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game/RoomViewer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/game/Showroom.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/game/Showroom.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/game/WidgetGallery.cpp)
   target_include_directories(kesto_app_game PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(kesto_app_game PUBLIC kesto_menus kesto_widgets kesto_game kesto_room
                         kesto_engine)

@@ -8,6 +8,7 @@
 #include "services/ServiceComponents.h"
 #include "ui/screens/ScreenComponents.h"
 #include "ui/tween/TweenTemplates.h"
+#include "ui/widgets/WidgetTemplates.h"
 
 void GameScript::Register() {
     using engine::FieldReader;
@@ -74,6 +75,7 @@ void RegisterGameComponents() {
         // What the game's templates are made of, in start-up order.
         Kesto::UI::RegisterTweenTemplateTypes();
         Kesto::UI::RegisterScreenComponents();
+        Kesto::UI::RegisterWidgetTemplateTypes();
         RegisterRoomTypes();
         RegisterServiceComponents();
         GameScript::Register();

@@ -50,4 +50,16 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   set_tests_properties(escape_room.smoke.script_presses_button_and_back PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy"
     TIMEOUT 300 RESOURCE_LOCK xvfb)
+
+  # The widget gallery under a dragged finger: the scene loads, its page view
+  # turns, the particles draw, nothing logs an error.
+  set(gallery_run ${xvfb} $<TARGET_FILE:escape-room> --scene Scenes/WidgetGallery --frames 70
+      --script "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/gallery.script"
+      --screenshot "${shots}/gallery.png")
+  add_test(NAME escape_room.smoke.widget_gallery
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${gallery_run}" "-DEXPECT=wrote .*gallery.png"
+            "-DFORBID=\\[error\\]|is not used|not found"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
+  set_tests_properties(escape_room.smoke.widget_gallery PROPERTIES
+    ENVIRONMENT "${smoke_env}" TIMEOUT 300 RESOURCE_LOCK xvfb)
 endif()

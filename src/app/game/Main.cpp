@@ -15,6 +15,7 @@
 #include "app/game/LaunchOptions.h"
 #include "app/game/RoomViewer.h"
 #include "app/game/Showroom.h"
+#include "app/game/WidgetGallery.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
@@ -73,6 +74,7 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     Kesto::UI::RegisterTweenTemplateTypes();
     RegisterShowroom();
     RegisterRoomTypes();
+    RegisterWidgetGallery();
     RegisterGameTypes();
     PrepareGame(g);
     ShowroomScript::launchLevel = o.level;

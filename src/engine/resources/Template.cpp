@@ -702,6 +702,11 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
             } else {
                 rt->SetAnchoredPosition(Vec2Of(p));
             }
+        } else if (!obj.get("position")) {
+            // Turning the transform into a rectangle kept its local position,
+            // which under a parent whose pivot is off centre is not at the
+            // anchors; an unplaced rectangle sits on its anchors.
+            rt->SetAnchoredPosition({0, 0});
         }
     }
     if (JsonNode n = obj.get("active"))

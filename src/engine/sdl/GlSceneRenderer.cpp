@@ -15,6 +15,7 @@
 #include "engine/sdl/FontAtlas.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/TexturePainter.h"
+#include "engine/sdl/UiMaterial.h"
 
 namespace engine::sdl {
 namespace {
@@ -209,12 +210,16 @@ void GlSceneRenderer::AppendUi(const std::vector<UIDrawCommand>& commands) {
         if (c.vertices.empty()) {
             continue;
         }
+        const UiMaterialLook look = c.graphic ? LookOf(*c.graphic) : UiMaterialLook{};
         uint32_t texture = 0;
         if (c.texture) {
             texture = TextureFor(c.texture);
         } else if (c.fontTexture != 0) {
             texture = AtlasTexture(c.fontTexture);
+        } else if (look.texture) {
+            texture = TextureFor(look.texture);
         }
+        const glm::vec4 tint(look.tint.r, look.tint.g, look.tint.b, look.tint.a);
         std::array<int, 4> clip{0, 0, 0, 0};
         if (c.clipped) {
             const int x0 = static_cast<int>(std::floor(c.clipRect.x));
@@ -229,18 +234,18 @@ void GlSceneRenderer::AppendUi(const std::vector<UIDrawCommand>& commands) {
         for (size_t i = 0; i < count; ++i) {
             const UIVertex& v = c.vertices[i];
             uiIndices_.push_back(static_cast<uint32_t>(uiVertices_.size()));
-            uiVertices_.push_back(
-                UiVertex{v.position, v.uv0,
-                         glm::vec4(v.color.r, v.color.g, v.color.b, v.color.a) * (1.0f / 255.0f)});
+            uiVertices_.push_back(UiVertex{
+                v.position, v.uv0,
+                glm::vec4(v.color.r, v.color.g, v.color.b, v.color.a) * (1.0f / 255.0f) * tint});
         }
         // Runs of one texture and clip merge into one draw, within a canvas.
         UiDrawCommand* last = uiCommands_.size() > firstCommand ? &uiCommands_.back() : nullptr;
         if (last && last->texture == texture && last->clip == c.clipped &&
-            (!c.clipped || last->clipRect == clip)) {
+            (!c.clipped || last->clipRect == clip) && last->additive == look.additive) {
             last->indexCount += static_cast<uint32_t>(count);
         } else {
-            uiCommands_.push_back(
-                UiDrawCommand{texture, first, static_cast<uint32_t>(count), c.clipped, clip});
+            uiCommands_.push_back(UiDrawCommand{texture, first, static_cast<uint32_t>(count),
+                                                c.clipped, clip, look.additive});
         }
     }
 }

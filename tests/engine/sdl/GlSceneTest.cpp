@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -17,12 +18,27 @@
 #include "engine/scene/Rendering.h"
 #include "engine/sdl/GlSceneRenderer.h"
 #include "engine/sdl/SdlBackend.h"
+#include "json/JsonReader.h"
 
 namespace engine::sdl {
 namespace {
 
 struct Rgb {
     int r, g, b;
+};
+
+// A quad over its rectangle, red on the left edge and blue on the right.
+class TwoToneGraphic : public Graphic {
+  protected:
+    void OnPopulateMesh(std::vector<UIVertex>& stream) const override {
+        const Rect r = rectTransform()->rect();
+        AddQuad(stream, r, Rect{0, 0, 1, 1}, Color32{255, 0, 0, 255});
+        for (UIVertex& v : stream) {
+            if (v.position.x > r.center().x) {
+                v.color = Color32{0, 0, 255, 255};
+            }
+        }
+    }
 };
 
 class GlSceneTest : public testing::Test {
@@ -199,6 +215,63 @@ TEST_F(GlSceneTest, CanvasesDrawOverTheSceneWithMasksAlphaGroupsAndText) {
     }
     EXPECT_GT(ink, 100);   // glyphs, not an empty box
     EXPECT_LT(ink, 2400);  // nor a filled one
+}
+
+TEST_F(GlSceneTest, UiMaterialsVertexColoursAndTextureCoordinatesAreDrawn) {
+    Open(400, 100);
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    canvas->AddComponent<Canvas>();
+    // A quarter of the screen from the left: column 0..3.
+    auto cell = [&](int column) {
+        return AddUi("Cell", &canvas->transform(), {column * 0.25f, 0},
+                     {column * 0.25f + 0.25f, 1});
+    };
+    auto painted = [](const char* description) {
+        auto t = std::make_shared<Texture>();
+        t->description = Kesto::Util::ParseJson(description);
+        t->width = t->height = 16;
+        return t;
+    };
+    // Mid grey under everything.
+    AddUi("Back", &canvas->transform(), {0, 0}, {1, 1})->AddComponent<Image>()->color = {0.5f, 0.5f,
+                                                                                         0.5f, 1};
+
+    // 0: an additive material adds its red to the grey.
+    auto glow = std::make_shared<Material>("Glow");
+    glow->shader = "UI/Additive";
+    auto* additive = cell(0)->AddComponent<Graphic>();
+    additive->material = glow;
+    additive->color = {0.25f, 0, 0, 1};
+    // 1: the material's texture and colour: a blue texture tinted half.
+    auto tinted = std::make_shared<Material>("Tinted", Color{0.5f, 0.5f, 0.5f, 1});
+    tinted->shader = "UI/Default";
+    tinted->mainTexture = painted(R"({"shape": "rect", "color": [0, 0, 1, 1]})");
+    cell(1)->AddComponent<Graphic>()->material = tinted;
+    // 2: vertex colours blend across the quad.
+    cell(2)->AddComponent<TwoToneGraphic>();
+    // 3: the lower half of a white-to-black gradient: only dark greys.
+    auto* raw = cell(3)->AddComponent<RawImage>();
+    raw->texture = painted(R"({"shape": "rect", "gradient": [[1, 1, 1, 1], [0, 0, 0, 1]]})");
+    raw->uvRect = Rect{0, 0, 1, 0.5f};
+    Frame();
+
+    const Rgb added = At(50, 50);
+    EXPECT_NEAR(added.r, 128 + 64, 3);
+    EXPECT_NEAR(added.g, 128, 3);
+    const Rgb blue = At(150, 50);
+    EXPECT_NEAR(blue.b, 128, 3);
+    EXPECT_LT(blue.r, 3);
+    const Rgb left = At(205, 50);
+    const Rgb middle = At(250, 50);
+    const Rgb right = At(295, 50);
+    EXPECT_GT(left.r, 200);
+    EXPECT_GT(right.b, 200);
+    EXPECT_NEAR(middle.r, 128, 12);
+    EXPECT_NEAR(middle.b, 128, 12);
+    for (int y = 2; y < 98; y += 8) {
+        EXPECT_LT(At(350, y).r, 140) << "row " << y;
+    }
+    EXPECT_LT(At(350, 95).r + 30, At(350, 5).r) << "still a gradient";
 }
 
 void GlSceneTest::DepthTestedCanvases(Antialiasing antialiasing) {
