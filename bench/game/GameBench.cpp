@@ -14,7 +14,7 @@
 #include "engine/All.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
-#include "game/LevelLoadingScreen.h"
+#include "game/LoadingViewController.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 
@@ -38,7 +38,7 @@ struct Game {
         game = GameScript::Instance;
         game->gameLevel = level;
         game->genRoomSeed = seed;
-        game->bootScreen = "Scenes/Game/Loading";
+        game->bootScreen = "Menu/LoadingMenu";
     }
     ~Game() {
         e.reset();
@@ -51,7 +51,7 @@ struct Game {
         int frames = 0;
         for (; frames < 100000; ++frames) {
             e->Tick(1.0f / 60.0f);
-            auto* loading = engine::FindObjectOfType<LevelLoadingScreen>();
+            auto* loading = engine::FindObjectOfType<LoadingViewController>();
             if (loading && loading->ready()) {
                 break;
             }

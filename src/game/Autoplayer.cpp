@@ -8,7 +8,7 @@
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
 #include "game/ItemMotion.h"
-#include "game/LevelLoadingScreen.h"
+#include "game/LoadingViewController.h"
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
@@ -349,7 +349,7 @@ void Autoplayer::Finish(bool escaped, const std::string& why) {
 
 void Autoplayer::Decide() {
     GameScript* g = GameScript::Instance;
-    if (auto* loading = engine::FindObjectOfType<LevelLoadingScreen>()) {
+    if (auto* loading = engine::FindObjectOfType<LoadingViewController>()) {
         if (loading->ready() && loading->startButton) {
             TapUI(&loading->startButton->gameObject());
         }

@@ -2,7 +2,7 @@
 
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
-#include "game/LevelLoadingScreen.h"
+#include "game/LoadingViewController.h"
 #include "json/JsonPath.h"
 #include "room/RoomScript.h"
 #include "services/ServiceComponents.h"
@@ -39,23 +39,7 @@ void GameScript::Register() {
         f.Object("gemEffect", [&g](GameObject* go) { g.gemEffect = go; });
         rect("hintPos", g.hintPos);
         rect("timePos", g.timePos);
-        if (f.Has("colorSet")) {
-            const auto node = f.Value("colorSet");
-            g.colorSet.clear();
-            if (node && node->isArray()) {
-                for (const auto& c : node->asArray()) {
-                    // Channels 0..1, as every colour of a template.
-                    float ch[4] = {1, 1, 1, 1};
-                    if (!c || !c->isArray() || c->asArray().size() < 3 || c->asArray().size() > 4) {
-                        f.Fail("colorSet entries are [r, g, b] or [r, g, b, a]");
-                    }
-                    for (size_t k = 0; k < c->asArray().size(); ++k) {
-                        ch[k] = Kesto::Util::JsonPath::objectToFloat(c->asArray()[k], 0);
-                    }
-                    g.colorSet.push_back({engine::Color{ch[0], ch[1], ch[2], ch[3]}});
-                }
-            }
-        }
+        g.colorSet = f.ResourceList<Kesto::UI::BindingColorScriptableObject>("colorSet");
         f.Objects("panels", [&g](std::vector<GameObject*> objects) {
             g.panels.clear();
             for (GameObject* go : objects) {
@@ -80,7 +64,7 @@ void RegisterGameComponents() {
         RegisterServiceComponents();
         GameScript::Register();
         GamePlayViewController::Register();
-        LevelLoadingScreen::Register();
+        LoadingViewController::Register();
         return true;
     }();
     (void)done;

@@ -6,8 +6,8 @@
 #include "game/Autoplayer.h"
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
+#include "game/LoadingViewController.h"
 #include "menus/EndViewControllers.h"
-#include "menus/LoadingViewController.h"
 #include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
 #include "services/AdCard.h"
@@ -165,7 +165,8 @@ void MenuAutoplayer::Step() {
                 const bool ok = image != nullptr && icon->gameObject().activeInHierarchy() &&
                                 shown < grid->gemImage.size() &&
                                 image->sprite == grid->gemImage[shown];
-                Finish(ok, playLine_ + (ok ? "; the level grid shows " : "; the grid does not show ") +
+                Finish(ok, playLine_ +
+                               (ok ? "; the level grid shows " : "; the grid does not show ") +
                                std::to_string(stars_) + " stars on level " + std::to_string(level));
             }
             return;

@@ -201,7 +201,7 @@ TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     };
     game->OnItem(0);
     EXPECT_EQ(game->useItem, 0);
-    EXPECT_EQ(colour(0), game->colorSet[2].color);
+    EXPECT_EQ(colour(0), game->ColorAt(2));
     EXPECT_EQ(game->GetUseItem(), a);
     game->OnItem(0);
     EXPECT_EQ(game->focusItem, 0);
@@ -216,9 +216,9 @@ TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     EXPECT_EQ(game->focusItem, -1);
     game->OnItem(5);  // an empty slot clears the selection
     EXPECT_EQ(game->useItem, -1);
-    EXPECT_EQ(colour(5), game->colorSet[0].color);
-    EXPECT_GT(game->colorSet[0].color.a, 0.5f);  // the scene's colours, not a default
-    EXPECT_FALSE(game->OnBack());                // room level
+    EXPECT_EQ(colour(5), game->ColorAt(0));
+    EXPECT_GT(game->ColorAt(0).a, 0.5f);  // the scene's colours, not a default
+    EXPECT_FALSE(game->OnBack());         // room level
     EXPECT_THAT(engine_->headless().audio.names(), ::testing::Contains("Change"));
 }
 

@@ -9,14 +9,11 @@
 #include "game/Autoplayer.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
-#include "game/LevelLoadingScreen.h"
-#include "menus/LoadingViewController.h"
+#include "game/LoadingViewController.h"
 #include "menus/MenuAutoplayer.h"
 #include "menus/MenuComponents.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
-#include "ui/widgets/Bindings.h"
-#include "ui/widgets/WidgetTemplates.h"
 
 #ifndef KESTO_ASSETS_DIR
 #define KESTO_ASSETS_DIR "assets"
@@ -96,8 +93,6 @@ std::string GameUsage() {
 
 void RegisterGameTypes() {
     RegisterGameComponents();
-    Kesto::UI::RegisterWidgetTemplateTypes();
-    Kesto::UI::RegisterBindingTemplateTypes();
     RegisterMenuComponents();
 }
 
@@ -135,14 +130,14 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
     game->debugBoot = g.debugBoot;
     game->loadRoomPath = g.room;
     game->debugThing = g.thing;
-    const bool direct = (o.level.has_value() || g.autoplay || !g.room.empty() || !g.thing.empty()) &&
-                        !g.fromTitle;
+    const bool direct =
+        (o.level.has_value() || g.autoplay || !g.room.empty() || !g.thing.empty()) && !g.fromTitle;
     if (!g.debugBoot && (direct || !hasTitle)) {
         // A room from the command line, or no menus: straight to its loading.
         if (!g.room.empty() || !g.thing.empty()) {
             game->debugBoot = true;
         } else {
-            game->bootScreen = hasTitle ? "Menu/LoadingMenu" : "Scenes/Game/Loading";
+            game->bootScreen = "Menu/LoadingMenu";
         }
     }
     if (!g.bootScreen.empty()) {

@@ -18,9 +18,6 @@ class LoadingViewController : public Kesto::UI::TweenViewController {
     float startDelay = 1.0f;
     bool loading = false;
 
-    // Automated runs start the level by themselves once it is ready.
-    static inline bool autoStart = false;
-
     void OnStart();
     bool OnBack() override;
     bool ready() const { return ready_; }

@@ -5,7 +5,7 @@
 
 #include "engine/All.h"
 
-// What the menu screens share: the language choice of their texts, the
+// What the game's screens share: the language choice of their texts, the
 // input guard of screen-changing buttons and the link opener.
 
 // The Japanese text on a Japanese device, the English one otherwise.

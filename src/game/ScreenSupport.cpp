@@ -1,4 +1,4 @@
-#include "menus/MenuSupport.h"
+#include "game/ScreenSupport.h"
 
 #include "game/GameScript.h"
 #include "ui/screens/ViewControllerManager.h"

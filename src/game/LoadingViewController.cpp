@@ -1,7 +1,7 @@
-#include "menus/LoadingViewController.h"
+#include "game/LoadingViewController.h"
 
 #include "game/GameScript.h"
-#include "menus/MenuSupport.h"
+#include "game/ScreenSupport.h"
 #include "services/AudioScript.h"
 #include "ui/screens/ViewControllerManager.h"
 
@@ -40,9 +40,6 @@ void LoadingViewController::Update() {
         return;
     }
     if (!loading) {
-        if (ready_ && autoStart) {
-            OnStart();
-        }
         return;
     }
     const float p = game->UpdateRoomAsync();
