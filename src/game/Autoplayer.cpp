@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
 #include "game/ItemMotion.h"
-#include "game/LevelLoadingScreen.h"
+#include "game/LoadingViewController.h"
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
@@ -46,7 +47,33 @@ int Mod8(int v) {
 
 // ---- input ----
 
+namespace {
+
+bool Tracing() {
+    static const bool on = std::getenv("KESTO_AUTOPLAY_TRACE") != nullptr;
+    return on;
+}
+
+}  // namespace
+
+void Autoplayer::Trace(const std::string& what) const {
+    if (Tracing()) {
+        std::fprintf(stderr, "autoplay[%d]: %s\n", engine::Time::frameCount(), what.c_str());
+    }
+}
+
 void Autoplayer::Tap(Vector2 p) {
+    if (Tracing()) {
+        GameObject* hit = nullptr;
+        if (engine::EventSystem* es = engine::EventSystem::current()) {
+            std::vector<engine::RaycastResult> hits;
+            es->RaycastAll(p, hits);
+            hit = hits.empty() ? nullptr : hits.front().gameObject;
+        }
+        Trace("tap " + std::to_string(static_cast<int>(p.x)) + "," +
+              std::to_string(static_cast<int>(p.y)) + " on " + (hit ? hit->name() : "nothing") +
+              " (" + stuckAt_ + ")");
+    }
     engine::InputEvent down;
     down.type = engine::InputEvent::Type::PointerDown;
     down.pointerId = 0;
@@ -60,6 +87,8 @@ void Autoplayer::Tap(Vector2 p) {
 }
 
 void Autoplayer::Drag(Vector2 from, Vector2 to, int steps) {
+    Trace("drag " + std::to_string(static_cast<int>(from.x)) + " -> " +
+          std::to_string(static_cast<int>(to.x)));
     engine::InputEvent e;
     e.pointerId = 0;
     e.type = engine::InputEvent::Type::PointerDown;
@@ -151,6 +180,11 @@ bool Autoplayer::VisiblePoint(GameObject& go, Vector2& out) const {
                 out = {sp.x, sp.y};
                 return true;
             }
+            if (o[0] == 0 && o[1] == 0 && o[2] == 0) {
+                Trace("  " + go.name() + ": centre " + std::to_string(int(sp.x)) + "," +
+                      std::to_string(int(sp.y)) + " shows " +
+                      (hits.empty() ? std::string("nothing") : hits.front().gameObject->name()));
+            }
         }
     }
     return false;
@@ -202,6 +236,10 @@ std::string Autoplayer::Signature() const {
 
 bool Autoplayer::Idle() const {
     if (!pending_.empty() || wait_ > 0) {
+        return false;
+    }
+    GameScript* g = GameScript::Instance;
+    if (g && g->fadeTime > 0) {
         return false;
     }
     if (OpenableScript::IsBussy() || FocusableScript::IsCameraMoving() ||
@@ -257,6 +295,18 @@ void Autoplayer::Update() {
         }
         return;
     }
+    // The room view also glides at room level: wait until it rests.
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const Vector3 p = cam->transform().position();
+        const Vector3 f = cam->transform().forward();
+        const bool moved = engine::Math::Distance(p, lastCamPos_) > 1e-3f ||
+                           engine::Math::Distance(f, lastCamDir_) > 1e-3f;
+        lastCamPos_ = p;
+        lastCamDir_ = f;
+        if (moved) {
+            return;
+        }
+    }
     framesWaiting_ = 0;
     const int before = taps_;
     const size_t queued = pending_.size();
@@ -292,12 +342,14 @@ void Autoplayer::Finish(bool escaped, const std::string& why) {
     if (onFinished) {
         onFinished(escaped ? 0 : 1);
     }
-    engine::Application::Quit();
+    if (quitWhenDone) {
+        engine::Application::Quit();
+    }
 }
 
 void Autoplayer::Decide() {
     GameScript* g = GameScript::Instance;
-    if (auto* loading = engine::FindObjectOfType<LevelLoadingScreen>()) {
+    if (auto* loading = engine::FindObjectOfType<LoadingViewController>()) {
         if (loading->ready() && loading->startButton) {
             TapUI(&loading->startButton->gameObject());
         }
@@ -311,6 +363,14 @@ void Autoplayer::Decide() {
     if (sig != lastSignature_) {
         lastSignature_ = sig;
         sinceChange_ = 0;
+    }
+    if (stuckAt_ != budgetFor_) {
+        budgetFor_ = stuckAt_;
+        budgetStart_ = taps_;
+    }
+    if (taps_ - budgetStart_ > 4 * stuckTaps) {
+        Finish(false, "going round in circles at " + stuckAt_);
+        return;
     }
     if (sinceChange_ > stuckTaps) {
         Finish(false, "stuck" + (stuckAt_.empty() ? "" : " at " + stuckAt_));
@@ -372,6 +432,9 @@ bool Autoplayer::Work(ThingScript* lock) {
     switch (ls->Type) {
         case LockScript::LockType::KeyItem: {
             GetableScript* key = HeldItem(ls->UnlockCode);
+            Trace("key item " + ls->UnlockCode + (key ? " held" : " not held") + ", use " +
+                  (g->GetUseItem() ? g->GetUseItem()->gameObject().name() : "none") +
+                  ", focus item " + std::to_string(g->focusItem));
             if (!key) {
                 return Fetch(ls->UnlockCode, 1);
             }
@@ -575,27 +638,84 @@ bool Autoplayer::TapThing(ThingScript* t, GameObject* part) {
         return false;
     }
     GameObject& target = part ? *part : t->gameObject();
+    // The focus targets from the thing outwards.
+    std::vector<FocusableScript*> chain;
+    for (engine::Transform* tr = &target.transform(); tr; tr = tr->parent()) {
+        if (auto* f = tr->gameObject().GetComponent<FocusableScript>()) {
+            chain.push_back(f);
+        }
+    }
     FocusableScript* current = FocusableScript::GetCurrent();
+    if (Tracing()) {
+        std::string names;
+        for (FocusableScript* f : chain) {
+            names += f->gameObject().name() + "<";
+        }
+        std::string path;
+        for (engine::Transform* tr = current ? &current->transform() : nullptr; tr;
+             tr = tr->parent()) {
+            path += tr->gameObject().name() + "/";
+        }
+        std::string tpath;
+        for (engine::Transform* tr = &target.transform(); tr; tr = tr->parent()) {
+            tpath += tr->gameObject().name() + "/";
+        }
+        Trace("target " + tpath + " chain " + names + " focus " + path);
+    }
     if (current && !FocusableScript::IsCrntChildOf(&target)) {
         // Another part of the room is in view: step back out first.
-        FocusableScript* back = FocusableScript::GetBackFocusable();
-        const bool insideParent = back && back->IsChildOf(&target);
-        if (!insideParent) {
-            return TapBack();
-        }
+        return TapBack();
     }
     if (TapObject(target)) {
         return true;
     }
-    // Not in sight. At room level, turn towards it; in a focus, step back.
-    if (current) {
-        return TapBack();
+    // Behind a closed door, drawer or lid: open the outermost one in sight.
+    std::vector<OpenableScript*> closed;
+    for (engine::Transform* tr = &target.transform(); tr; tr = tr->parent()) {
+        auto* o = tr->gameObject().GetComponent<OpenableScript>();
+        if (o && !o->IsOpen() && o->gameObject().activeInHierarchy()) {
+            closed.push_back(o);
+        }
     }
-    FocusableScript* root = t->GetRootFocusable();
-    if (root && TapObject(root->gameObject())) {
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+        if ((!current || FocusableScript::IsCrntChildOf(&(*it)->gameObject())) &&
+            TapObject((*it)->gameObject())) {
+            return true;
+        }
+    }
+    // Not to be seen from here: come closer one focus level at a time.
+    if (!current) {
+        if (!chain.empty() && TapObject(chain.back()->gameObject())) {
+            return true;
+        }
+        return Turn(target.transform().position());
+    }
+    // The focus target one level in from the current one.
+    FocusableScript* next = nullptr;
+    for (FocusableScript* f : chain) {
+        if (&f->gameObject() == &current->gameObject()) {
+            break;
+        }
+        next = f;
+    }
+    if (next && TapObject(next->gameObject())) {
         return true;
     }
-    return Turn(target.transform().position());
+    // Small things inside an open box or drawer are taken by touching
+    // towards them: try that once before stepping back.
+    if (blindTapped_ != &target) {
+        engine::Camera* cam = CameraFor(target);
+        const Vector3 sp =
+            cam ? cam->WorldToScreenPoint(target.transform().position()) : Vector3{-1, -1, -1};
+        if (sp.z > 0 && sp.x > 4 && sp.y > 4 && sp.x < engine::Screen::width() - 4 &&
+            sp.y < engine::Screen::height() - 4) {
+            blindTapped_ = &target;
+            Tap({sp.x, sp.y});
+            return true;
+        }
+    }
+    blindTapped_ = nullptr;
+    return TapBack();
 }
 
 bool Autoplayer::Turn(const Vector3& towards) {

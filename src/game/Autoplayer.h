@@ -21,6 +21,8 @@ class ThingScript;
 class Autoplayer : public engine::Behaviour {
   public:
     std::function<void(int code)> onFinished;
+    // Ends the run when the level is over; off when a caller goes on after it.
+    bool quitWhenDone = true;
     // Gives up after this many taps without a change of the game's state.
     int stuckTaps = 160;
     // Taps without a change before it asks for a hint.
@@ -29,12 +31,14 @@ class Autoplayer : public engine::Behaviour {
     int taps() const { return taps_; }
     int hints() const { return hints_; }
     const std::string& result() const { return result_; }
+    bool done() const { return done_; }
 
   protected:
     void Update() override;
 
   private:
     void Decide();
+    void Trace(const std::string& what) const;
     bool Idle() const;
     void Finish(bool escaped, const std::string& why);
 
@@ -69,8 +73,13 @@ class Autoplayer : public engine::Behaviour {
     int framesWaiting_ = 0;
     std::string lastSignature_;
     std::string stuckAt_;
+    std::string budgetFor_;
+    int budgetStart_ = 0;
+    engine::Vector3 lastCamPos_{0, 0, 0};
+    engine::Vector3 lastCamDir_{0, 0, 0};
     std::string result_;
     bool done_ = false;
     bool turnPending_ = false;
+    const engine::GameObject* blindTapped_ = nullptr;
     int turnFrom_ = 0;
 };

@@ -2,13 +2,13 @@
 
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
-#include "game/LevelLoadingScreen.h"
-#include "json/JsonAccess.h"
+#include "game/LoadingViewController.h"
 #include "json/JsonPath.h"
 #include "room/RoomScript.h"
 #include "services/ServiceComponents.h"
 #include "ui/screens/ScreenComponents.h"
 #include "ui/tween/TweenTemplates.h"
+#include "ui/widgets/WidgetTemplates.h"
 
 void GameScript::Register() {
     using engine::FieldReader;
@@ -39,23 +39,7 @@ void GameScript::Register() {
         f.Object("gemEffect", [&g](GameObject* go) { g.gemEffect = go; });
         rect("hintPos", g.hintPos);
         rect("timePos", g.timePos);
-        if (f.Has("colorSet")) {
-            const auto node = f.Value("colorSet");
-            g.colorSet.clear();
-            if (node && node->isArray()) {
-                // Channels 0..1, as every colour of a template.
-                for (const auto& c : node->asArray()) {
-                    engine::Color colour{1, 1, 1, 1};
-                    float* channels[] = {&colour.r, &colour.g, &colour.b, &colour.a};
-                    const size_t n = c && c->isArray() ? std::min<size_t>(c->asArray().size(), 4) : 0;
-                    for (size_t k = 0; k < n; ++k) {
-                        *channels[k] = static_cast<float>(
-                            Kesto::Util::NumberOf(c->asArray()[k]).value_or(*channels[k]));
-                    }
-                    g.colorSet.push_back({colour});
-                }
-            }
-        }
+        g.colorSet = f.ResourceList<Kesto::UI::BindingColorScriptableObject>("colorSet");
         f.Objects("panels", [&g](std::vector<GameObject*> objects) {
             g.panels.clear();
             for (GameObject* go : objects) {
@@ -75,11 +59,12 @@ void RegisterGameComponents() {
         // What the game's templates are made of, in start-up order.
         Kesto::UI::RegisterTweenTemplateTypes();
         Kesto::UI::RegisterScreenComponents();
+        Kesto::UI::RegisterWidgetTemplateTypes();
         RegisterRoomTypes();
         RegisterServiceComponents();
         GameScript::Register();
         GamePlayViewController::Register();
-        LevelLoadingScreen::Register();
+        LoadingViewController::Register();
         return true;
     }();
     (void)done;

@@ -10,6 +10,7 @@ void GameScript::OnFocusDrag(engine::PointerEventData& e) {
         return;
     }
     const engine::PointerEventData* ev = &e;
+    lastDrag_ = e;
     const float w = static_cast<float>(std::max(1, engine::Screen::width()));
     const engine::Vector2 v{ev->delta.x / w, ev->delta.y / w};
     if (itemBase) {
@@ -21,6 +22,19 @@ void GameScript::OnFocusDrag(engine::PointerEventData& e) {
                                                itemBase->transform().localRotation());
     }
     Dragging({v.x * 2, v.y * 2});
+}
+
+void GameScript::EndDanglingDrag() {
+    if (!isDragging) {
+        return;
+    }
+    // A drag released over nothing that takes drops (an open doorway, the
+    // sky) would leave the view half turned: end it as a drop here.
+    engine::EventSystem* es = engine::EventSystem::current();
+    const engine::PointerEventData* live = es ? es->GetPointerData(lastDrag_.pointerId) : nullptr;
+    if (!live || !live->dragging) {
+        Drop(&lastDrag_);
+    }
 }
 
 void GameScript::OnFocusDrop(engine::PointerEventData& ev) {

@@ -9,8 +9,25 @@
 using Kesto::UI::Tween;
 using Kesto::UI::ViewControllerManager;
 
+namespace {
+
+void SetLabel(engine::GameObject& root, const char* path, const std::string& text) {
+    if (engine::Transform* t = root.transform().Find(path)) {
+        if (auto* label = t->gameObject().GetComponent<engine::Text>()) {
+            label->text = text;
+        }
+    }
+}
+
+}  // namespace
+
 void GamePlayViewController::Start() {
     playing = true;
+    if (engine::Application::languageCode() == "ja") {
+        SetLabel(gameObject(), "Back/BackFace/Text", "もどる");
+        SetLabel(gameObject(), "Back/CloseFace/Text", "✕  とじる");
+        SetLabel(gameObject(), "Top/Hint/Label", "ヒント");
+    }
     GameScript* game = GameScript::Instance;
     if (!game) {
         return;

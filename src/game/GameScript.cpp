@@ -47,7 +47,8 @@ std::string GameScript::LoadClearState() {
 }
 
 engine::Color GameScript::ColorAt(size_t i) const {
-    return i < colorSet.size() ? colorSet[i].color : engine::Color{0.1f, 0.1f, 0.12f, 1};
+    return i < colorSet.size() && colorSet[i] ? colorSet[i]->color
+                                              : engine::Color{0.1f, 0.1f, 0.12f, 1};
 }
 
 void GameScript::Awake() {
@@ -142,6 +143,7 @@ void GameScript::Update() {
         return;
     }
     if (isPlaying()) {
+        EndDanglingDrag();
         if (RoomLink::OpenablesBusy()) {
             safeCloseTime += dt;
             if (safeCloseTime > 3) {

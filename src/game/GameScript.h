@@ -12,15 +12,11 @@
 #include "generator/ProgressRoutine.h"
 #include "json/JsonValue.h"
 #include "room/RoomGame.h"
+#include "ui/widgets/Bindings.h"
 
 class GetableScript;
 class HintTarget;
 class ThingScript;
-
-// A colour asset of the scene ("colorSet").
-struct BindingColorScriptableObject {
-    engine::Color color{1, 1, 1, 1};
-};
 
 // The game controller: level lifecycle and countdown, stars and the stored
 // clear record, the inventory and item views, the lock-key progression and
@@ -62,7 +58,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     engine::GameObject* gemEffect = nullptr;
     engine::RectTransform* hintPos = nullptr;
     engine::RectTransform* timePos = nullptr;
-    std::vector<BindingColorScriptableObject> colorSet;
+    // Shared colour assets: [0] empty slot, [1] filled slot, [2] selected slot
+    // and level, [3] background.
+    std::vector<std::shared_ptr<Kesto::UI::BindingColorScriptableObject>> colorSet;
     std::vector<engine::Image*> panels;
     engine::ScrollRect* itemFrameScroll = nullptr;
     // The scroll bar of the slot bar, hidden while everything fits.
@@ -101,6 +99,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     std::string clearState;
     // Room set-ups in a row that ended without a room (reset by a success).
     int setupFailures = 0;
+
+    // Colour `i` of colorSet, a dark default when the scene has none.
+    engine::Color ColorAt(size_t i) const;
 
     bool isPlaying() const { return !isExit && !isPause && !isTimeOver && !isDemo; }
     bool isTimeEnable() const { return gameLevel > 0; }
@@ -189,6 +190,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void OnDestroy() override;
 
   private:
+    void EndDanglingDrag();
+    // The last drag step, for ending a drag that no drop handler saw end.
+    engine::PointerEventData lastDrag_;
     GetableScript* FirstInSlot(int slot) const {
         return slot >= 0 && slot < FRAME_MAX && !items[static_cast<size_t>(slot)].empty()
                    ? items[static_cast<size_t>(slot)].front()
@@ -197,6 +201,5 @@ class GameScript : public engine::Behaviour, public RoomGame {
     ProgressRoutine SetupRoutine();
     void DestroyHintTarget(int32_t uid);
     void ClearHintTargets();
-    engine::Color ColorAt(size_t i) const;
     engine::GameObject* RoomRoot() const;
 };

@@ -1,7 +1,7 @@
 #include "menus/EndViewControllers.h"
 
 #include "game/GameScript.h"
-#include "menus/MenuSupport.h"
+#include "game/ScreenSupport.h"
 #include "services/AdConfig.h"
 #include "services/AdMobUtil.h"
 #include "services/AudioScript.h"
@@ -132,9 +132,7 @@ void OverViewController::Update() {
     delatTime -= engine::Time::deltaTime();
     if (delatTime <= 0) {
         game->StartDemoScene();
-        const engine::Color background =
-            game->colorSet.size() > 3 ? game->colorSet[3].color : engine::Color{0, 0, 0, 1};
-        game->StartFade(background, 0.2f);
+        game->StartFade(game->ColorAt(3), 0.2f);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "menus/MenuComponents.h"
 
 #include "menus/EndViewControllers.h"
-#include "menus/LoadingViewController.h"
 #include "menus/OverlayViewControllers.h"
 #include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
@@ -11,7 +10,6 @@ void RegisterMenuComponents() {
         TitleViewController::Register();
         ModeViewController::Register();
         SelectViewController::Register();
-        LoadingViewController::Register();
         PauseViewController::Register();
         ResultViewController::Register();
         OverViewController::Register();

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/GameScript.h"
-#include "menus/MenuSupport.h"
+#include "game/ScreenSupport.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "services/AudioScript.h"

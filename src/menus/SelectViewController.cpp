@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "game/GameScript.h"
-#include "menus/MenuSupport.h"
+#include "game/ScreenSupport.h"
 #include "services/AudioScript.h"
 
 namespace {
 
 engine::Color LevelColour(size_t index) {
     GameScript* game = GameScript::Instance;
-    if (game == nullptr || index >= game->colorSet.size()) {
-        return engine::Color{1, 1, 1, 1};
-    }
-    return game->colorSet[index].color;
+    return game ? game->ColorAt(index) : engine::Color{1, 1, 1, 1};
 }
 
 }  // namespace

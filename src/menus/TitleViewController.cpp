@@ -1,8 +1,8 @@
 #include "menus/TitleViewController.h"
 
 #include "game/GameScript.h"
+#include "game/ScreenSupport.h"
 #include "json/JsonAccess.h"
-#include "menus/MenuSupport.h"
 #include "services/AdConfig.h"
 #include "services/AudioScript.h"
 

@@ -1,20 +1,11 @@
-# The SDL backend's own pieces, the launch options, and smoke tests of the
-# real executable in a virtual X display.
+# The launch options, and smoke tests of the real executable in a virtual X
+# display. The backend's own suites are under tests/engine/sdl.
+if(TARGET kesto_app_game)
+  kesto_test(test_app_game
+    SOURCES escape_room/LaunchOptionsTest.cpp
+    DEPS kesto_app_game kesto_engine kesto_json)
+endif()
 if(TARGET kesto_engine_sdl)
-  kesto_test(test_engine_sdl
-    SOURCES
-      escape_room/FontAtlasTest.cpp
-      escape_room/FontFinderTest.cpp
-      escape_room/InputScriptTest.cpp
-      escape_room/LaunchOptionsTest.cpp
-      escape_room/PrimitiveMeshTest.cpp
-      escape_room/ScreenshotTest.cpp
-      escape_room/SdlAudioTest.cpp
-      escape_room/SoundSynthTest.cpp
-      escape_room/TexturePainterTest.cpp
-    DEPS kesto_engine_sdl kesto_app_game kesto_engine kesto_json)
-  target_link_libraries(test_engine_sdl PRIVATE PkgConfig::KESTO_SDL_DEPS)
-
   add_executable(check-image escape_room/CheckImage.cpp)
   target_link_libraries(check-image PRIVATE kesto_engine_sdl)
 endif()
@@ -34,16 +25,6 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   # runs starting at once can both find free: the display tests take turns.
   set(xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")
 
-  # The renderer on a real context: one test program in one display.
-  add_executable(test_engine_sdl_gl escape_room/GlSceneTest.cpp)
-  target_link_libraries(test_engine_sdl_gl PRIVATE kesto_engine_sdl kesto_engine
-                        GTest::gtest GTest::gtest_main)
-  target_compile_definitions(test_engine_sdl_gl PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
-  add_test(NAME escape_room.gl_scene COMMAND ${xvfb} $<TARGET_FILE:test_engine_sdl_gl>)
-  set_tests_properties(escape_room.gl_scene PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1" TIMEOUT 300
-    RESOURCE_LOCK xvfb)
-
   add_test(NAME escape_room.smoke.runs
     COMMAND ${xvfb} $<TARGET_FILE:escape-room> --frames 30 --screenshot "${shots}/smoke.png")
   add_test(NAME escape_room.smoke.screenshot_shows_a_picture
@@ -57,7 +38,8 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   # A scripted run at another size in Japanese, with SDL's dummy audio driver
   # (sound is made and played into nothing): the button plays a sound, the
   # back key ends the run long before the frame limit, nothing logs an error.
-  set(script_run ${xvfb} $<TARGET_FILE:escape-room> --size 540x960 --lang ja --frames 600
+  set(script_run ${xvfb} $<TARGET_FILE:escape-room> --scene Scenes/Showroom --size 540x960
+      --lang ja --frames 600
       --script "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/showroom.script"
       --screenshot "${shots}/script.png")
   add_test(NAME escape_room.smoke.script_presses_button_and_back
@@ -68,4 +50,16 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   set_tests_properties(escape_room.smoke.script_presses_button_and_back PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy"
     TIMEOUT 300 RESOURCE_LOCK xvfb)
+
+  # The widget gallery under a dragged finger: the scene loads, its page view
+  # turns, the particles draw, nothing logs an error.
+  set(gallery_run ${xvfb} $<TARGET_FILE:escape-room> --scene Scenes/WidgetGallery --frames 70
+      --script "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/gallery.script"
+      --screenshot "${shots}/gallery.png")
+  add_test(NAME escape_room.smoke.widget_gallery
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${gallery_run}" "-DEXPECT=wrote .*gallery.png"
+            "-DFORBID=\\[error\\]|is not used|not found"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
+  set_tests_properties(escape_room.smoke.widget_gallery PROPERTIES
+    ENVIRONMENT "${smoke_env}" TIMEOUT 300 RESOURCE_LOCK xvfb)
 endif()

@@ -4,6 +4,7 @@
 #include "GameTestSupport.h"
 #include "game/GamePlayViewController.h"
 #include "json/JsonPath.h"
+#include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
 #include "room/LockScript.h"
@@ -200,7 +201,7 @@ TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     };
     game->OnItem(0);
     EXPECT_EQ(game->useItem, 0);
-    EXPECT_EQ(colour(0), game->colorSet[2].color);
+    EXPECT_EQ(colour(0), game->ColorAt(2));
     EXPECT_EQ(game->GetUseItem(), a);
     game->OnItem(0);
     EXPECT_EQ(game->focusItem, 0);
@@ -215,8 +216,9 @@ TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     EXPECT_EQ(game->focusItem, -1);
     game->OnItem(5);  // an empty slot clears the selection
     EXPECT_EQ(game->useItem, -1);
-    EXPECT_EQ(colour(5), game->colorSet[0].color);
-    EXPECT_FALSE(game->OnBack());  // room level
+    EXPECT_EQ(colour(5), game->ColorAt(0));
+    EXPECT_GT(game->ColorAt(0).a, 0.5f);  // the scene's colours, not a default
+    EXPECT_FALSE(game->OnBack());         // room level
     EXPECT_THAT(engine_->headless().audio.names(), ::testing::Contains("Change"));
 }
 
@@ -282,6 +284,26 @@ TEST_F(GameScriptTest, TheHudMirrorsTheControllerAndShowsPlusWithoutHints) {
     EXPECT_TRUE(hud->timeLimmitText->gameObject().activeSelf());
     EXPECT_EQ(hud->timeLimmitText->text, "00:19");
     EXPECT_NEAR(hud->starImage->fillAmount, 0, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScriptTest, AFlickAtRoomLevelTurnsTheViewOneStep) {
+    game->gameLevel = 1;
+    game->genRoomSeed = 3;
+    game->debugBoot = true;  // straight into play: the HUD builds the room at once
+    Frames(60);
+    ASSERT_TRUE(game->keylockarr.has_value());
+    const int before = FocusableScript::crntDir;
+    engine::PointerDriver pointer(*engine_);
+    // Released over an open doorway that takes no drop: still a flick.
+    pointer.Drag({500, 700}, {200, 700}, 5);
+    Frames(5);
+    EXPECT_EQ(FocusableScript::crntDir, before + 1);
+    EXPECT_FALSE(game->isDragging);
+    EXPECT_EQ(FocusableScript::panValue, 0);
 }
 
 }  // namespace

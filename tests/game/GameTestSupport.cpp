@@ -40,7 +40,7 @@ void GameFixture::OpenScene() {
     game = GameScript::Instance;
     ASSERT_NE(game, nullptr);
     // No menus in these tests: nothing to push first.
-    game->bootScreen = "Scenes/Game/Loading";
+    game->bootScreen = "Menu/LoadingMenu";
 }
 
 void GameFixture::CloseScene() {

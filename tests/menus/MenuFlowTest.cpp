@@ -14,8 +14,8 @@
 #include "engine/All.h"
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
+#include "game/LoadingViewController.h"
 #include "menus/EndViewControllers.h"
-#include "menus/LoadingViewController.h"
 #include "menus/OverlayViewControllers.h"
 #include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
@@ -149,8 +149,7 @@ TEST_F(MenuFlowTest, TitleToLevelAndBackShowsTheStarsWon) {
     };
     EXPECT_TRUE(button(1)->interactable);
     EXPECT_FALSE(button(2)->interactable) << "beyond the next level everything is locked";
-    EXPECT_EQ(button(1)->gameObject().GetComponent<engine::Image>()->color,
-              game->colorSet[2].color);
+    EXPECT_EQ(button(1)->gameObject().GetComponent<engine::Image>()->color, game->ColorAt(2));
 
     button(1)->onClick.Invoke();
     Settle();

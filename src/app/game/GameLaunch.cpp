@@ -2,19 +2,18 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/All.h"
 #include "game/Autoplayer.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
-#include "game/LevelLoadingScreen.h"
-#include "menus/LoadingViewController.h"
+#include "game/LoadingViewController.h"
+#include "menus/MenuAutoplayer.h"
 #include "menus/MenuComponents.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
-#include "ui/widgets/Bindings.h"
-#include "ui/widgets/WidgetTemplates.h"
 
 #ifndef KESTO_ASSETS_DIR
 #define KESTO_ASSETS_DIR "assets"
@@ -43,6 +42,8 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
             out.autoplay = true;
         } else if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--from-title") {
+            out.fromTitle = true;
         } else if (a == "--boot-screen") {
             if (!value(out.bootScreen)) {
                 return fail(a + " needs a screen template");
@@ -67,8 +68,9 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
             rest.push_back(a);
         }
     }
-    if (out.headless && !out.autoplay) {
-        return fail("--headless is for --autoplay runs");
+    if ((out.headless || out.fromTitle) && !out.autoplay) {
+        return fail(std::string(out.headless ? "--headless" : "--from-title") +
+                    " is for --autoplay runs");
     }
     if (!out.room.empty() && !out.thing.empty()) {
         return fail("--room and --thing exclude each other");
@@ -85,13 +87,12 @@ std::string GameUsage() {
            "  --ads MODE         simulated ads: ready (default), none, fail or slow\n"
            "  --autoplay         let the autoplayer play the level and report\n"
            "  --headless         with --autoplay: no window, full speed\n"
+           "  --from-title       with --autoplay: start at the title and go through the menus\n"
            "  --boot-screen PATH open this screen first (\"Menu/ResultMenu\"), for a look at it\n";
 }
 
 void RegisterGameTypes() {
     RegisterGameComponents();
-    Kesto::UI::RegisterWidgetTemplateTypes();
-    Kesto::UI::RegisterBindingTemplateTypes();
     RegisterMenuComponents();
 }
 
@@ -129,23 +130,34 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
     game->debugBoot = g.debugBoot;
     game->loadRoomPath = g.room;
     game->debugThing = g.thing;
-    const bool direct = o.level.has_value() || g.autoplay || !g.room.empty() || !g.thing.empty();
+    const bool direct =
+        (o.level.has_value() || g.autoplay || !g.room.empty() || !g.thing.empty()) && !g.fromTitle;
     if (!g.debugBoot && (direct || !hasTitle)) {
         // A room from the command line, or no menus: straight to its loading.
         if (!g.room.empty() || !g.thing.empty()) {
             game->debugBoot = true;
         } else {
-            game->bootScreen = hasTitle ? "Menu/LoadingMenu" : "Scenes/Game/Loading";
+            game->bootScreen = "Menu/LoadingMenu";
         }
     }
     if (!g.bootScreen.empty()) {
         game->bootScreen = g.bootScreen;
     }
     if (g.autoplay) {
-        LevelLoadingScreen::autoStart = true;
-        LoadingViewController::autoStart = true;
-        Autoplayer* ap = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
-        ap->onFinished = [](int code) { autoplayCode = code; };
+        if (g.fromTitle) {
+            // The level must be open in the grid: the levels before it count
+            // as cleared (an autoplayed run keeps settings of its own).
+            const size_t before = static_cast<size_t>(std::max(0, game->gameLevel - 1));
+            if (game->clearState.size() < before) {
+                game->clearState.resize(before, '1');
+            }
+            auto* mp = engine::GameObject::Create("Autoplayer")->AddComponent<MenuAutoplayer>();
+            mp->level = std::max(1, game->gameLevel);
+            mp->onFinished = [](int code) { autoplayCode = code; };
+        } else {
+            Autoplayer* ap = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+            ap->onFinished = [](int code) { autoplayCode = code; };
+        }
     }
     return true;
 }
@@ -163,7 +175,8 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
         return 1;
     }
-    engine::Log::SetQuiet(true);
+    // The game's log only when the autoplayer is traced.
+    engine::Log::SetQuiet(std::getenv("KESTO_AUTOPLAY_TRACE") == nullptr);
     // A played level is not the player's record: settings of its own.
     const auto settings = std::filesystem::temp_directory_path() /
                           ("escape-room-autoplay-" + std::to_string(::getpid()) + ".json");

@@ -14,6 +14,7 @@ struct GameOptions {
     std::string thing;       // a room made around one thing kind
     bool autoplay = false;   // the autoplayer plays the level
     bool headless = false;   // no window (with --autoplay)
+    bool fromTitle = false;  // the autoplayer starts at the title (with --autoplay)
     std::string ads = "ready";
     std::string bootScreen;  // a screen template to open first (developers)
 };

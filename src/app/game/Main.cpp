@@ -13,16 +13,20 @@
 
 #include "app/game/GameLaunch.h"
 #include "app/game/LaunchOptions.h"
+#include "app/game/RoomViewer.h"
 #include "app/game/Showroom.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Template.h"
+#include "app/game/WidgetGallery.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Template.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
 #include "engine/sdl/InputScript.h"
 #include "engine/sdl/Screenshot.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "room/RoomScript.h"
+#include "room/SceneDump.h"
 #include "ui/tween/TweenTemplates.h"
 
 namespace {
@@ -30,6 +34,9 @@ namespace {
 constexpr float kScriptedFrame = 1.0f / 60.0f;
 // Without vsync an interactive run would spin a core; this caps it.
 constexpr double kMinFrameSeconds = 1.0 / 144.0;
+
+// --view-room and --dump-scene.
+ViewerOptions viewerOptions;
 
 int Run(const LaunchOptions& o, const GameOptions& g) {
     const std::filesystem::path assets = o.assets.empty() ? KESTO_ASSETS_DIR : o.assets;
@@ -66,6 +73,8 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     // Thing templates carry tweens (a lock's "Unlock").
     Kesto::UI::RegisterTweenTemplateTypes();
     RegisterShowroom();
+    RegisterRoomTypes();
+    RegisterWidgetGallery();
     RegisterGameTypes();
     PrepareGame(g);
     ShowroomScript::launchLevel = o.level;
@@ -73,18 +82,25 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
 
     // Until the game's scene exists the showroom stands in.
     std::string scenePath = o.scene;
-    if (scenePath.empty()) {
+    if (viewerOptions.viewRoom) {
+        if (!OpenRoomViewer(o.level, o.seed, viewerOptions, &error)) {
+            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+            return 1;
+        }
+    } else if (scenePath.empty()) {
         scenePath = engine.resources().Locate<engine::Template>("Scenes/Game").empty()
                         ? "Scenes/Showroom"
                         : "Scenes/Game";
     }
-    const auto scene = engine::Resources::Load<engine::Template>(scenePath);
-    if (!scene || !engine::Instantiate(scene)) {
-        std::fprintf(stderr, "escape-room: cannot open the scene %s (see the log above)\n",
-                     scenePath.c_str());
-        return 1;
+    if (!viewerOptions.viewRoom) {
+        const auto scene = engine::Resources::Load<engine::Template>(scenePath);
+        if (!scene || !engine::Instantiate(scene)) {
+            std::fprintf(stderr, "escape-room: cannot open the scene %s (see the log above)\n",
+                         scenePath.c_str());
+            return 1;
+        }
     }
-    if (scenePath == "Scenes/Game" && !ConfigureGame(o, g, &error)) {
+    if (!viewerOptions.viewRoom && scenePath == "Scenes/Game" && !ConfigureGame(o, g, &error)) {
         std::fprintf(stderr, "escape-room: %s\n", error.c_str());
         return 1;
     }
@@ -131,6 +147,13 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
         }
     }
 
+    if (!viewerOptions.dumpScene.empty()) {
+        if (!WriteSceneDump(viewerOptions.dumpScene, &error)) {
+            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+            return 1;
+        }
+        engine::Log::Info("escape-room: described the scene in " + viewerOptions.dumpScene);
+    }
     if (wantShot) {
         const engine::sdl::Bitmap& shot = backend.renderer().lastFrame();
         if (!engine::sdl::WritePng(o.screenshot, shot, &error)) {
@@ -150,7 +173,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     GameOptions game;
-    if (!TakeGameOptions(args, game, &error)) {
+    if (!TakeViewerOptions(args, viewerOptions, &error) || !TakeGameOptions(args, game, &error)) {
         std::fprintf(stderr, "escape-room: %s\n", error.c_str());
         return 2;
     }
@@ -161,6 +184,7 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(LaunchUsage().c_str(), stdout);
+        std::fputs(ViewerUsage().c_str(), stdout);
         std::fputs(GameUsage().c_str(), stdout);
         return 0;
     }

@@ -719,6 +719,12 @@ void GlRenderer::DrawUiCommands(std::span<const UiDrawCommand> commands, size_t 
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        if (c.additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
         glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : whiteTexture_);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        Offset(c.firstIndex * sizeof(uint32_t)));

@@ -72,6 +72,8 @@ struct UiDrawCommand {
     uint32_t indexCount = 0;
     bool clip = false;
     std::array<int, 4> clipRect{0, 0, 0, 0};
+    // Adds to what is there (glows, particles) instead of covering it.
+    bool additive = false;
 };
 
 // One canvas drawn inside a camera's scene: its UI commands, placed among the

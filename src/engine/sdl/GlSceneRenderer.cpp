@@ -6,15 +6,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Rendering.h"
-#include "engine/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Graphic.h"
+#include "engine/scene/Rendering.h"
 #include "engine/sdl/FontAtlas.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/TexturePainter.h"
+#include "engine/sdl/UiMaterial.h"
 
 namespace engine::sdl {
 namespace {
@@ -51,6 +52,30 @@ std::array<int, 4> PixelViewport(const Camera& camera) {
 
 // View and projection of a camera looking along its object's +Z, into GL's
 // clip space (which is left-handed too, so nothing flips).
+// Whether a primitive (all of them fit the unit cube) lies wholly beyond one
+// side of the view volume: the corners in clip space are tested against each
+// plane, which never drops a mesh that shows.
+bool OutsideView(const glm::mat4& clipFromModel) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c =
+            clipFromModel *
+            glm::vec4((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1.0f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside) {
+        if (n == 8) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CameraMatrices(const Camera& camera, const std::array<int, 4>& viewport, glm::mat4* view,
                     glm::mat4* projection, glm::vec3* position) {
     const Transform& t = camera.transform();
@@ -185,12 +210,16 @@ void GlSceneRenderer::AppendUi(const std::vector<UIDrawCommand>& commands) {
         if (c.vertices.empty()) {
             continue;
         }
+        const UiMaterialLook look = c.graphic ? LookOf(*c.graphic) : UiMaterialLook{};
         uint32_t texture = 0;
         if (c.texture) {
             texture = TextureFor(c.texture);
         } else if (c.fontTexture != 0) {
             texture = AtlasTexture(c.fontTexture);
+        } else if (look.texture) {
+            texture = TextureFor(look.texture);
         }
+        const glm::vec4 tint(look.tint.r, look.tint.g, look.tint.b, look.tint.a);
         std::array<int, 4> clip{0, 0, 0, 0};
         if (c.clipped) {
             const int x0 = static_cast<int>(std::floor(c.clipRect.x));
@@ -205,18 +234,18 @@ void GlSceneRenderer::AppendUi(const std::vector<UIDrawCommand>& commands) {
         for (size_t i = 0; i < count; ++i) {
             const UIVertex& v = c.vertices[i];
             uiIndices_.push_back(static_cast<uint32_t>(uiVertices_.size()));
-            uiVertices_.push_back(
-                UiVertex{v.position, v.uv0,
-                         glm::vec4(v.color.r, v.color.g, v.color.b, v.color.a) * (1.0f / 255.0f)});
+            uiVertices_.push_back(UiVertex{
+                v.position, v.uv0,
+                glm::vec4(v.color.r, v.color.g, v.color.b, v.color.a) * (1.0f / 255.0f) * tint});
         }
         // Runs of one texture and clip merge into one draw, within a canvas.
         UiDrawCommand* last = uiCommands_.size() > firstCommand ? &uiCommands_.back() : nullptr;
         if (last && last->texture == texture && last->clip == c.clipped &&
-            (!c.clipped || last->clipRect == clip)) {
+            (!c.clipped || last->clipRect == clip) && last->additive == look.additive) {
             last->indexCount += static_cast<uint32_t>(count);
         } else {
-            uiCommands_.push_back(
-                UiDrawCommand{texture, first, static_cast<uint32_t>(count), c.clipped, clip});
+            uiCommands_.push_back(UiDrawCommand{texture, first, static_cast<uint32_t>(count),
+                                                c.clipped, clip, look.additive});
         }
     }
 }
@@ -294,6 +323,7 @@ void GlSceneRenderer::Render(Engine& engine) {
         CameraMatrices(*camera, setup.viewport, &setup.view, &setup.projection, &setup.position);
 
         draws_.clear();
+        const glm::mat4 clipFromWorld = setup.projection * setup.view;
         for (const Renderer* r : engine.renderers()) {
             const auto* mesh = dynamic_cast<const MeshRenderer*>(r);
             if (!mesh || mesh->mesh == PrimitiveMesh::None || !mesh->isActiveAndEnabled()) {
@@ -306,6 +336,10 @@ void GlSceneRenderer::Render(Engine& engine) {
             MeshDraw d;
             d.shape = ShapeOf(mesh->mesh);
             d.model = mesh->transform().localToWorldMatrix();
+            if (OutsideView(clipFromWorld * d.model)) {
+                ++stats_.culled;
+                continue;
+            }
             const Material* material = mesh->material();
             d.color = material ? ToVec(material->color()) : kNoMaterial;
             if (material) {

@@ -206,7 +206,9 @@ void SdlInput::AddScripted(std::vector<InputEvent>& out) {
                 break;
             case ScriptEvent::Kind::Key:
                 e.type = InputEvent::Type::KeyDown;
-                e.key = KeyCode::Escape;
+                e.key = s.key == "left"    ? KeyCode::Left
+                        : s.key == "right" ? KeyCode::Right
+                                           : KeyCode::Escape;
                 out.push_back(e);
                 // Released on the next frame, so the press is seen as held.
                 releaseNext_.push_back(e.key);

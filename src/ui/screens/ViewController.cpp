@@ -1,6 +1,6 @@
 #include "ui/screens/ViewController.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "json/JsonAccess.h"
 #include "ui/screens/ViewControllerManager.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Template.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/resources/Template.h"
 #include "json/JsonValue.h"
 
 namespace Kesto::UI {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "ui/screens/ResourceManager.h"
 
 namespace Kesto::UI {

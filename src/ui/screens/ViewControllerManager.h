@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EventSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/gui/EventSystem.h"
 #include "ui/screens/ViewController.h"
 
 namespace Kesto::UI {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Template.h"
+#include "engine/resources/Template.h"
 #include "json/JsonPath.h"
 #include "ui/tween/TweenDeserialize.h"
 #include "ui/tween/TweenKinds.h"

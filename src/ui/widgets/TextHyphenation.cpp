@@ -31,10 +31,17 @@ const std::unordered_set<char32_t>& TextHyphenation::backmap() {
     return set;
 }
 
+engine::Text* TextHyphenation::Label() const {
+    if (!_Text) {
+        _Text = GetComponent<engine::Text>();
+    }
+    return _Text.get();
+}
+
 std::vector<std::string> TextHyphenation::SplitWrap(std::string_view txt) const {
     const std::u32string text = engine::Utf8ToUtf32(txt);
     std::vector<engine::Regex::Match> tags;
-    if (_Text == nullptr || _Text->supportRichText) {
+    if (Label() == nullptr || _Text->supportRichText) {
         tags = TagPattern().Matches(txt);
     }
     std::vector<std::string> pieces;
@@ -85,7 +92,7 @@ std::vector<std::string> TextHyphenation::SplitWrap(std::string_view txt) const 
 }
 
 std::string TextHyphenation::WrapText(float rectwidth) {
-    if (_Text == nullptr) {
+    if (Label() == nullptr) {
         return {};
     }
     const std::string original = _Text->text;
@@ -130,7 +137,7 @@ std::string TextHyphenation::WrapText(float rectwidth) {
 }
 
 void TextHyphenation::DirtyLayoutCallback() {
-    if (_Text == nullptr) {
+    if (Label() == nullptr) {
         return;
     }
     engine::RectTransform* rt = _Text->rectTransform();

@@ -35,12 +35,14 @@ class TextHyphenation : public engine::Behaviour {
     void Update() override;
 
   private:
+    // The label on the same object, found on first use.
+    engine::Text* Label() const;
     static const std::unordered_set<char32_t>& frontmap();
     static const std::unordered_set<char32_t>& backmap();
 
     bool doCallbackProc = false;
     bool doFirstWrap = false;
-    engine::Text* _Text = nullptr;
+    mutable engine::Ref<engine::Text> _Text;
     std::string proctext;
 };
 

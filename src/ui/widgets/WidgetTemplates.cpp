@@ -7,6 +7,7 @@
 #include "json/JsonPath.h"
 #include "ui/screens/TweenViewController.h"
 #include "ui/tween/TweenTemplates.h"
+#include "ui/widgets/Bindings.h"
 #include "ui/widgets/DrawerMenu.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/MeshEffects.h"
@@ -206,6 +207,7 @@ void RegisterTypes() {
 void RegisterWidgetTemplateTypes() {
     static const bool done = [] {
         RegisterTypes();
+        RegisterBindingTemplateTypes();
         return true;
     }();
     (void)done;

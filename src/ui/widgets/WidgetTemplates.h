@@ -34,6 +34,11 @@ namespace Kesto::UI {
 //   "TouchParticleRing"          texture, divide, ..., dragColor, moveColor,
 //                                emissionSpan, lifeTime
 //   "TweenParticle"              from, to, and the common tween fields
+//   "Binding3DPosition"          mode, TargetCamera, TargetObject, TargetOffset
+//   "Binding2DPosition"          mode, TargetCamera, TargetObject, TargetOffset
+//   "BindingColor"               color (a colour asset path)
+//   "BindingLocalizationText"    mode, localizationTexts ([{"lang": "Japanese",
+//                                "text": ...}, ...])
 //
 // Handlers: "Refresh" on VerticesColor, "ForceSnap" on ScrollRectPageSnap,
 // "NextPage" and "PreviousPage" on ScrollRectPageSnap (across, else down).

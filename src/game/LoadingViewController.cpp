@@ -1,0 +1,127 @@
+#include "game/LoadingViewController.h"
+
+#include "game/GameScript.h"
+#include "game/ScreenSupport.h"
+#include "services/AudioScript.h"
+#include "ui/screens/ViewControllerManager.h"
+
+void LoadingViewController::Start() {
+    if (startButton) {
+        startButton->interactable = false;
+    }
+    GameScript* game = GameScript::Instance;
+    if (game) {
+        game->ShowGameUI(false);
+    }
+    if (progress) {
+        progress->fillAmount = 0;
+    }
+    if (levelText) {
+        const int level = game ? game->gameLevel : 0;
+        if (level <= 0) {
+            levelText->gameObject().SetActive(false);
+        } else {
+            levelText->text = Localized("レベル ", "LEVEL ") + std::to_string(level);
+        }
+    }
+}
+
+void LoadingViewController::Update() {
+    GameScript* game = GameScript::Instance;
+    if (game == nullptr || failed_) {
+        return;
+    }
+    if (startDelay > 0) {
+        startDelay -= engine::Time::deltaTime();
+        if (startDelay <= 0) {
+            game->SetupRoomAsync();
+            loading = true;
+        }
+        return;
+    }
+    if (!loading) {
+        return;
+    }
+    const float p = game->UpdateRoomAsync();
+    if (game->setupFailures > kMaxRestarts) {
+        Fail();
+        return;
+    }
+    if (progress) {
+        progress->fillAmount = p;
+    }
+    if (p < 1) {
+        return;
+    }
+    if (progress) {
+        engine::Transform* frame = progress->transform().parent();
+        (frame ? frame->gameObject() : progress->gameObject()).SetActive(false);
+    }
+    if (startButton) {
+        startButton->interactable = true;
+        AddPulse(startButton->gameObject());
+    }
+    loading = false;
+    ready_ = true;
+    if (loadingText) {
+        loadingText->text = Localized("準備完了!", "READY!");
+    }
+}
+
+void LoadingViewController::Fail() {
+    GameScript* game = GameScript::Instance;
+    failed_ = true;
+    loading = false;
+    game->AbortRoomAsync();
+    engine::Log::Error("loading: no room could be built for level " +
+                       std::to_string(game->gameLevel));
+    if (loadingText) {
+        loadingText->text = Localized("部屋を作れませんでした", "The room could not be built");
+    }
+    Invoke([this] { GiveUp(); }, 2.0f);
+}
+
+void LoadingViewController::GiveUp() {
+    if (manager && manager->GetStackCount() > 1) {
+        PopViewController();
+    } else {
+        SwapViewController("Menu/TitleMenu");
+    }
+}
+
+void LoadingViewController::OnStart() {
+    if (!ScreenInputOn() || loading || !ready_) {
+        return;
+    }
+    ready_ = false;
+    AudioScript::Play("Click");
+    SwapViewController("Menu/GameMenu");
+}
+
+bool LoadingViewController::OnBack() {
+    AudioScript::Play("Click");
+    if (loading && GameScript::Instance) {
+        GameScript::Instance->AbortRoomAsync();
+        loading = false;
+    }
+    return TweenViewController::OnBack();
+}
+
+void LoadingViewController::Register() {
+    using engine::FieldReader;
+    engine::TemplateRegistry::Register<LoadingViewController>(
+        "LoadingViewController", [](LoadingViewController& v, FieldReader& f) {
+            TweenViewController::ReadTemplateFields(v, f);
+            f.ComponentRef<engine::Text>("loadingText",
+                                         [&v](engine::Text* t) { v.loadingText = t; });
+            f.ComponentRef<engine::Text>("levelText", [&v](engine::Text* t) { v.levelText = t; });
+            f.ComponentRef<engine::Button>("startButton",
+                                           [&v](engine::Button* b) { v.startButton = b; });
+            f.ComponentRef<engine::Image>("progress", [&v](engine::Image* i) { v.progress = i; });
+            v.startDelay = f.Float("startDelay", v.startDelay);
+        });
+    engine::TemplateRegistry::RegisterHandler<LoadingViewController>(
+        "OnStart", &LoadingViewController::OnStart);
+    engine::TemplateRegistry::RegisterHandler<LoadingViewController>(
+        "OnBack", [](LoadingViewController& v, const Kesto::Util::JsonNode&) { v.OnBack(); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/All.h"
+#include "ui/screens/TweenViewController.h"
+
+// Builds the room a step per frame under a progress bar, then says it is
+// ready and lets the player start. A room that cannot be built after a few
+// fresh tries is reported and the screen goes back.
+class LoadingViewController : public Kesto::UI::TweenViewController {
+  public:
+    static constexpr int kMaxRestarts = 3;
+
+    engine::Text* loadingText = nullptr;
+    engine::Text* levelText = nullptr;
+    engine::Button* startButton = nullptr;
+    // The bar's fill; its parent object is the bar's frame.
+    engine::Image* progress = nullptr;
+    float startDelay = 1.0f;
+    bool loading = false;
+
+    void OnStart();
+    bool OnBack() override;
+    bool ready() const { return ready_; }
+
+    static void Register();
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    void Fail();
+    void GiveUp();
+    bool ready_ = false;
+    bool failed_ = false;
+};
