@@ -19,6 +19,7 @@
 #include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Canvas.h"
+#include "engine/ColourFilter.h"
 #include "engine/Component.h"
 #include "engine/Curve.h"
 #include "engine/Engine.h"

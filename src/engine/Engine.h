@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Backend.h"
+#include "engine/ColourFilter.h"
 #include "engine/GameObject.h"
 #include "engine/Headless.h"
 #include "engine/Math.h"
@@ -38,11 +39,13 @@ struct EngineOptions {
     ScreenInfo headlessScreen;
 };
 
-// Scene-wide lighting.
+// Scene-wide lighting, and the colour filter over the finished frame.
 struct RenderSettings {
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};  // ambient sky colour
     float ambientIntensity = 1;
     float reflectionIntensity = 1;
+    // Applied to the whole finished frame, 3D and UI alike.
+    ColourFilter colourFilter;
 };
 
 // The running engine: owns the scene's objects and the subsystems and runs

@@ -35,7 +35,7 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   set(xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")
 
   # The renderer on a real context: one test program in one display.
-  add_executable(test_engine_sdl_gl escape_room/GlSceneTest.cpp)
+  add_executable(test_engine_sdl_gl escape_room/GlSceneTest.cpp escape_room/GlColourFilterTest.cpp)
   target_link_libraries(test_engine_sdl_gl PRIVATE kesto_engine_sdl kesto_engine
                         GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_engine_sdl_gl PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")

@@ -61,6 +61,9 @@ int Run(const LaunchOptions& o) {
     eo.assetsRoot = assets;
     eo.language = o.language;
     engine::Engine engine(eo, backend.backend());
+    if (o.colourFilter) {
+        engine.renderSettings.colourFilter = *o.colourFilter;
+    }
     RegisterShowroom();
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;

@@ -261,6 +261,11 @@ void* Offset(size_t bytes) {
 
 }  // namespace
 
+uint32_t GlRenderer::LinkProgram(const char* vertex, const std::string& fragment,
+                                 std::string* error) {
+    return Link(vertex, fragment, error);
+}
+
 GlRenderer::~GlRenderer() {
     if (!ready_) {
         return;
@@ -859,7 +864,11 @@ void GlRenderer::EndFrame() {
         ClearFrame(glm::vec4(0, 0, 0, 1));
     }
     FinishScene();
-    if (mode_ == Antialiasing::Multisample && sceneFramebuffer_) {
+    const bool resolve = mode_ == Antialiasing::Multisample && sceneFramebuffer_;
+    if (colourFilter_.active() && colourPass_.Apply(resolve ? sceneFramebuffer_ : 0, width_,
+                                                    height_, ColourFilterMatrix(colourFilter_))) {
+        ++drawCalls_;
+    } else if (resolve) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,

@@ -11,6 +11,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/ColourFilter.h"
+#include "engine/sdl/GlColourFilter.h"
 #include "engine/sdl/Screenshot.h"
 
 namespace engine::sdl {
@@ -109,6 +111,8 @@ class GlRenderer {
     void DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
                 std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands,
                 std::array<int, 4> viewport = {0, 0, 0, 0});
+    // Applied by EndFrame to everything drawn in the frame.
+    void SetColourFilter(const ColourFilter& filter) { colourFilter_ = filter; }
     // Resolves the frame into the window's back buffer.
     void EndFrame();
     // The finished frame (after EndFrame, before the buffer swap), top row first.
@@ -119,6 +123,10 @@ class GlRenderer {
                            bool mipmaps = false);
     void UpdateTexture(uint32_t texture, int x, int y, int width, int height, const uint8_t* rgba);
     void DeleteTexture(uint32_t texture);
+
+    // Compiles and links a program (0 and a message when it fails).
+    static uint32_t LinkProgram(const char* vertex, const std::string& fragment,
+                                std::string* error);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -200,6 +208,8 @@ class GlRenderer {
     std::vector<Instance> instances_;
     int uUiTransform_ = -1;
     int uUiTexture_ = -1;
+    ColourFilter colourFilter_;
+    GlColourFilter colourPass_;
 };
 
 }  // namespace engine::sdl
