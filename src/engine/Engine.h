@@ -185,6 +185,7 @@ class Engine {
     std::unique_ptr<HeadlessBackend> headless_;
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
+    std::string languageOverride_;
     TimeState time_;
     double lastClock_ = -1;
 
@@ -261,11 +262,16 @@ enum class SystemLanguage { Unknown, English, Japanese, Chinese, Korean, French,
 
 class Application {
   public:
+    // The player's choice of text language when one is set (see
+    // SetLanguageOverride), else the device's.
     static SystemLanguage systemLanguage();
     // Two-letter code, "en" when unknown.
     static std::string languageCode();
     // Reads a locale name ("ja_JP.UTF-8", "ja", "en-US").
     static SystemLanguage LanguageFromLocale(const std::string& locale);
+    // Shows texts in `code` ("ja", "en") whatever the device says; empty
+    // follows the device again.
+    static void SetLanguageOverride(const std::string& code);
     static bool OpenURL(const std::string& url);
     static void Quit();
 };

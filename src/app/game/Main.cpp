@@ -22,6 +22,10 @@
 #include "engine/sdl/Screenshot.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "menus/SettingsMenu.h"
+#include "menus/SettingsOptions.h"
+#include "ui/screens/ScreenComponents.h"
+#include "ui/tween/TweenTemplates.h"
 
 namespace {
 
@@ -61,9 +65,15 @@ int Run(const LaunchOptions& o) {
     eo.assetsRoot = assets;
     eo.language = o.language;
     engine::Engine engine(eo, backend.backend());
+    // The player's stored choices first; the command line wins over them
+    // for this run without changing what is stored.
+    SettingsOptions::ApplyStored();
     if (o.colourFilter) {
         engine.renderSettings.colourFilter = *o.colourFilter;
     }
+    Kesto::UI::RegisterTweenTemplateTypes();
+    Kesto::UI::RegisterScreenComponents();
+    RegisterSettingsMenu();
     RegisterShowroom();
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
