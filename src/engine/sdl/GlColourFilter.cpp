@@ -39,6 +39,7 @@ GlColourFilter::~GlColourFilter() {
     if (framebuffer_) {
         glDeleteFramebuffers(1, &framebuffer_);
         glDeleteTextures(1, &texture_);
+        glDeleteRenderbuffers(1, &depth_);
     }
     if (vao_) {
         glDeleteVertexArrays(1, &vao_);
@@ -62,13 +63,17 @@ bool GlColourFilter::Initialise() {
     return true;
 }
 
-void GlColourFilter::MakeTarget(int width, int height) {
+uint32_t GlColourFilter::Prepare(int width, int height) {
+    if (failed_ || width <= 0 || height <= 0 || (!program_ && !Initialise())) {
+        return 0;
+    }
     if (framebuffer_ && width == width_ && height == height_) {
-        return;
+        return framebuffer_;
     }
     if (!framebuffer_) {
         glGenFramebuffers(1, &framebuffer_);
         glGenTextures(1, &texture_);
+        glGenRenderbuffers(1, &depth_);
     }
     width_ = width;
     height_ = height;
@@ -76,22 +81,34 @@ void GlColourFilter::MakeTarget(int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        failed_ = true;
+        Log::Error("colour filter is off: its frame target is incomplete");
+        return 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return framebuffer_;
 }
 
-bool GlColourFilter::Apply(uint32_t source, int width, int height, const ColourMatrix& matrix) {
-    if (failed_ || width <= 0 || height <= 0 || (!program_ && !Initialise())) {
-        return false;
-    }
-    MakeTarget(width, height);
+void GlColourFilter::CopyFrom(uint32_t source) {
     // A multisampled source is resolved by the same copy.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+void GlColourFilter::Draw(const ColourMatrix& matrix) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -103,7 +120,6 @@ bool GlColourFilter::Apply(uint32_t source, int width, int height, const ColourM
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    return true;
 }
 
 }  // namespace engine::sdl

@@ -491,7 +491,7 @@ void GlRenderer::FinishScene() {
     if (!cleared_) {
         ClearFrame(glm::vec4(0, 0, 0, 1));
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, output_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -522,7 +522,8 @@ void GlRenderer::BeginFrame(int width, int height) {
     cleared_ = false;
     sceneFinished_ = false;
     windowDepthStale_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ ? sceneFramebuffer_ : output_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -865,8 +866,11 @@ void GlRenderer::EndFrame() {
     }
     FinishScene();
     const bool resolve = mode_ == Antialiasing::Multisample && sceneFramebuffer_;
-    if (colourFilter_.active() && colourPass_.Apply(resolve ? sceneFramebuffer_ : 0, width_,
-                                                    height_, ColourFilterMatrix(colourFilter_))) {
+    if (output_) {
+        if (resolve) {
+            colourPass_.CopyFrom(sceneFramebuffer_);
+        }
+        colourPass_.Draw(ColourFilterMatrix(colourFilter_));
         ++drawCalls_;
     } else if (resolve) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);

@@ -111,7 +111,7 @@ class GlRenderer {
     void DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
                 std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands,
                 std::array<int, 4> viewport = {0, 0, 0, 0});
-    // Applied by EndFrame to everything drawn in the frame.
+    // Applies to the frames begun after it, to everything drawn in them.
     void SetColourFilter(const ColourFilter& filter) { colourFilter_ = filter; }
     // Resolves the frame into the window's back buffer.
     void EndFrame();
@@ -210,6 +210,7 @@ class GlRenderer {
     int uUiTexture_ = -1;
     ColourFilter colourFilter_;
     GlColourFilter colourPass_;
+    uint32_t output_ = 0;  // where the frame ends up: the window (0) or the filter's target
 };
 
 }  // namespace engine::sdl

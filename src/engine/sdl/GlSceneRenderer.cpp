@@ -265,6 +265,7 @@ void GlSceneRenderer::Render(Engine& engine) {
         lighting.lights.push_back(info);
     }
 
+    gl_.SetColourFilter(engine.renderSettings.colourFilter);
     gl_.BeginFrame(width, height);
     std::vector<Canvas*> overlay;
     for (Canvas* canvas : canvases) {
@@ -335,7 +336,6 @@ void GlSceneRenderer::Render(Engine& engine) {
     const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
                                         static_cast<float>(height), -100000.0f, 100000.0f);
     DrawCanvases(overlay, pixels, {0, 0, width, height});
-    gl_.SetColourFilter(engine.renderSettings.colourFilter);
     gl_.EndFrame();
     stats_.drawCalls = gl_.drawCalls();
     if (capture_) {

@@ -48,6 +48,23 @@ void BuildFrame(Engine& engine) {
         }
         r->materials = {m};
     }
+    // A camera-space canvas makes the edge filter run before the second
+    // camera, which then draws over the filtered scene with depth of its own.
+    GameObject* hud = GameObject::CreateUI("Hud");
+    auto* hudCanvas = hud->AddComponent<Canvas>();
+    hudCanvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+    hudCanvas->worldCamera = cam->GetComponent<Camera>();
+    hudCanvas->planeDistance = 2;
+    GameObject* badge = GameObject::CreateUI("Badge", &hud->transform());
+    badge->GetComponent<RectTransform>()->SetSizeDelta({40, 40});
+    badge->AddComponent<Image>()->color = {0.3f, 0.8f, 0.2f, 0.8f};
+    GameObject* inset = GameObject::Create("Inset");
+    auto* insetCamera = inset->AddComponent<Camera>();
+    insetCamera->rect = {0.65f, 0.6f, 0.35f, 0.4f};
+    insetCamera->depth = 1;
+    insetCamera->clearFlags = Camera::ClearFlags::Depth;
+    insetCamera->fieldOfView = 20;
+
     GameObject* root = GameObject::CreateUI("Canvas");
     root->AddComponent<Canvas>();
     auto add = [&](Vector2 min, Vector2 max) {
