@@ -103,7 +103,3 @@ void SettingsOptions::Apply() const {
 void SettingsOptions::ApplyStored() {
     Load().Apply();
 }
-
-bool SettingsOptions::ShapeMarksShown() {
-    return engine::Settings::GetInt(kShapeMarksKey, 1) != 0;
-}

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/All.h"
+#include "room/ColourMark.h"
 
 // The player's choices of the settings screen, as kept in the settings store:
 //   "MuteOption"            integer, 1 muted, 0 not (absent = 0)
@@ -20,7 +21,7 @@ struct SettingsOptions {
     static constexpr const char* kMuteKey = "MuteOption";
     static constexpr const char* kColourFilterKey = "ColourFilter";
     static constexpr const char* kIntensityKey = "ColourFilterIntensity";
-    static constexpr const char* kShapeMarksKey = "ShapeMarks";
+    static constexpr const char* kShapeMarksKey = ColourMark::kSettingKey;
     static constexpr const char* kLanguageKey = "TextLanguage";
 
     bool mute = false;
@@ -42,6 +43,4 @@ struct SettingsOptions {
 
     // Load().Apply(): what the game does once at start-up.
     static void ApplyStored();
-    // Whether shape marks are shown, read from the store each time.
-    static bool ShapeMarksShown();
 };

@@ -105,7 +105,7 @@ TEST_F(SettingsMenuTest, EveryPressIsStoredAndInEffectAtOnce) {
     EXPECT_EQ(engine::Settings::GetInt("ColourFilterIntensity"), 70);
 
     menu->OnShapeMarks();
-    EXPECT_FALSE(SettingsOptions::ShapeMarksShown());
+    EXPECT_FALSE(ColourMark::Shown());
     EXPECT_EQ(Shown(menu, "Panel/Marks/Button/Value"), "Off");
 
     menu->OnLanguage();
