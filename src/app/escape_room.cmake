@@ -2,12 +2,14 @@
 if(TARGET kesto_engine_sdl)
   add_library(kesto_app_game STATIC
     ${CMAKE_CURRENT_LIST_DIR}/game/LaunchOptions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/game/RoomViewer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game/Showroom.cpp)
   target_include_directories(kesto_app_game PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(kesto_app_game PUBLIC kesto_menus kesto_screens kesto_tween kesto_engine)
+  target_link_libraries(kesto_app_game PUBLIC kesto_menus kesto_room kesto_screens kesto_tween
+                        kesto_engine)
 
   add_executable(escape-room ${CMAKE_CURRENT_LIST_DIR}/game/Main.cpp)
-  target_link_libraries(escape-room PRIVATE kesto_app_game kesto_engine_sdl kesto_engine
+  target_link_libraries(escape-room PRIVATE kesto_app_game kesto_engine_sdl kesto_tween kesto_engine
                         PkgConfig::KESTO_SDL_DEPS)
   target_compile_definitions(escape-room PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
 endif()

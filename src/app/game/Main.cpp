@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game/LaunchOptions.h"
+#include "app/game/RoomViewer.h"
 #include "app/game/Showroom.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -24,6 +25,8 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "menus/SettingsMenu.h"
 #include "menus/SettingsOptions.h"
+#include "room/RoomScript.h"
+#include "room/SceneDump.h"
 #include "ui/screens/ScreenComponents.h"
 #include "ui/tween/TweenTemplates.h"
 
@@ -32,6 +35,9 @@ namespace {
 constexpr float kScriptedFrame = 1.0f / 60.0f;
 // Without vsync an interactive run would spin a core; this caps it.
 constexpr double kMinFrameSeconds = 1.0 / 144.0;
+
+// --view-room and --dump-scene.
+ViewerOptions viewerOptions;
 
 int Run(const LaunchOptions& o) {
     const std::filesystem::path assets = o.assets.empty() ? KESTO_ASSETS_DIR : o.assets;
@@ -71,25 +77,34 @@ int Run(const LaunchOptions& o) {
     if (o.colourFilter) {
         engine.renderSettings.colourFilter = *o.colourFilter;
     }
+    // Thing templates carry tweens (a lock's "Unlock").
     Kesto::UI::RegisterTweenTemplateTypes();
     Kesto::UI::RegisterScreenComponents();
     RegisterSettingsMenu();
     RegisterShowroom();
+    RegisterRoomTypes();
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
 
     // Until the game's scene exists the showroom stands in.
     std::string scenePath = o.scene;
-    if (scenePath.empty()) {
+    if (viewerOptions.viewRoom) {
+        if (!OpenRoomViewer(o.level, o.seed, viewerOptions, &error)) {
+            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+            return 1;
+        }
+    } else if (scenePath.empty()) {
         scenePath = engine.resources().Locate<engine::Template>("Scenes/Game").empty()
                         ? "Scenes/Showroom"
                         : "Scenes/Game";
     }
-    const auto scene = engine::Resources::Load<engine::Template>(scenePath);
-    if (!scene || !engine::Instantiate(scene)) {
-        std::fprintf(stderr, "escape-room: cannot open the scene %s (see the log above)\n",
-                     scenePath.c_str());
-        return 1;
+    if (!viewerOptions.viewRoom) {
+        const auto scene = engine::Resources::Load<engine::Template>(scenePath);
+        if (!scene || !engine::Instantiate(scene)) {
+            std::fprintf(stderr, "escape-room: cannot open the scene %s (see the log above)\n",
+                         scenePath.c_str());
+            return 1;
+        }
     }
 
     engine::sdl::SdlInput& input = backend.input();
@@ -134,6 +149,10 @@ int Run(const LaunchOptions& o) {
         }
     }
 
+    if (!viewerOptions.dumpScene.empty() && !WriteSceneDump(viewerOptions.dumpScene, &error)) {
+        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+        return 1;
+    }
     if (wantShot) {
         const engine::sdl::Bitmap& shot = backend.renderer().lastFrame();
         if (!engine::sdl::WritePng(o.screenshot, shot, &error)) {
@@ -150,8 +169,12 @@ int Run(const LaunchOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
+    if (!TakeViewerOptions(args, viewerOptions, &error)) {
+        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+        return 2;
+    }
     const auto options = ParseLaunchOptions(args, &error);
     if (!options) {
         std::fprintf(stderr, "escape-room: %s\n", error.c_str());
@@ -159,6 +182,7 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(LaunchUsage().c_str(), stdout);
+        std::fputs(ViewerUsage().c_str(), stdout);
         return 0;
     }
     return Run(*options);

@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/Log.h"
-#include "engine/sdl/GlRenderer.h"
+#include "engine/sdl/GlShaders.h"
 
 namespace engine::sdl {
 namespace {
@@ -51,7 +51,7 @@ GlColourFilter::~GlColourFilter() {
 
 bool GlColourFilter::Initialise() {
     std::string error;
-    program_ = GlRenderer::LinkProgram(kVertex, kFragment, &error);
+    program_ = Link(kVertex, kFragment, &error);
     if (!program_) {
         failed_ = true;
         Log::Error("colour filter is off: " + error);
