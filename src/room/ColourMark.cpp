@@ -11,6 +11,10 @@ namespace {
 constexpr float kTolerance = 0.01f;
 // Canvas units per side of a mark on a mesh.
 constexpr float kCanvasUnits = 100;
+// How far before a patch's face its mark floats, in the patch's parent's units.
+constexpr float kLift = 0.0004f;
+// Share of a patch's smaller side that its mark covers.
+constexpr float kCover = 0.8f;
 
 bool Near(const engine::Color& a, const engine::Color& b) {
     return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
@@ -27,11 +31,13 @@ engine::Color InkFor(const engine::Color& c) {
 
 const std::vector<ColourMark::Entry>& ColourMark::Table() {
     // The code colours first; then colours a palette may also put on cards.
+    // No two of the code colours' glyphs turn into each other when a card
+    // lies at an angle (a square and a diamond would).
     static const std::vector<Entry> table = {
-        {"Red", "▲", "triangle"},  {"Blue", "●", "circle"},           {"Yellow", "★", "star"},
-        {"Green", "■", "square"},  {"Purple", "◆", "diamond"},        {"Orange", "✚", "cross"},
-        {"Pink", "♥", "heart"},    {"SkyBlue", "▼", "down triangle"}, {"White", "○", "ring"},
-        {"Black", "✖", "saltire"}, {"Gray", "◐", "half circle"},      {"Brown", "♣", "club"},
+        {"Red", "▲", "triangle"},   {"Blue", "●", "circle"},    {"Yellow", "★", "star"},
+        {"Green", "■", "square"},   {"Purple", "♥", "heart"},   {"Orange", "✚", "cross"},
+        {"Pink", "◆", "diamond"},   {"SkyBlue", "♠", "spade"},  {"White", "○", "ring"},
+        {"Black", "◉", "bullseye"}, {"Gray", "◐", "half disc"}, {"Brown", "♣", "club"},
     };
     return table;
 }
@@ -123,30 +129,51 @@ void ColourMark::LateUpdate() {
     }
 }
 
-ColourMark* ColourMark::Attach(engine::GameObject& coloured, float size, engine::Vector3 offset) {
+ColourMark* ColourMark::Attach(engine::GameObject& coloured) {
     auto* graphic = coloured.GetComponent<engine::Graphic>();
     auto* renderer = coloured.GetComponent<engine::Renderer>();
     if (!graphic && !renderer) {
         return nullptr;
     }
-    engine::GameObject* go = engine::GameObject::CreateUI("ColourMark", &coloured.transform());
-    go->SetLayer(coloured.layer());
-    auto* rt = go->GetComponent<engine::RectTransform>();
+    engine::GameObject* go = nullptr;
     if (graphic) {
+        go = engine::GameObject::CreateUI("ColourMark", &coloured.transform());
+        auto* rt = go->GetComponent<engine::RectTransform>();
         rt->SetAnchors({0, 0}, {1, 1});
         rt->SetSizeDelta({0, 0});
         rt->SetAnchoredPosition({0, 0});
     } else {
-        // A canvas of its own in the world, undoing the mesh's scale so the
-        // glyph keeps its shape on a flattened patch.
+        // A small canvas of its own just before the patch's face (the +
+        // side of its thinnest axis). It hangs beside the patch, under the
+        // same parent, so the patch's flattening scale does not squash it;
+        // sizes below are in the parent's units.
+        engine::Transform& patch = coloured.transform();
+        go = engine::GameObject::CreateUI("ColourMark", patch.parent());
         go->AddComponent<engine::Canvas>()->renderMode = engine::Canvas::RenderMode::WorldSpace;
-        rt->SetSizeDelta({kCanvasUnits, kCanvasUnits});
-        go->transform().SetLocalPosition(offset);
-        const engine::Vector3 parent = coloured.transform().lossyScale();
-        const float unit = size / kCanvasUnits;
-        auto undo = [unit](float s) { return std::abs(s) > 1e-6f ? unit / s : unit; };
-        go->transform().SetLocalScale({undo(parent.x), undo(parent.y), undo(parent.z)});
+        go->GetComponent<engine::RectTransform>()->SetSizeDelta({kCanvasUnits, kCanvasUnits});
+        const engine::Vector3 s = patch.localScale();
+        const engine::Vector3 a{std::abs(s.x), std::abs(s.y), std::abs(s.z)};
+        const int thin = a.x <= a.y && a.x <= a.z ? 0 : (a.y <= a.z ? 1 : 2);
+        engine::Vector3 normal{0, 0, 0};
+        normal[thin] = 1;
+        const engine::Quaternion turn = patch.localRotation();
+        go->transform().SetLocalPosition(patch.localPosition() +
+                                         turn * (normal * (a[thin] * 0.5f + kLift)));
+        // Upright for a reader: on a standing face the glyph's top points up;
+        // on a face lying flat it points away from the room, towards the
+        // wall the thing stands at (things face +Z into the room).
+        const engine::Vector3 face = engine::Math::Normalize(patch.rotation() * normal);
+        const engine::Vector3 wall = patch.parent()
+                                         ? patch.parent()->rotation() * engine::Vector3{0, 0, -1}
+                                         : engine::Vector3{0, 0, -1};
+        const engine::Vector3 hint = std::abs(face.y) < 0.7f ? engine::Vector3{0, 1, 0} : wall;
+        // A canvas shows its front against its forward axis.
+        go->transform().SetRotation(engine::Math::LookRotation(-face, hint));
+        const float side = std::min(a[(thin + 1) % 3], a[(thin + 2) % 3]) * kCover;
+        const float unit = side / kCanvasUnits;
+        go->transform().SetLocalScale({unit, unit, unit});
     }
+    go->SetLayer(coloured.layer());
     auto* text = go->AddComponent<engine::Text>();
     text->font = engine::Resources::Load<engine::Font>(kFontPath);
     text->alignment = engine::TextAnchor::MiddleCenter;
@@ -161,6 +188,29 @@ ColourMark* ColourMark::Attach(engine::GameObject& coloured, float size, engine:
     mark->renderer = graphic ? nullptr : renderer;
     mark->text = text;
     return mark;
+}
+
+void ColourMark::MarkDials(const std::map<int, engine::Image*>& images,
+                           const std::map<int, engine::Renderer*>& meshes) {
+    for (const auto& [i, image] : images) {
+        Attach(image->gameObject());
+    }
+    for (const auto& [i, mesh] : meshes) {
+        Attach(mesh->gameObject());
+    }
+}
+
+void ColourMark::MarkPart(engine::GameObject& part, const engine::Material* colour) {
+    if (colour == nullptr) {
+        return;
+    }
+    for (engine::Renderer* r : part.GetComponentsInChildren<engine::Renderer>(true)) {
+        const bool carries = std::any_of(r->materials.begin(), r->materials.end(),
+                                         [colour](const auto& m) { return m.get() == colour; });
+        if (carries) {
+            Attach(r->gameObject());
+        }
+    }
 }
 
 void RegisterColourMark() {

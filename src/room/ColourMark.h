@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,14 +43,20 @@ class ColourMark : public engine::Behaviour {
     // Shows the glyph; by default the text on this object.
     engine::Ref<engine::Text> text;
 
-    // Adds a mark to `coloured`: a child "ColourMark" with the glyph over
-    // it. On a UI graphic (a colour dial's image) the mark fills the
-    // graphic's rectangle; on a mesh (a card's or poster's colour patch) it
-    // is a small world-space canvas of `size` metres just before the mesh's
-    // local -Z face (the side a wall-mounted thing shows), at `offset`.
+    // Adds a mark to `coloured`. On a UI graphic (a colour dial's image)
+    // the mark is a child filling the graphic's rectangle. On a mesh (a
+    // card's or poster's colour dot, a lock's colour cell) it is a small
+    // world-space label "ColourMark" just before the face on the + side of
+    // the mesh's thinnest axis, beside the mesh under the same parent.
     // Null when `coloured` has neither a graphic nor a renderer.
-    static ColourMark* Attach(engine::GameObject& coloured, float size = 0.05f,
-                              engine::Vector3 offset = {0, 0, -0.51f});
+    static ColourMark* Attach(engine::GameObject& coloured);
+
+    // What the room builder marks: the displays of a colour lock's dials
+    // (images or mesh cells), and the meshes of a colour card's or poster's
+    // part that carry the part's colour material.
+    static void MarkDials(const std::map<int, engine::Image*>& images,
+                          const std::map<int, engine::Renderer*>& meshes);
+    static void MarkPart(engine::GameObject& part, const engine::Material* colour);
 
     // The colour followed now; none without a target.
     std::optional<engine::Color> TargetColour();
