@@ -1,7 +1,7 @@
 """The room, its walls, the exit and the furniture with its moving pieces."""
 
-from prefab_lib import (COLOURABLE as C, box, boxc, cyl, ellip, group, mat, node, shadow, sphere,
-                        thing, wall_shadow, collider, renderer)
+from prefab_lib import (COLOURABLE as C, FRONT, box, boxc, canvas, collider, cyl, ellip, group,
+                        groove, mat, node, renderer, shadow, sphere, text, thing, wall_shadow)
 
 BRASS = mat("Brass")
 CHROME = mat("Chrome")
@@ -10,8 +10,15 @@ INSIDE = mat("Interior")
 
 
 def room():
+    # Floorboards: seams every 0.2 m; the rug lies in the middle, where
+    # furniture never stands (it keeps to the walls).
+    seams = [box("Seam%d" % i, [-2.5 + 0.2 * i - 0.003, 0, -2.5], [-2.5 + 0.2 * i + 0.003, 0.0005, 2.5],
+                 mat("Seam")) for i in range(1, 25)]
     return thing("Room", [
         box("Floor", [-2.5, -0.05, -2.5], [2.5, 0, 2.5], C),
+        group("Boards", seams),
+        box("Rug", [-0.9, 0, -0.7], [0.9, 0.006, 0.7], mat("RugBorder")),
+        box("RugField", [-0.82, 0.006, -0.62], [0.82, 0.007, 0.62], mat("Rug")),
         box("Ceiling", [-2.5, 2.6, -2.5], [2.5, 2.65, 2.5], mat("Ceiling")),
         group("CeilingLamp", [
             cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
@@ -32,8 +39,9 @@ def wall():
     # The face is the plane z = 0, where furniture stands; the slab lies behind.
     return thing("Wall", [
         box("Panel", [-2.5, 0, -0.1], [2.5, 2.6, 0], C),
-        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.012], mat("Skirting")),
-        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.03], mat("Ceiling")),
+        # Painted bands: things stand right against the face.
+        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.002], mat("Skirting")),
+        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.002], mat("Ceiling")),
     ])
 
 
@@ -41,16 +49,18 @@ def wall():
 
 def exit_frame():
     w, h, d = 1.38, 1.98, 0.2
-    # The door (0.9 wide) hangs at x -0.64..0.26; the dynamite sits to its right.
+    # The door (0.9 wide) hangs at x -0.64..0.26; the dynamite hangs on the
+    # wall to its right, under the exit sign.
     return thing("ExitFrame", [
         box("JambL", [-0.69, 0, 0], [-0.64, 1.96, d], C, col=True),
         box("JambR", [0.26, 0, 0], [0.31, 1.96, d], C, col=True),
         box("Head", [-0.69, 1.96, 0], [0.31, h, d], C, col=True),
-        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.02], mat("Slot")),
+        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.004], mat("Slot")),
         box("Threshold", [-0.64, 0, 0.02], [0.26, 0.02, d], mat("DarkWood")),
-        box("Plaque", [0.33, 1.0, 0.0], [w / 2, 1.98, 0.03], mat("Plate"), col=True),
-        box("Sign", [0.36, 1.62, 0.03], [0.66, 1.78, 0.04], mat("LedGreen")),
-        box("SignBack", [0.35, 1.61, 0.03], [0.67, 1.79, 0.035], mat("Iron")),
+        box("SignBack", [0.36, 1.8, 0.0], [w / 2, h, 0.03], mat("Iron"), col=True),
+        box("Sign", [0.37, 1.81, 0.03], [w / 2 - 0.01, h - 0.01, 0.035], mat("LedGreen")),
+        canvas("SignText", [0.525, 1.89, 0.0355], FRONT, 0.3, 0.15,
+               [text("Exit", 0, 0, 0.3, 0.15, 0.09, "EXIT", color=(1, 1, 1))]),
         shadow(1.0, 0.22, -0.19, 0.11),
     ])
 
@@ -61,6 +71,8 @@ def exit_door():
         box("Slab", [0, 0, 0], [w, h, 0.04], C, col=True),
         box("PanelTop", [0.1, 1.1, 0.04], [0.8, 1.8, 0.046], C),
         box("PanelBottom", [0.1, 0.14, 0.04], [0.8, 0.95, 0.046], C),
+        groove("GrooveTop", 0.1, 1.1, 0.8, 1.8, 0.046, 0.012),
+        groove("GrooveBottom", 0.1, 0.14, 0.8, 0.95, 0.046, 0.012),
         box("Kick", [0.02, 0.02, 0.04], [0.88, 0.1, 0.043], BRASS),
         cyl("Hinge0", [0.006, 0.3, 0.02], 0.012, 0.1, BRASS),
         cyl("Hinge1", [0.006, 1.6, 0.02], 0.012, 0.1, BRASS),
@@ -71,10 +83,13 @@ def exit_door():
 
 
 def exit_goal():
-    # What the open exit door shows: daylight through the doorway.
+    # What the open exit door shows: the outside in daylight.
     return thing("Exit", [
-        box("Daylight", [-0.43, 0, 0], [0.43, 1.92, 0.02], mat("LampGlow"), col=True),
-        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("Sky")),
+        box("Sky", [-0.43, 0.72, 0], [0.43, 1.92, 0.018], mat("SkyGlow"), col=True),
+        box("Sun", [0.1, 1.45, 0.018], [0.24, 1.59, 0.0185], mat("LampGlow")),
+        box("Grass", [-0.43, 0.03, 0], [0.43, 0.72, 0.018], mat("GrassGlow"), col=True),
+        node("Path", [0, 0.36, 0.0182], [0, 0, 0], [0.2, 0.66, 0.0005], [renderer("box", mat("Sand"))]),
+        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("DarkWood")),
     ])
 
 
@@ -86,12 +101,14 @@ def drawer(name, w, h, d, handle="bar"):
     front = d - 0.008
     kids = [
         box("Front", [-w / 2, 0, front - 0.012], [w / 2, h, front], C, col=True),
+        groove("Bevel", -w / 2 + 0.015, 0.015, w / 2 - 0.015, h - 0.015, front, 0.004),
         box("Bottom", [-w / 2 + t, 0, 0], [w / 2 - t, t, front - 0.012], INSIDE, col=True),
         box("SideL", [-w / 2, 0, 0], [-w / 2 + t, h * 0.75, front - 0.012], INSIDE, col=True),
         box("SideR", [w / 2 - t, 0, 0], [w / 2, h * 0.75, front - 0.012], INSIDE, col=True),
         box("Back", [-w / 2 + t, 0, 0], [w / 2 - t, h * 0.75, t], INSIDE, col=True),
     ]
-    hy = h * 0.62
+    # Above the lock that a drawer may carry low on its front.
+    hy = h * 0.82
     if handle == "bar":
         hw = min(0.16, w * 0.35)
         kids += [
@@ -201,6 +218,8 @@ def door(name, w, h, d, right, knob_y, panel=True, glass=False):
         kids.append(bx("Panel", m, w - m, m, h - m, t, d * 0.85, C))
         kids.append(bx("Inset", m + 0.015, w - m - 0.015, m + 0.015, h - m - 0.015, d * 0.85, d * 0.9,
                        C))
+        lo, hi = X(m, w - m)
+        kids.append(groove("Groove", lo, m, hi, h - m, d * 0.85, 0.008))
     kids += [
         cyl("Hinge0", [s * 0.005, h * 0.12, t / 2], 0.01, min(0.08, h * 0.12), BRASS),
         cyl("Hinge1", [s * 0.005, h * 0.88, t / 2], 0.01, min(0.08, h * 0.12), BRASS),
@@ -208,7 +227,7 @@ def door(name, w, h, d, right, knob_y, panel=True, glass=False):
     hl = min(0.12, h * 0.2)
     kids.append(cyl("Handle", [s * (w - 0.03), knob_y, d - 0.006], 0.012, hl, BRASS))
     kids.append(box("HandlePosts", [s * (w - 0.03) - 0.004, knob_y - hl / 2 + 0.01, t],
-                    [s * (w - 0.03) + 0.004, knob_y + hl / 2 - 0.01, d - 0.01], BRASS))
+                    [s * (w - 0.03) + 0.004, knob_y + hl / 2 - 0.01, d - 0.004], BRASS))
     return thing(name, kids)
 
 
@@ -259,7 +278,7 @@ def chest():
         box("SideR", [0.36, 0, 0.03], [W / 2, 0.42, 0.42], C, col=True),
         box("BandL", [-0.29, 0.0, 0.445], [-0.25, 0.42, D], BRASS),
         box("BandR", [0.25, 0.0, 0.445], [0.29, 0.42, D], BRASS),
-        box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D], mat("DarkWood")),
+        box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D - 0.001], mat("DarkWood")),
         shadow(W + 0.04, D + 0.04),
     ]
     return thing("Chest", kids)
@@ -268,7 +287,7 @@ def chest():
 def chest_lid():
     W, H, D = 0.78, 0.08, 0.45
     return thing("ChestLid", [
-        box("Lid", [-W / 2, 0, 0], [W / 2, 0.06, D], C, col=True),
+        box("Lid", [-W / 2, 0, 0], [W / 2, 0.06, D - 0.005], C, col=True),
         box("Crown", [-W / 2 + 0.02, 0.06, 0.02], [W / 2 - 0.02, 0.072, D - 0.02], C),
         box("BandL", [-0.29, 0.06, 0], [-0.25, H, D], BRASS),
         box("BandR", [0.25, 0.06, 0], [0.29, H, D], BRASS),
@@ -371,11 +390,11 @@ def waste_bin():
         ang = 45 * i
         r = math.radians(ang)
         cx, cz = (a - 0.004) * math.sin(r), (a - 0.004) * math.cos(r)
+        # Colliders on the staves only: what lies inside stays touchable.
         kids.append(node("Stave%d" % i, [cx, 0.17, 0.14 + cz], [0, ang, 0], [side, 0.34, 0.008],
-                         [renderer("box", C)]))
+                         [renderer("box", C), collider()]))
     kids += [
         cyl("Bottom", [0, 0.01, 0.14], 0.26, 0.02, C),
-        node("Hit", [0, 0.17, 0.14], components=[collider(size=[0.28, 0.34, 0.28])]),
         cyl("Inside", [0, 0.021, 0.14], 0.24, 0.002, mat("Iron")),
         shadow(0.3, 0.3, 0, 0.14),
     ]

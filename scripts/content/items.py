@@ -37,7 +37,9 @@ def painting():
         node("HillNear", [-0.12, -0.44, 0.023], [0, 0, 12], [0.46, 0.12, 0.002],
              [renderer("box", mat("Leaf"))]),
         cyl("Sun", [0.18, -0.16, 0.022], 0.08, 0.002, mat("Sun"), axis="z"),
-        wall_shadow(w + 0.04, h + 0.03, 0, -h / 2 - 0.015),
+        # The painting hangs 3 cm off the wall (its kind's offset); its
+        # shadow falls on the wall.
+        wall_shadow(w + 0.04, h + 0.03, 0, -h / 2 - 0.015, z=-0.029),
     ])
 
 
@@ -173,8 +175,8 @@ def small_box():
 
 def lid(name, w, h, d, extra=()):
     return thing(name, [
-        box("Lid", [-w / 2, 0, 0], [w / 2, h * 0.7, d], C, col=True),
-        box("Top", [-w / 2 + 0.006, h * 0.7, 0.006], [w / 2 - 0.006, h, d - 0.006], C),
+        box("Lid", [-w / 2, 0, 0], [w / 2, h * 0.7, d - 0.001], C, col=True),
+        box("Top", [-w / 2 + 0.006, h * 0.7, 0.006], [w / 2 - 0.006, h - 0.0015, d - 0.006], C),
     ] + list(extra))
 
 
@@ -194,13 +196,13 @@ def envelope():
 
 def lock_box():
     return thing("LockBox", open_box("LockBox", 0.22, 0.08, 0.16, 0.02, floor=0.01) + [
-        box("Foot", [-0.1, 0, 0.14], [0.1, 0.004, 0.16], IRON),
+        box("Foot", [-0.1, 0, 0.14], [0.1, 0.004, 0.1595], IRON),
         shadow(0.23, 0.17)])
 
 
 def jewel_box():
     return thing("JewelBox", open_box("JewelBox", 0.19, 0.08, 0.14, 0.012, lining=mat("Stripe"))
-                 + [box("Trim", [-0.095, 0.075, 0.138], [0.095, 0.08, 0.14], BRASS), shadow(0.2, 0.15)])
+                 + [shadow(0.2, 0.15)])
 
 
 # ---- keys ----
@@ -217,7 +219,7 @@ def key(name, w, h, d, blade, bow_d=None, old=False):
         kids += [
             cyl("Shaft", [0, h / 2, (d - bow_d) / 2], h * 0.7, d - bow_d, blade, axis="z"),
             box("Bit", [0, h * 0.15, 0.004], [w * 0.45, h * 0.85, 0.02], blade),
-            box("Notch", [w * 0.2, h * 0.1, 0.009], [w * 0.45, h * 0.9, 0.013], mat("Slot")),
+            box("Notch", [w * 0.2, h * 0.1, 0.009], [w * 0.46, h * 0.9, 0.013], mat("Slot")),
         ]
     else:
         kids += [
@@ -397,10 +399,10 @@ def notebook():
     return thing("Notebook", [
         box("Back", [-w / 2, 0, 0], [w / 2, 0.002, d], C),
         box("Pages", [-w / 2 + 0.002, 0.002, 0.003], [w / 2 - 0.004, 0.013, d - 0.003], PAPER),
-        box("Cover", [-w / 2, 0.013, 0], [w / 2, h, d], C),
+        box("Cover", [-w / 2, 0.013, 0], [w / 2, h - 0.0005, d], C),
         box("Spine", [-w / 2, 0, 0], [-w / 2 + 0.006, h, d], C),
-        box("Band", [0.05, 0.0, 0], [0.056, h + 0.0, d], INK),
-        box("Label", [-0.04, h - 0.0005, 0.1], [0.03, h, 0.13], PAPER),
+        box("Band", [0.05, 0.0, -0.0005], [0.056, h, d + 0.0005], INK),
+        box("Label", [-0.04, h - 0.0005, 0.1], [0.03, h - 0.0001, 0.13], PAPER),
     ], components=[hit(w, h, d)])
 
 
@@ -434,10 +436,9 @@ def books():
              (0.036, 0.205, mat("Sky"))]
     x = 0.115
     for i, (t, h, m) in enumerate(specs):
-        dd = 0.16 if i % 2 == 0 else 0.15
+        dd = 0.159 if i % 2 == 0 else 0.15
         kids.append(box("Book%d" % i, [x - t, 0, 0], [x, h, dd], m))
-        kids.append(box("Title%d" % i, [x - t + 0.008, h * 0.6, dd], [x - 0.008, h * 0.75, dd + 0.0005] if False
-                        else [x - 0.008, h * 0.72, dd], PAPER))
+        kids.append(box("Title%d" % i, [x - t + 0.008, h * 0.6, dd], [x - 0.008, h * 0.72, dd + 0.001], PAPER))
         x -= t + 0.0015
     # The last book leans against its neighbour.
     kids.append(box("Stop", [-0.115, 0, 0.0], [x + 0.0015, 0.01, 0.16], mat("Wood")))
@@ -553,12 +554,13 @@ def build(write):
     write("Prefabs", "ColorPoster", poster("ColorPoster"))
     write("Prefabs", "SmallBox", small_box())
     write("Prefabs", "SmallBoxLid", lid("SmallBoxLid", 0.15, 0.03, 0.12,
-                                         [box("Clasp", [-0.012, 0.0, 0.118], [0.012, 0.02, 0.12], BRASS)]))
+                                         [box("Clasp", [-0.012, 0.0, 0.119], [0.012, 0.02, 0.12], BRASS)]))
     write("Prefabs", "Envelope", envelope())
     write("Prefabs", "LockBox", lock_box())
     write("Prefabs", "JewelBox", jewel_box())
     write("Prefabs", "JewelBoxLid", lid("JewelBoxLid", 0.19, 0.04, 0.14,
-                                         [box("Trim", [-0.095, 0.0, 0.138], [0.095, 0.004, 0.14], BRASS)]))
+                                         [box("Gem", [-0.012, 0.04 * 0.7, 0.058], [0.012, 0.04, 0.082],
+                                              mat("Stripe"))]))
     write("Prefabs", "KeyBrass", key("KeyBrass", 0.03, 0.008, 0.08, BRASS))
     write("Prefabs", "KeySilver", key("KeySilver", 0.03, 0.008, 0.08, CHROME))
     write("Prefabs", "KeyOld", key("KeyOld", 0.035, 0.01, 0.1, IRON, old=True))
@@ -568,7 +570,7 @@ def build(write):
         write("Prefabs", "Mark" + k, mark("Mark" + k, k))
         write("Prefabs", k + "Slot", mark_slot(k + "Slot", k))
     write("Prefabs", "String", card("String"))
-    write("Prefabs", "Picture", card("Picture", PICT_FONT, 0.03))
+    write("Prefabs", "Picture", card("Picture", PICT_FONT, 0.019))
     write("Prefabs", "SliderCard", hint_card("SliderCard"))
     write("Prefabs", "ColorCard", hint_card("ColorCard"))
     write("Prefabs", "SliderMark", slider_mark("SliderMark"))

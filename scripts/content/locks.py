@@ -85,10 +85,12 @@ def colour_lock():
             collider([0, 0, 0.026], [pitch * 0.95, cell + 0.01, 0.008])], children=[
             box("Frame", [-cell / 2 - 0.003, -cell / 2 - 0.003, 0.022], [cell / 2 + 0.003, cell / 2 + 0.003, 0.026],
                 IRON),
-            box("Cell", [-cell / 2, -cell / 2, 0.026], [cell / 2, cell / 2, d - 0.001], mat("Frosted")),
+            box("Lip", [-cell / 2 - 0.003, cell / 2, 0.026], [cell / 2 + 0.003, cell / 2 + 0.003, d], IRON),
+            box("Cell", [-cell / 2, -cell / 2, 0.022], [cell / 2, cell / 2, 0.028], mat("Slot")),
         ]))
         cells.append(image("_code%d" % i, -x, 0, cell * 0.92, cell * 0.92))
-    kids.append(canvas("Colours", [0, cy, 0.0262], FRONT, n * pitch, cell, cells))
+    # The colours show on the cells' faces.
+    kids.append(canvas("Colours", [0, cy, 0.0284], FRONT, n * pitch, cell, cells))
     return thing("ColorLock", kids + leds(0.08, 0.104, 0.022))
 
 
@@ -109,7 +111,7 @@ def slider_lock():
             box("Groove", [-0.003, -0.036, 0.02], [0.003, 0.036, 0.021], mat("Slot")),
             # The lock moves the knob between -0.03 and 0.03 in five stops.
             node("_slider%d" % i, [0, -0.03, 0], children=[
-                box("Knob", [-0.011, -0.006, 0.02], [0.011, 0.006, d], CHROME),
+                box("Knob", [-0.011, -0.006, 0.02], [0.011, 0.006, d - 0.0005], CHROME),
                 box("Grip", [-0.009, -0.001, d - 0.0005], [0.009, 0.001, d], IRON),
             ]),
         ] + ticks))
@@ -128,7 +130,7 @@ def mark_lock():
         # it shows its face upright; it fills the recess above the anchor.
         kids.append(node("_button%d" % i, [x, 0.025, 0.018], [-90, 0, 180], components=[
             collider([0, 0.006, 0.025], [0.058, 0.016, 0.058])], children=[
-            box("Recess", [-0.029, 0.002, -0.004], [0.029, 0.004, 0.054], PLATE),
+            box("Recess", [-0.029, 0.0042, -0.004], [0.029, 0.0046, 0.054], PLATE),
             box("RimTop", [-0.031, 0.004, -0.006], [0.031, 0.012, -0.002], IRON),
             box("RimBottom", [-0.031, 0.004, 0.054], [0.031, 0.012, 0.058], IRON),
         ]))
@@ -139,7 +141,7 @@ def padlock():
     w, h, d = 0.07, 0.1, 0.03
     return thing("Padlock", [
         box("Body", [-w / 2, 0, 0.002], [w / 2, 0.062, d - 0.002], C, col=True),
-        box("Face", [-w / 2 + 0.004, 0.004, d - 0.002], [w / 2 - 0.004, 0.058, d], C),
+        box("Face", [-w / 2 + 0.004, 0.004, d - 0.002], [w / 2 - 0.004, 0.058, d - 0.0006], C),
         cyl("Hole", [0, 0.034, d - 0.0005], 0.01, 0.002, mat("Slot"), axis="z"),
         box("HoleSlot", [-0.0015, 0.02, d - 0.001], [0.0015, 0.033, d], mat("Slot")),
         node("Shackle", components=[
@@ -172,7 +174,7 @@ def card_reader():
     return thing("CardReader", [
         box("Body", [-w / 2, 0, 0], [w / 2, h, 0.024], C, col=True),
         box("Screen", [-0.03, 0.07, 0.024], [0.03, 0.105, 0.027], mat("Screen")),
-        box("Mouth", [-0.034, 0.035, 0.024], [0.034, 0.058, d], IRON, col=True),
+        box("Mouth", [-0.034, 0.035, 0.024], [0.034, 0.058, d - 0.001], IRON, col=True),
         box("Slot", [-0.03, 0.045, d - 0.0008], [0.03, 0.048, d], mat("Slot")),
         box("Stripe", [-0.034, 0.012, 0.024], [0.034, 0.02, 0.026], mat("Chrome")),
     ] + leds(0.0, 0.0875, 0.026, 0.008))
@@ -218,7 +220,7 @@ def lock_box_lid():
     w, h, d = 0.22, 0.06, 0.16
     row, cv = dial_row(4, 0, 0.03, d - 0.012, d, 0.034, 0.036)
     return thing("LockBoxLid", [
-        box("Lid", [-w / 2, 0.004, 0], [w / 2, h, d - 0.012], C, col=True),
+        box("Lid", [-w / 2, 0.004, 0], [w / 2, h - 0.001, d - 0.012], C, col=True),
         box("Band", [-w / 2, 0, 0], [w / 2, 0.004, d - 0.012], IRON),
         box("Grip", [-0.04, h - 0.001, 0.05], [0.04, h, 0.1], CHROME),
     ] + row + [cv] + [node("Latch", components=[

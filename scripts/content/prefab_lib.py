@@ -306,3 +306,16 @@ def _dump(v, ind):
         items = [pad + "  " + _dump(x, ind + 1).lstrip() for x in v]
         return "[\n" + ",\n".join(items) + "\n" + pad + "]"
     return flat
+
+
+def groove(name, x0, y0, x1, y1, z, w=0.006):
+    """A thin darkened outline on a face at depth z: panels and drawer
+    fronts read against a body of the same colour."""
+    g = mat("Groove")
+    t = 0.0008
+    return group(name, [
+        box("T", [x0, y1 - w, z], [x1, y1, z + t], g),
+        box("B", [x0, y0, z], [x1, y0 + w, z + t], g),
+        box("L", [x0, y0 + w, z], [x0 + w, y1 - w, z + t], g),
+        box("R", [x1 - w, y0 + w, z], [x1, y1 - w, z + t], g),
+    ])

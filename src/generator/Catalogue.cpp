@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
 #include "json/NumberText.h"
 
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonArray;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonPath;
 using Kesto::Util::JsonValue;
+using Kesto::Util::Member;
+using Kesto::Util::MemberText;
 
 namespace {
 
@@ -30,8 +35,8 @@ using Catalogue = Generater2::Catalogue;
 constexpr double kMaxGridCells = 65536.0;
 
 const JsonArray& RequiredArray(const JsonNode& root, std::string_view member) {
-    const JsonNode& value = generator_json::Member(root, member);
-    if (!generator_json::Has(root, member)) {
+    const JsonNode& value = Member(root, member);
+    if (!HasMember(root, member)) {
         throw CatalogueError(Concat("the top-level member \"", member, "\" is missing"));
     }
     if (!value || !value->isArray()) {
@@ -78,7 +83,7 @@ void ReadCodeSets(Catalogue& catalogue) {
             throw CatalogueError(Concat("\"CodeSets\" element ", i, ": not an object"));
         }
         Catalogue::CodeSetInfo info;
-        info.glyphs = SplitGlyphs(generator_json::String(set, "code"));
+        info.glyphs = SplitGlyphs(MemberText(set, "code"));
         try {
             info.shuffle = JsonPath::getBool(set, "shuffle", false);
         } catch (const Kesto::Util::InvalidConversionError&) {
@@ -87,7 +92,7 @@ void ReadCodeSets(Catalogue& catalogue) {
         }
         int32_t length = static_cast<int32_t>(info.glyphs.size());
         info.max = JsonPath::getInt(set, "max", length);
-        info.font = std::string(generator_json::String(set, "font"));
+        info.font = std::string(MemberText(set, "font"));
         // A code is a run of decimal digits, each naming one glyph: an
         // alphabet needs two glyphs (no code starts with the first) and at
         // most ten.
@@ -126,10 +131,6 @@ void CheckEntryGrids(const ThingInfo& kind,
                                         i, ": the grid has too many cells"));
         }
     }
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 // Faults that would otherwise surface in the middle of an attempt: every
@@ -179,8 +180,7 @@ void Validate(const Catalogue& catalogue) {
         }
         int32_t sliders = kind.sliderHints();
         if (sliders > 0) {
-            if (!generator_json::Member(kind.raw, "TempShape") ||
-                !generator_json::Member(kind.raw, "TempShape")->isString()) {
+            if (!Member(kind.raw, "TempShape") || !Member(kind.raw, "TempShape")->isString()) {
                 throw kindError(kind, "member \"TempShape\": a slider hint needs a template name");
             }
             if (!kind.parts || static_cast<int32_t>(kind.parts->size()) < sliders) {
@@ -210,39 +210,63 @@ void Validate(const Catalogue& catalogue) {
                 }
                 return false;
             };
-            if (StartsWith(key, "Number")) {
-                need(slotNum >= 1 && slotNum <= 9, "a number lock needs a \"SlotNum\" of 1 to 9");
-                need(catalogue.Find("String") != nullptr, "the kind \"String\" is missing");
-            } else if (StartsWith(key, "Code")) {
-                need(slotNum >= 1, "a code lock needs a \"SlotNum\" of 1 or more");
-                need(!catalogue.codeSetInfo.empty(), "\"CodeSets\" holds no alphabet");
-                bool pict = false;
-                bool plain = false;
-                for (const auto& set : catalogue.codeSetInfo) {
-                    (set.font == "Pict" ? pict : plain) = true;
+            switch (KeyFamilyOf(key)) {
+                case KeyFamily::Number:
+                    need(slotNum >= 1 && slotNum <= 9,
+                         "a number lock needs a \"SlotNum\" of 1 to 9");
+                    need(catalogue.Find("String") != nullptr, "the kind \"String\" is missing");
+                    break;
+                case KeyFamily::Code: {
+                    need(slotNum >= 1, "a code lock needs a \"SlotNum\" of 1 or more");
+                    need(!catalogue.codeSetInfo.empty(), "\"CodeSets\" holds no alphabet");
+                    bool pict = false;
+                    bool plain = false;
+                    for (const auto& set : catalogue.codeSetInfo) {
+                        (set.font == "Pict" ? pict : plain) = true;
+                    }
+                    need(!plain || catalogue.Find("String"), "the kind \"String\" is missing");
+                    need(!pict || catalogue.Find("Picture"), "the kind \"Picture\" is missing");
+                    break;
                 }
-                need(!plain || catalogue.Find("String"), "the kind \"String\" is missing");
-                need(!pict || catalogue.Find("Picture"), "the kind \"Picture\" is missing");
-            } else if (StartsWith(key, "Slider")) {
-                need(slotNum >= 1 && slotNum <= 8, "a slider lock needs a \"SlotNum\" of 1 to 8");
-                need(hintFor(catalogue.sliderHints, true),
-                     "no slider hint kind shows exactly \"SlotNum\" digits");
-            } else if (StartsWith(key, "Color")) {
-                need(slotNum >= 1, "a colour lock needs a \"SlotNum\" of 1 or more");
-                need(catalogue.colorNames.size() >= 6, "\"Colors\" needs at least six colours");
-                need(hintFor(catalogue.colorHints, false),
-                     "no colour hint kind shows exactly \"SlotNum\" digits");
-            } else if (StartsWith(key, "Mark")) {
-                need(slotNum >= 1, "a mark lock needs a \"SlotNum\" of 1 or more");
-                need(catalogue.Find(key) != nullptr, "the mark key is not a kind");
-            } else {
-                need(catalogue.Find(key) != nullptr, "the key is not a kind");
+                case KeyFamily::Slider:
+                    need(slotNum >= 1 && slotNum <= 8,
+                         "a slider lock needs a \"SlotNum\" of 1 to 8");
+                    need(hintFor(catalogue.sliderHints, true),
+                         "no slider hint kind shows exactly \"SlotNum\" digits");
+                    break;
+                case KeyFamily::Color:
+                    need(slotNum >= 1, "a colour lock needs a \"SlotNum\" of 1 or more");
+                    need(catalogue.colorNames.size() >= kColorLockColours,
+                         "\"Colors\" needs at least six colours");
+                    need(hintFor(catalogue.colorHints, false),
+                         "no colour hint kind shows exactly \"SlotNum\" digits");
+                    break;
+                case KeyFamily::Mark:
+                    need(slotNum >= 1, "a mark lock needs a \"SlotNum\" of 1 or more");
+                    need(catalogue.Find(key) != nullptr, "the mark key is not a kind");
+                    break;
+                case KeyFamily::Item:
+                    need(catalogue.Find(key) != nullptr, "the key is not a kind");
+                    break;
             }
         }
     }
 }
 
 }  // namespace
+
+KeyFamily KeyFamilyOf(std::string_view keyName) {
+    static constexpr std::pair<std::string_view, KeyFamily> kPrefixes[] = {
+        {"Number", KeyFamily::Number}, {"Code", KeyFamily::Code}, {"Slider", KeyFamily::Slider},
+        {"Color", KeyFamily::Color},   {"Mark", KeyFamily::Mark},
+    };
+    for (const auto& [prefix, family] : kPrefixes) {
+        if (keyName.starts_with(prefix)) {
+            return family;
+        }
+    }
+    return KeyFamily::Item;
+}
 
 std::vector<std::string> SplitGlyphs(std::string_view text) {
     std::vector<std::string> glyphs;
@@ -280,8 +304,8 @@ std::shared_ptr<Catalogue> BuildCatalogue(const JsonNode& root, std::string_view
     catalogue->colors = RequiredArray(root, "Colors");
     catalogue->colorSets = RequiredArray(root, "ColorSets");
     catalogue->codeSets = RequiredArray(root, "CodeSets");
-    const JsonNode& things = generator_json::Member(root, "Things");
-    if (!generator_json::Has(root, "Things")) {
+    const JsonNode& things = Member(root, "Things");
+    if (!HasMember(root, "Things")) {
         throw CatalogueError("the top-level member \"Things\" is missing");
     }
     if (!things || !things->isObject()) {
@@ -290,7 +314,7 @@ std::shared_ptr<Catalogue> BuildCatalogue(const JsonNode& root, std::string_view
     ReadPalettes(*catalogue);
     ReadCodeSets(*catalogue);
 
-    const JsonNode& sets = generator_json::Member(root, "ThingSets");
+    const JsonNode& sets = Member(root, "ThingSets");
     if (sets && sets->isObject()) {
         for (const auto& [name, members] : sets->asObject()) {
             if (members && members->isArray()) {

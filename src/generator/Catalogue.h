@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,15 @@ struct Generater2::Catalogue {
         return it == index.end() ? nullptr : it->second;
     }
 };
+
+// How a key opens its lock, told by the start of its name in a lock kind's
+// "Unlocks" ("Number3", "Code4", ...). Any other name is an item key: a
+// thing of that kind.
+enum class KeyFamily { Number, Code, Slider, Color, Mark, Item };
+KeyFamily KeyFamilyOf(std::string_view keyName);
+
+// The colours a colour lock offers: its code's digits pick among them.
+inline constexpr int32_t kColorLockColours = 6;
 
 // Builds a catalogue from a parsed master JSON root; throws CatalogueError.
 std::shared_ptr<Generater2::Catalogue> BuildCatalogue(const Kesto::Util::JsonNode& root,

@@ -3,6 +3,7 @@
 #include "generator/Context.h"
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonValue;

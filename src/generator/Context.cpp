@@ -1,12 +1,15 @@
 #include "generator/Context.h"
 
 #include "generator/GenLog.h"
-#include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonPath;
 using Kesto::Util::JsonValue;
+using Kesto::Util::Member;
+using Kesto::Util::MemberText;
 
 using Context = Generater2::Context;
 using EntrySlot = Generater2::EntrySlot;
@@ -142,7 +145,7 @@ const Generater2::ThingInfo* Context::ThingOf(const JsonNode& thing) const {
     if (it != kinds_.end()) {
         return it->second;
     }
-    return master ? master->Find(generator_json::String(thing, "Thing")) : nullptr;
+    return master ? master->Find(MemberText(thing, "Thing")) : nullptr;
 }
 
 JsonNode Context::ParentOf(const JsonNode& thing) const {
@@ -154,13 +157,12 @@ JsonNode Context::GetLockableInParent(const JsonNode& targetobject) {
     JsonNode current = targetobject;
     for (size_t count = 0; current; ++count) {
         if (count >= kParentWalkLimit) {
-            GenLogError("Error : SafeCount Over!!:", generator_json::String(current, "Thing"));
+            GenLogError("Error : SafeCount Over!!:", MemberText(current, "Thing"));
             return nullptr;
         }
-        if (generator_json::Has(current, "Locks")) {
-            GenLogError("ロック済のEntryが候補になっている！！！",
-                        generator_json::String(current, "Thing"), ":",
-                        JsonPath::objectToJson(targetobject), ":", DumpParent(targetobject));
+        if (HasMember(current, "Locks")) {
+            GenLogError("ロック済のEntryが候補になっている！！！", MemberText(current, "Thing"),
+                        ":", JsonPath::objectToJson(targetobject), ":", DumpParent(targetobject));
         }
         const ThingInfo* kind = ThingOf(current);
         if (kind && kind->IsLockable()) {
@@ -178,7 +180,7 @@ JsonNode Context::GetRootThings(const JsonNode& targetobject) {
         if (!parent) {
             return nullptr;
         }
-        const JsonNode& entrys = generator_json::Member(parent, "Entrys");
+        const JsonNode& entrys = Member(parent, "Entrys");
         if (entrys && entrys->isArray()) {
             for (const JsonNode& child : entrys->asArray()) {
                 if (child == thing) {
@@ -195,7 +197,7 @@ std::string Context::DumpParent(const JsonNode& targetobject) const {
     std::string text;
     JsonNode current = targetobject;
     for (size_t count = 0; current && count <= kParentWalkLimit; ++count) {
-        text += generator_json::String(current, "Thing");
+        text += MemberText(current, "Thing");
         text += ">";
         current = ParentOf(current);
     }
@@ -256,7 +258,7 @@ JsonNode Context::MakeEntryFromEntrySlot(std::string_view thingname, bool isPrim
 JsonNode Context::MakeEntryFromEntrySlotWithObject(std::string_view thingname, bool isPrimaryKye,
                                                    const JsonNode& entryOwnObject) {
     std::vector<EntrySlot*>* slots = EntryStack.Find(entryOwnObject.get());
-    int32_t iid = generator_json::Int(entryOwnObject, "Iid", 0);
+    int32_t iid = JsonPath::objectToInt(Member(entryOwnObject, "Iid"), 0);
     if (!slots) {
         GenLog("MakeEntryFromEntrySlotWithObject 失敗 : EntryStack.TryGetValue Failed : ",
                thingname, ":", iid);

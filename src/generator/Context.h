@@ -197,6 +197,36 @@ class Generater2::Context {
     std::string fatalError;
 
   private:
+    // ---- MakeKeyList's steps: the keys of each family, then their records ----
+    // What every family reads: the lock, the key name chosen for it, and the
+    // lock kind's "SlotNum" (digits, marks or puzzle lines).
+    struct KeyRequest {
+        const JsonNode& lock;
+        const std::string& keyName;
+        int32_t slots;
+        bool isPrimaryKye;
+        int32_t level;
+    };
+    // None when a later line of the puzzle could not be placed.
+    std::optional<std::vector<JsonNode>> MakeNumberKeys(const KeyRequest& request);
+    std::vector<JsonNode> MakeCodeKeys(const KeyRequest& request);
+    std::vector<JsonNode> MakeSliderKeys(const KeyRequest& request);
+    std::vector<JsonNode> MakeColorKeys(const KeyRequest& request);
+    std::vector<JsonNode> MakeMarkKeys(const KeyRequest& request);
+    std::vector<JsonNode> MakeItemKeys(const KeyRequest& request);
+    // The first hint kind, from a random start, that shows `slots` digits and
+    // could be placed, made as a key for `code`; null when none could.
+    JsonNode MakeHintKey(const KeyRequest& request, const std::vector<std::string>& hints,
+                         int32_t (ThingInfo::*digitsShown)() const, const std::string& code,
+                         const ThingInfo*& hint);
+    // Counts a use of the key kind; gives the colour for its next lock, the
+    // next of the palette's lock colours after the kind's previous one.
+    std::string RecordKeyUse(const std::string& keyName);
+    // Gives the keys their uids, "LockKeys" texts and colour, and records the
+    // lock's code and keys under its uid.
+    void RegisterKeys(const JsonNode& lock, const std::string& keyName,
+                      const std::vector<JsonNode>& keys);
+
     std::deque<EntrySlot> slots_;
     // Every thing made, so identity keys stay valid for the attempt even
     // after a thing is detached from the tree.

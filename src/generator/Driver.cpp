@@ -4,6 +4,7 @@
 #include "generator/Context.h"
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 
 using Kesto::Util::JsonNode;

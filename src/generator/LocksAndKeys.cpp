@@ -1,30 +1,30 @@
+#include <algorithm>
 #include <limits>
 
 #include "generator/Context.h"
 #include "generator/GenLog.h"
 #include "generator/GeneraterMath.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonArray;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonPath;
 using Kesto::Util::JsonValue;
+using Kesto::Util::Member;
+using Kesto::Util::MemberText;
 
 using Context = Generater2::Context;
 using ThingInfo = Generater2::ThingInfo;
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // The "LockKeys" text of a lock or key: kind, code and shown text.
 std::string LockKeyText(const JsonNode& thing) {
-    return Concat(generator_json::String(thing, "Thing"), ":",
-                  generator_json::String(thing, "UnlockCode"),
-                  generator_json::String(thing, "String"));
+    return Concat(MemberText(thing, "Thing"), ":", MemberText(thing, "UnlockCode"),
+                  MemberText(thing, "String"));
 }
 
 void SetString(const JsonNode& thing, std::string_view key, std::string value) {
@@ -58,14 +58,14 @@ ProgressRoutine Generater2::MakeLockAndKeys(Context& ctx, JsonNode room,
             co_yield progress(0.1f);
             JsonNode lock = ctx.MakeLock(keyobj);
             if (!lock || ctx.Failed()) {
-                GenLogError("** MakeLock失敗！", generator_json::String(keyobj, "Thing"));
+                GenLogError("** MakeLock失敗！", MemberText(keyobj, "Thing"));
                 co_return;
             }
             co_yield progress(0.5f);
             std::optional<std::vector<JsonNode>> keys =
                 ctx.MakeKeyList(lock, j + 1 < goal.level, j);
             if (!keys || keys->empty() || ctx.Failed()) {
-                GenLogError("** MakeKeyList失敗！", generator_json::String(lock, "Thing"));
+                GenLogError("** MakeKeyList失敗！", MemberText(lock, "Thing"));
                 co_return;
             }
             keyobj = keys->front();
@@ -91,7 +91,7 @@ JsonNode Context::MakeLock(const JsonNode& targetobject) {
         }
         JsonNode lock = MakeThing(lockKind, &(*kind->locks)[static_cast<size_t>(lockid)], dic);
         if (lock) {
-            GenLog(generator_json::String(targetobject, "Thing"), "を入れるロック生成：", lockKind);
+            GenLog(MemberText(targetobject, "Thing"), "を入れるロック生成：", lockKind);
             generator_json::Set(dic, "Locks", JsonValue::Array({lock}));
             RemoveEntryAndPartsStackWithGroup(dic);
             SetUid(lock);
@@ -183,8 +183,7 @@ JsonNode Context::MakeKeyThing(std::string_view thing, bool isPrimaryKye, int32_
     if (key && isPrimaryKye) {
         JsonNode container = GetLockableInParent(key);
         if (container) {
-            GenLog("RemoveEntryAndPartsStackWithGroup:",
-                   generator_json::String(container, "Thing"));
+            GenLog("RemoveEntryAndPartsStackWithGroup:", MemberText(container, "Thing"));
             RemoveEntryAndPartsStackWithGroup(container);
         } else {
             GenLogError("*** MakeKeyThing : GetLockableInParent失敗:", thing, " :",
@@ -198,162 +197,233 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
                                                           bool isPrimaryKye, int32_t level) {
     const ThingInfo* lockKind = ThingOf(lockaobj);
     if (!lockKind || !lockKind->unlocks || lockKind->unlocks->empty()) {
-        Fail(Concat("\"", generator_json::String(lockaobj, "Thing"),
+        Fail(Concat("\"", MemberText(lockaobj, "Thing"),
                     "\" was made as a lock but has no key kinds (\"Unlocks\")"));
         return std::nullopt;
     }
-    std::string K = getMinUsedKey(*lockKind->unlocks);
-    int32_t n = JsonPath::getInt(lockKind->raw, "SlotNum", 0);
-    std::vector<JsonNode> keys;
-
-    if (StartsWith(K, "Number")) {
-        std::vector<std::string> puzzle =
-            GeneraterMath::MakeMath(random, n, normalizeLevel, [this] { return ValiableChar(); });
-        JsonNode key = MakeKeyThing("String", isPrimaryKye, level);
-        if (key) {
-            for (size_t i = 1; i < puzzle.size(); ++i) {
-                SetString(key, "String", puzzle[i]);
-                keys.push_back(key);
-                if (i + 1 < puzzle.size()) {
-                    key = MakeKeyThing("String", false, level);
-                    if (!key) {
-                        GenLogError("*** SubKey生成失敗:", K);
-                        return std::nullopt;
-                    }
-                }
-            }
-            SetString(lockaobj, "CodeType", K);
-            SetString(lockaobj, "UnlockCode", puzzle.front());
-        }
-    } else if (StartsWith(K, "Code")) {
-        int32_t s = static_cast<int32_t>(CodeSet.size());
-        if (s == 0) {
-            Fail(Concat("the code lock key \"", K, "\" needs an alphabet in \"CodeSets\""));
-            return std::nullopt;
-        }
-        size_t b = static_cast<size_t>(random.Range(0, s));
-        const std::vector<std::string>& glyphs = CodeGlyphs[b];
-        std::string code = MakeRandomCode(n, static_cast<int32_t>(glyphs.size()), false);
-        const std::string& font = master->codeSetInfo[b].font;
-        JsonNode key = MakeKeyThing(font == "Pict" ? "Picture" : "String", isPrimaryKye, level);
-        if (key) {
-            std::string text;
-            for (char digit : code) {
-                text += glyphs[static_cast<size_t>(digit - '0')];
-            }
-            SetString(key, "String", text);
-            SetString(lockaobj, "CodeType", K);
-            SetString(lockaobj, "UnlockCode", text);
-            SetString(lockaobj, "CodeSet", CodeSet[b]);
-            if (!font.empty()) {
-                SetString(lockaobj, "Font", font);
-                SetString(key, "Font", font);
-            }
-            keys.push_back(key);
-        } else {
-            GenLogError("*** Key生成失敗:", K);
-        }
-    } else if (StartsWith(K, "Slider")) {
-        std::string code = MakeRandomSlider(n);
-        SetString(lockaobj, "CodeType", K);
-        SetString(lockaobj, "UnlockCode", code);
-        const std::vector<std::string>& hints = master->sliderHints;
-        int32_t t = static_cast<int32_t>(hints.size());
-        int32_t b = random.Range(0, t);
-        for (int32_t i = 0; i < t; ++i) {
-            const ThingInfo* hint = master->Find(hints[static_cast<size_t>((b + i) % t)]);
-            if (hint->sliderHints() != n) {
-                continue;
-            }
-            JsonNode key = MakeKeyThing(hint->name, isPrimaryKye, level);
-            if (!key) {
-                continue;
-            }
-            SetString(key, "Code", code);
-            std::string shape = JsonPath::getString(hint->raw, "TempShape", "");
-            const JsonNode& parts = generator_json::Member(key, "Parts");
-            for (size_t d = 0; d < code.size(); ++d) {
-                if (!parts || d >= parts->asArray().size()) {
-                    break;
-                }
-                std::string digitShape;
-                for (char c : shape) {
-                    if (c == '*') {
-                        digitShape.push_back(code[d]);
-                    } else {
-                        digitShape.push_back(c);
-                    }
-                }
-                SetString(parts->asArray()[d], "Shape", std::move(digitShape));
-            }
-            keys.push_back(key);
+    const std::string K = getMinUsedKey(*lockKind->unlocks);
+    const KeyRequest request{lockaobj, K, JsonPath::getInt(lockKind->raw, "SlotNum", 0),
+                             isPrimaryKye, level};
+    std::optional<std::vector<JsonNode>> keys;
+    switch (KeyFamilyOf(K)) {
+        case KeyFamily::Number:
+            keys = MakeNumberKeys(request);
             break;
-        }
-    } else if (StartsWith(K, "Color")) {
-        std::string code = MakeRandomCode(n, 6, false);
-        SetString(lockaobj, "CodeType", K);
-        SetString(lockaobj, "UnlockCode", code);
-        JsonNode colours = MakeRandomColorSlot(6);
-        generator_json::Set(lockaobj, "CodeColor", colours);
-        const std::vector<std::string>& hints = master->colorHints;
-        int32_t t = static_cast<int32_t>(hints.size());
-        int32_t b = random.Range(0, t);
-        for (int32_t i = 0; i < t; ++i) {
-            const ThingInfo* hint = master->Find(hints[static_cast<size_t>((b + i) % t)]);
-            if (hint->colorHints() != n) {
-                continue;
-            }
-            JsonNode key = MakeKeyThing(hint->name, isPrimaryKye, level);
-            if (!key) {
-                continue;
-            }
-            SetString(key, "Code", code);
-            const JsonNode& parts = generator_json::Member(key, "Parts");
-            const JsonArray& shown = colours->asArray();
-            for (size_t d = 0; d < code.size(); ++d) {
-                size_t index = static_cast<size_t>(code[d] - '0');
-                if (!parts || d >= parts->asArray().size() || index >= shown.size()) {
-                    break;
-                }
-                generator_json::Set(parts->asArray()[d], "Color", shown[index]);
-            }
-            keys.push_back(key);
+        case KeyFamily::Code:
+            keys = MakeCodeKeys(request);
             break;
-        }
-    } else if (StartsWith(K, "Mark")) {
-        std::string name = Concat(K, level);
-        SetString(lockaobj, "CodeType", K);
-        SetString(lockaobj, "UnlockCode", name);
-        const ThingInfo* mark = master->Find(K);
-        SetString(lockaobj, "Slot", mark ? JsonPath::getString(mark->raw, "Slot", "") : "");
-        for (int32_t i = 0; i < n; ++i) {
-            // The first mark always goes where a lock can close it.
-            JsonNode key = MakeKeyThing(K, i == 0, level);
-            if (key) {
-                SetString(key, "Name", name);
-                keys.push_back(key);
-            } else {
-                GenLogError("Mark Fatal...", K);
-            }
-        }
-    } else {
-        JsonNode key = MakeKeyThing(K, isPrimaryKye, level);
-        if (key) {
-            std::string name = Concat(generator_json::String(key, "Thing"), level);
-            SetString(key, "Name", name);
-            SetString(lockaobj, "UnlockCode", name);
-            SetString(lockaobj, "CodeType", "Item");
-            keys.push_back(key);
-        }
+        case KeyFamily::Slider:
+            keys = MakeSliderKeys(request);
+            break;
+        case KeyFamily::Color:
+            keys = MakeColorKeys(request);
+            break;
+        case KeyFamily::Mark:
+            keys = MakeMarkKeys(request);
+            break;
+        case KeyFamily::Item:
+            keys = MakeItemKeys(request);
+            break;
     }
-    if (Failed()) {
+    if (!keys || Failed()) {
         return std::nullopt;
     }
-
-    if (keys.empty()) {
+    if (keys->empty()) {
         GenLogError("fatal error : ", K);
         return keys;
     }
+    RegisterKeys(lockaobj, K, *keys);
+    return keys;
+}
+
+// A puzzle written on several "String" keys: each shows one line, and the
+// lock's code is the answer.
+std::optional<std::vector<JsonNode>> Context::MakeNumberKeys(const KeyRequest& request) {
+    std::vector<std::string> puzzle = GeneraterMath::MakeMath(random, request.slots, normalizeLevel,
+                                                              [this] { return ValiableChar(); });
+    std::vector<JsonNode> keys;
+    JsonNode key = MakeKeyThing("String", request.isPrimaryKye, request.level);
+    if (!key) {
+        return keys;
+    }
+    for (size_t i = 1; i < puzzle.size(); ++i) {
+        SetString(key, "String", puzzle[i]);
+        keys.push_back(key);
+        if (i + 1 < puzzle.size()) {
+            key = MakeKeyThing("String", false, request.level);
+            if (!key) {
+                GenLogError("*** SubKey生成失敗:", request.keyName);
+                return std::nullopt;
+            }
+        }
+    }
+    SetString(request.lock, "CodeType", request.keyName);
+    SetString(request.lock, "UnlockCode", puzzle.front());
+    return keys;
+}
+
+// One key showing the code in the glyphs of a random alphabet; a pictorial
+// alphabet is drawn on a "Picture" rather than written on a "String".
+std::vector<JsonNode> Context::MakeCodeKeys(const KeyRequest& request) {
+    const int32_t alphabets = static_cast<int32_t>(CodeSet.size());
+    if (alphabets == 0) {
+        Fail(Concat("the code lock key \"", request.keyName,
+                    "\" needs an alphabet in \"CodeSets\""));
+        return {};
+    }
+    const size_t b = static_cast<size_t>(random.Range(0, alphabets));
+    const std::vector<std::string>& glyphs = CodeGlyphs[b];
+    const std::string code =
+        MakeRandomCode(request.slots, static_cast<int32_t>(glyphs.size()), false);
+    const std::string& font = master->codeSetInfo[b].font;
+    JsonNode key =
+        MakeKeyThing(font == "Pict" ? "Picture" : "String", request.isPrimaryKye, request.level);
+    if (!key) {
+        GenLogError("*** Key生成失敗:", request.keyName);
+        return {};
+    }
+    std::string text;
+    for (char digit : code) {
+        text += glyphs[static_cast<size_t>(digit - '0')];
+    }
+    SetString(key, "String", text);
+    SetString(request.lock, "CodeType", request.keyName);
+    SetString(request.lock, "UnlockCode", text);
+    SetString(request.lock, "CodeSet", CodeSet[b]);
+    if (!font.empty()) {
+        SetString(request.lock, "Font", font);
+        SetString(key, "Font", font);
+    }
+    return {key};
+}
+
+// One hint whose parts show the slider positions: each part's shape is the
+// hint's "TempShape" with the digit in place of '*'.
+std::vector<JsonNode> Context::MakeSliderKeys(const KeyRequest& request) {
+    const std::string code = MakeRandomSlider(request.slots);
+    SetString(request.lock, "CodeType", request.keyName);
+    SetString(request.lock, "UnlockCode", code);
+    const ThingInfo* hint = nullptr;
+    JsonNode key = MakeHintKey(request, master->sliderHints, &ThingInfo::sliderHints, code, hint);
+    if (!key) {
+        return {};
+    }
+    const std::string shape = JsonPath::getString(hint->raw, "TempShape", "");
+    const JsonNode& parts = Member(key, "Parts");
+    for (size_t d = 0; d < code.size(); ++d) {
+        if (!parts || d >= parts->asArray().size()) {
+            break;
+        }
+        std::string digitShape = shape;
+        std::replace(digitShape.begin(), digitShape.end(), '*', code[d]);
+        SetString(parts->asArray()[d], "Shape", std::move(digitShape));
+    }
+    return {key};
+}
+
+// One hint whose parts show the code's colours, from six drawn for the lock.
+std::vector<JsonNode> Context::MakeColorKeys(const KeyRequest& request) {
+    const std::string code = MakeRandomCode(request.slots, kColorLockColours, false);
+    SetString(request.lock, "CodeType", request.keyName);
+    SetString(request.lock, "UnlockCode", code);
+    JsonNode colours = MakeRandomColorSlot(kColorLockColours);
+    generator_json::Set(request.lock, "CodeColor", colours);
+    const ThingInfo* hint = nullptr;
+    JsonNode key = MakeHintKey(request, master->colorHints, &ThingInfo::colorHints, code, hint);
+    if (!key) {
+        return {};
+    }
+    const JsonNode& parts = Member(key, "Parts");
+    const JsonArray& shown = colours->asArray();
+    for (size_t d = 0; d < code.size(); ++d) {
+        const size_t index = static_cast<size_t>(code[d] - '0');
+        if (!parts || d >= parts->asArray().size() || index >= shown.size()) {
+            break;
+        }
+        generator_json::Set(parts->asArray()[d], "Color", shown[index]);
+    }
+    return {key};
+}
+
+JsonNode Context::MakeHintKey(const KeyRequest& request, const std::vector<std::string>& hints,
+                              int32_t (ThingInfo::*digitsShown)() const, const std::string& code,
+                              const ThingInfo*& hint) {
+    const int32_t count = static_cast<int32_t>(hints.size());
+    const int32_t first = random.Range(0, count);
+    for (int32_t i = 0; i < count; ++i) {
+        const ThingInfo* candidate = master->Find(hints[static_cast<size_t>((first + i) % count)]);
+        if ((candidate->*digitsShown)() != request.slots) {
+            continue;
+        }
+        JsonNode key = MakeKeyThing(candidate->name, request.isPrimaryKye, request.level);
+        if (!key) {
+            continue;
+        }
+        SetString(key, "Code", code);
+        hint = candidate;
+        return key;
+    }
+    return nullptr;
+}
+
+// "SlotNum" marks of the key's kind, all named alike; the lock opens when
+// every one is in place.
+std::vector<JsonNode> Context::MakeMarkKeys(const KeyRequest& request) {
+    const std::string name = Concat(request.keyName, request.level);
+    SetString(request.lock, "CodeType", request.keyName);
+    SetString(request.lock, "UnlockCode", name);
+    const ThingInfo* mark = master->Find(request.keyName);
+    SetString(request.lock, "Slot", mark ? JsonPath::getString(mark->raw, "Slot", "") : "");
+    std::vector<JsonNode> keys;
+    for (int32_t i = 0; i < request.slots; ++i) {
+        // The first mark always goes where a lock can close it.
+        JsonNode key = MakeKeyThing(request.keyName, i == 0, request.level);
+        if (key) {
+            SetString(key, "Name", name);
+            keys.push_back(key);
+        } else {
+            GenLogError("Mark Fatal...", request.keyName);
+        }
+    }
+    return keys;
+}
+
+// A thing of the key's kind, named after itself and the level.
+std::vector<JsonNode> Context::MakeItemKeys(const KeyRequest& request) {
+    JsonNode key = MakeKeyThing(request.keyName, request.isPrimaryKye, request.level);
+    if (!key) {
+        return {};
+    }
+    const std::string name = Concat(MemberText(key, "Thing"), request.level);
+    SetString(key, "Name", name);
+    SetString(request.lock, "UnlockCode", name);
+    SetString(request.lock, "CodeType", "Item");
+    return {key};
+}
+
+std::string Context::RecordKeyUse(const std::string& K) {
+    int32_t c = 0;
+    auto used = std::find_if(UsedKey.begin(), UsedKey.end(),
+                             [&](const auto& entry) { return entry.first == K; });
+    if (used != UsedKey.end()) {
+        used->second += 1;
+        c = UsedColor[K] + 1;
+    } else {
+        UsedKey.emplace_back(K, 1);
+        // Any start will do: the index wraps around the palette's lock colours.
+        c = random.Range(0, 10);
+    }
+    UsedColor[K] = c;
+    const JsonNode& lockColours = Member(ColorSet, "Locks");
+    if (!lockColours || !lockColours->isArray() || lockColours->asArray().empty()) {
+        return "";
+    }
+    const JsonArray& names = lockColours->asArray();
+    return generator_json::TextOf(names[static_cast<size_t>(c) % names.size()]);
+}
+
+void Context::RegisterKeys(const JsonNode& lockaobj, const std::string& K,
+                           const std::vector<JsonNode>& keys) {
     JsonArray uids;
     std::string colour;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -362,44 +432,28 @@ std::optional<std::vector<JsonNode>> Context::MakeKeyList(const JsonNode& lockao
         uids.push_back(JsonValue::Int(uid));
         Uids[static_cast<size_t>(uid)] = JsonValue::String(LockKeyText(key));
         if (i == 0) {
-            int32_t c = 0;
-            auto used = std::find_if(UsedKey.begin(), UsedKey.end(),
-                                     [&](const auto& entry) { return entry.first == K; });
-            if (used != UsedKey.end()) {
-                used->second += 1;
-                c = UsedColor[K] + 1;
-            } else {
-                UsedKey.emplace_back(K, 1);
-                c = random.Range(0, 10);
-            }
-            UsedColor[K] = c;
-            const JsonNode& lockColours = generator_json::Member(ColorSet, "Locks");
-            if (lockColours && lockColours->isArray() && !lockColours->asArray().empty()) {
-                const JsonArray& names = lockColours->asArray();
-                colour = generator_json::TextOf(names[static_cast<size_t>(c) % names.size()]);
-            }
+            colour = RecordKeyUse(K);
             SetString(lockaobj, "Color", colour);
             for (auto& [name, value] : UsedLock) {
                 value = countUsedLock(name);
             }
         }
-        if (!generator_json::Has(key, "Color")) {
+        if (!HasMember(key, "Color")) {
             SetString(key, "Color", colour);
         }
     }
-    int32_t lockUid = generator_json::Int(lockaobj, "Uid", -1);
+    int32_t lockUid = JsonPath::objectToInt(Member(lockaobj, "Uid"), -1);
     if (lockUid >= 0 && static_cast<size_t>(lockUid) < Uids.size()) {
         JsonNode entry = JsonValue::Object();
         generator_json::Set(entry, "code", JsonValue::String(LockKeyText(lockaobj)));
         generator_json::Set(entry, "keys", JsonValue::Array(std::move(uids)));
         Uids[static_cast<size_t>(lockUid)] = entry;
     }
-    return keys;
 }
 
 void Context::RemoveEntryAndPartsStack(const JsonNode& obj) {
     for (const char* member : {"Entrys", "Parts"}) {
-        const JsonNode& children = generator_json::Member(obj, member);
+        const JsonNode& children = Member(obj, member);
         if (children && children->isArray()) {
             for (const JsonNode& child : children->asArray()) {
                 RemoveEntryAndPartsStack(child);
@@ -407,27 +461,27 @@ void Context::RemoveEntryAndPartsStack(const JsonNode& obj) {
         }
     }
     if (EntryStack.Find(obj.get())) {
-        GenLog("RemoveEntry EntryStack:", generator_json::String(obj, "Thing"));
+        GenLog("RemoveEntry EntryStack:", MemberText(obj, "Thing"));
         EntryStack.Remove(obj.get());
     }
     if (PartsStack.erase(obj.get()) > 0) {
-        GenLog("RemoveEntry PartsStack:", generator_json::String(obj, "Thing"));
+        GenLog("RemoveEntry PartsStack:", MemberText(obj, "Thing"));
     }
 }
 
 void Context::RemoveEntryAndPartsStackWithGroup(const JsonNode& obj) {
-    if (!generator_json::Has(obj, "Group")) {
+    if (!HasMember(obj, "Group")) {
         RemoveEntryAndPartsStack(obj);
         return;
     }
-    int32_t g = generator_json::Int(obj, "Group", 0);
+    int32_t g = JsonPath::objectToInt(Member(obj, "Group"), 0);
     JsonNode parent = ParentOf(obj);
-    const JsonNode& parts = generator_json::Member(parent, "Parts");
+    const JsonNode& parts = Member(parent, "Parts");
     if (!parts || !parts->isArray()) {
         return;
     }
     for (const JsonNode& part : parts->asArray()) {
-        if (generator_json::Int(part, "Group", 0) == g) {
+        if (JsonPath::objectToInt(Member(part, "Group"), 0) == g) {
             RemoveEntryAndPartsStack(part);
         }
     }

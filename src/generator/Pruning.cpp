@@ -1,8 +1,11 @@
 #include "generator/Context.h"
 #include "generator/GenLog.h"
-#include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonNode;
+using Kesto::Util::Member;
+using Kesto::Util::MemberText;
 
 using Context = Generater2::Context;
 
@@ -22,11 +25,11 @@ void Context::MakeDummyObjects(int32_t count) {
 }
 
 bool Context::CheckUnnecessary(const JsonNode& obj) const {
-    if (generator_json::Has(obj, "Uid")) {
+    if (HasMember(obj, "Uid")) {
         return true;
     }
     for (const char* member : {"Entrys", "Parts"}) {
-        const JsonNode& children = generator_json::Member(obj, member);
+        const JsonNode& children = Member(obj, member);
         if (!children || !children->isArray()) {
             continue;
         }
@@ -42,12 +45,12 @@ bool Context::CheckUnnecessary(const JsonNode& obj) const {
 void Context::RemoveUnnecessaryThings() {
     for (const JsonNode& t : DirtyList) {
         if (CheckUnnecessary(t)) {
-            GenLog("Duty But UnUnnecessary Thing : ", generator_json::String(t, "Thing"));
+            GenLog("Duty But UnUnnecessary Thing : ", MemberText(t, "Thing"));
             continue;
         }
-        GenLog("Remove Unnecessary Thing : ", generator_json::String(t, "Thing"));
+        GenLog("Remove Unnecessary Thing : ", MemberText(t, "Thing"));
         JsonNode parent = ParentOf(t);
-        const JsonNode& entrys = generator_json::Member(parent, "Entrys");
+        const JsonNode& entrys = Member(parent, "Entrys");
         if (entrys && entrys->isArray()) {
             Kesto::Util::JsonArray& list = entrys->asArray();
             for (auto it = list.begin(); it != list.end(); ++it) {
@@ -68,15 +71,15 @@ int32_t Generater2::GetMinimamWallEntrys() {
 
 int32_t Generater2::MinimumWallEntrys(const JsonNode& room) {
     int32_t least = 10000;
-    const JsonNode& parts = generator_json::Member(room, "Parts");
+    const JsonNode& parts = Member(room, "Parts");
     if (!parts || !parts->isArray()) {
         return least;
     }
     for (const JsonNode& part : parts->asArray()) {
-        if (generator_json::String(part, "Thing") != "Wall") {
+        if (MemberText(part, "Thing") != "Wall") {
             continue;
         }
-        const JsonNode& entrys = generator_json::Member(part, "Entrys");
+        const JsonNode& entrys = Member(part, "Entrys");
         if (!entrys || !entrys->isArray() || entrys->asArray().empty()) {
             return 0;
         }

@@ -7,11 +7,15 @@
 #include "generator/Catalogue.h"
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonPath;
 using Kesto::Util::JsonValue;
+using Kesto::Util::Member;
+using Kesto::Util::MemberText;
 using Kesto::Util::Vector2;
 using Kesto::Util::Vector3;
 
@@ -34,7 +38,7 @@ int32_t TruncateToInt(float value) {
 // Boolean members throw for numbers and containers; name the member.
 bool ReadBool(const JsonNode& json, std::string_view memname, std::string_view list, size_t index) {
     try {
-        return JsonPath::objectToBool(generator_json::Member(json, memname), false);
+        return JsonPath::objectToBool(Member(json, memname), false);
     } catch (const Kesto::Util::InvalidConversionError&) {
         throw CatalogueError(Concat("member \"", list, "\" entry ", index, ", member \"", memname,
                                     "\": not a boolean"));
@@ -78,7 +82,7 @@ std::string Generater2::ThingInfo::Focus::eventType() const {
 }
 
 float Generater2::ThingInfo::ReadNumber(const JsonNode& json, std::string_view memname) {
-    return JsonPath::objectToFloat(generator_json::Member(json, memname), 0.0f);
+    return JsonPath::objectToFloat(Member(json, memname), 0.0f);
 }
 
 Vector2 Generater2::ThingInfo::ReadVector2(const JsonNode& json, std::string_view memname) {
@@ -92,7 +96,7 @@ Vector3 Generater2::ThingInfo::ReadVector3(const JsonNode& json, std::string_vie
 
 std::optional<std::vector<std::string>> Generater2::ThingInfo::ReadThingList(
     const JsonNode& json, std::string_view memname, const Catalogue& catalogue) {
-    const JsonNode& list = generator_json::Member(json, memname);
+    const JsonNode& list = Member(json, memname);
     if (!list || !list->isArray()) {
         return std::nullopt;
     }
@@ -113,7 +117,7 @@ std::optional<std::vector<std::string>> Generater2::ThingInfo::ReadThingList(
 
 std::optional<std::vector<Generater2::ThingInfo::Entry>> Generater2::ThingInfo::ReadEntryList(
     const JsonNode& json, std::string_view memname, const Catalogue& catalogue) {
-    const JsonNode& list = generator_json::Member(json, memname);
+    const JsonNode& list = Member(json, memname);
     if (!list || !list->isArray()) {
         return std::nullopt;
     }
@@ -126,31 +130,31 @@ std::optional<std::vector<Generater2::ThingInfo::Entry>> Generater2::ThingInfo::
             continue;
         }
         Entry entry;
-        if (generator_json::Has(record, "Things")) {
+        if (HasMember(record, "Things")) {
             entry.things = ReadThingList(record, "Things", catalogue);
-        } else if (generator_json::Has(record, "Thing")) {
-            entry.things = std::vector<std::string>{
-                generator_json::TextOf(generator_json::Member(record, "Thing"))};
+        } else if (HasMember(record, "Thing")) {
+            entry.things =
+                std::vector<std::string>{generator_json::TextOf(Member(record, "Thing"))};
         }
         entry.raw = record;
         entry.pos = ReadVector3(record, "Pos");
         entry.rot = ReadVector3(record, "Rot");
         entry.scl = ReadVector3(record, "Scl");
         entry.pad = ReadVector2(record, "Pad");
-        const JsonNode& name = generator_json::Member(record, "Name");
+        const JsonNode& name = Member(record, "Name");
         if (name && name->isString()) {
             entry.name = name->asString();
         }
         entry.under = ReadBool(record, "Under", memname, i);
         entry.outside = ReadBool(record, "Outside", memname, i);
         entry.requiredPrimary = ReadBool(record, "RequiredPrimary", memname, i);
-        entry.group = JsonPath::objectToInt(generator_json::Member(record, "Group"), 0);
+        entry.group = JsonPath::objectToInt(Member(record, "Group"), 0);
         entry.size = ReadVector3(record, "Size");
         entry.step = ReadVector3(record, "Step");
-        if (generator_json::Has(record, "ConstPos")) {
+        if (HasMember(record, "ConstPos")) {
             entry.constPos = ReadVector3(record, "ConstPos");
         }
-        if (generator_json::Has(record, "ConstRot")) {
+        if (HasMember(record, "ConstRot")) {
             entry.constRot = ReadVector3(record, "ConstRot");
         }
         entries.push_back(std::move(entry));
@@ -161,8 +165,8 @@ std::optional<std::vector<Generater2::ThingInfo::Entry>> Generater2::ThingInfo::
 Generater2::ThingInfo::ThingInfo(std::string name_, const JsonNode& body,
                                  const Catalogue& catalogue) {
     JsonNode record = body;
-    if (generator_json::Has(record, "Class")) {
-        std::string base = generator_json::TextOf(generator_json::Member(record, "Class"));
+    if (HasMember(record, "Class")) {
+        std::string base = generator_json::TextOf(Member(record, "Class"));
         const ThingInfo* parent = catalogue.Find(base);
         if (!parent) {
             throw CatalogueError(Concat("kind \"", name_, "\", member \"Class\": \"", base,
@@ -188,17 +192,16 @@ Generater2::ThingInfo::ThingInfo(std::string name_, const JsonNode& body,
     randRot = ReadVector3(raw, "RandRot");
     unlocks = ReadThingList(raw, "Unlocks", catalogue);
     limitFlag = TruncateToInt(ReadNumber(raw, "Permission"));
-    important = generator_json::Has(raw, "Important");
-    colorType = generator_json::Has(raw, "ColorType")
-                    ? generator_json::TextOf(generator_json::Member(raw, "ColorType"))
-                    : name;
+    important = HasMember(raw, "Important");
+    colorType =
+        HasMember(raw, "ColorType") ? generator_json::TextOf(Member(raw, "ColorType")) : name;
     if (limitFlag == 0) {
         limitFlag = 711;
     }
 
-    if (generator_json::Has(raw, "Focus")) {
+    if (HasMember(raw, "Focus")) {
         Focus record;
-        const JsonNode& value = generator_json::Member(raw, "Focus");
+        const JsonNode& value = Member(raw, "Focus");
         if (value && value->isObject()) {
             record.raw = value;
             record.center = ReadVector3(value, "Center");
@@ -207,20 +210,20 @@ Generater2::ThingInfo::ThingInfo(std::string name_, const JsonNode& body,
         }
         focus = std::move(record);
     }
-    if (generator_json::Has(raw, "Open")) {
+    if (HasMember(raw, "Open")) {
         Openable record;
-        const JsonNode& value = generator_json::Member(raw, "Open");
+        const JsonNode& value = Member(raw, "Open");
         if (value && value->isObject()) {
             record.raw = value;
             record.position = ReadVector3(value, "Pos");
             record.rotation = ReadVector3(value, "Rot");
-            record.opend = std::string(generator_json::String(value, "Opened"));
+            record.opend = std::string(MemberText(value, "Opened"));
         }
         openable = std::move(record);
     }
-    if (generator_json::Has(raw, "Getable")) {
+    if (HasMember(raw, "Getable")) {
         Getable record;
-        const JsonNode& value = generator_json::Member(raw, "Getable");
+        const JsonNode& value = Member(raw, "Getable");
         if (value && value->isObject()) {
             record.raw = value;
             record.center = ReadVector3(value, "Center");
@@ -236,13 +239,13 @@ Generater2::ThingInfo::ThingInfo(std::string name_, const JsonNode& body,
     }
 
     lockable_ = (locks && !locks->empty()) || (unlocks && !unlocks->empty());
-    hasEntrysMember = generator_json::Has(raw, "Entrys");
-    hasLocksMember = generator_json::Has(raw, "Locks");
-    hasPartsMember = generator_json::Has(raw, "Parts");
-    hasUnlocksMember = generator_json::Has(raw, "Unlocks");
-    hasPostProc = generator_json::Has(raw, "PostProc");
-    hasMaxCount = generator_json::Has(raw, "MaxCount");
-    event = generator_json::Has(raw, "Event") ? generator_json::Member(raw, "Event") : nullptr;
+    hasEntrysMember = HasMember(raw, "Entrys");
+    hasLocksMember = HasMember(raw, "Locks");
+    hasPartsMember = HasMember(raw, "Parts");
+    hasUnlocksMember = HasMember(raw, "Unlocks");
+    hasPostProc = HasMember(raw, "PostProc");
+    hasMaxCount = HasMember(raw, "MaxCount");
+    event = HasMember(raw, "Event") ? Member(raw, "Event") : nullptr;
 }
 
 int32_t Generater2::ThingInfo::colorHints() const {

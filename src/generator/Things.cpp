@@ -2,9 +2,13 @@
 #include "generator/EulerAngles.h"
 #include "generator/GenLog.h"
 #include "generator/JsonAccess.h"
+#include "json/JsonAccess.h"
 
 using Kesto::Util::JsonNode;
+using Kesto::Util::JsonPath;
 using Kesto::Util::JsonValue;
+using Kesto::Util::Member;
+using Kesto::Util::MemberText;
 using Kesto::Util::Vector3;
 
 using Context = Generater2::Context;
@@ -26,8 +30,8 @@ JsonNode Context::MakeThing(std::string_view thingname, const ThingInfo::Entry* 
     GenLog("MakeThing:", thingname, ":iid:", iid);
 
     if (kind->hasMaxCount) {
-        auto [it, added] =
-            ThingsMaxCount.try_emplace(kind->name, generator_json::Int(kind->raw, "MaxCount", 0));
+        auto [it, added] = ThingsMaxCount.try_emplace(
+            kind->name, JsonPath::objectToInt(Member(kind->raw, "MaxCount"), 0));
         it->second -= 1;
     }
 
@@ -80,7 +84,7 @@ JsonNode Context::MakeThing(std::string_view thingname, const ThingInfo::Entry* 
         }
     }
 
-    const JsonNode& colours = generator_json::Member(ColorSet, kind->colorType);
+    const JsonNode& colours = Member(ColorSet, kind->colorType);
     if (colours && colours->isArray() && !colours->asArray().empty()) {
         int32_t& used = ColorCount[kind->colorType];
         const Kesto::Util::JsonArray& names = colours->asArray();
@@ -146,7 +150,7 @@ std::vector<JsonNode> Context::FindPartsStack(std::string_view thingname,
         return found;
     }
     for (const JsonNode& part : it->second->asArray()) {
-        if (generator_json::String(part, "Thing") == thingname) {
+        if (MemberText(part, "Thing") == thingname) {
             found.push_back(part);
         }
     }

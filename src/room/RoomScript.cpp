@@ -62,6 +62,23 @@ std::optional<engine::Color> LastMaterialColor(const GameObject* obj) {
     return r->materials.back()->color();
 }
 
+// Thing templates stay loaded from one room to the next: every room uses
+// most of them, and reading them again would cost most of a room's build.
+std::shared_ptr<engine::Template> ThingTemplate(const std::string& shape) {
+    static std::map<std::string, std::shared_ptr<engine::Template>> kept;
+    const std::string path = "Prefabs/" + shape;
+    const std::string key = engine::Engine::current().resources().root().string() + "|" + path;
+    auto it = kept.find(key);
+    if (it != kept.end()) {
+        return it->second;
+    }
+    auto t = engine::Resources::Load<engine::Template>(path);
+    if (t) {
+        kept.emplace(key, t);
+    }
+    return t;
+}
+
 }  // namespace
 
 RoomScript::RoomScript() {
@@ -182,7 +199,7 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
     } else if (shape == "String" || shape == "Picture") {
         obj = GameObject::Create(name, parentTransform);
         if (Has(dic, "String")) {
-            auto card = engine::Resources::Load<engine::Template>("Prefabs/" + shape);
+            auto card = ThingTemplate(shape);
             GameObject* face = card ? card->Instantiate(&obj->transform()) : nullptr;
             if (face == nullptr) {
                 Log::Error("Not found thing : " + shape + ":" + name);
@@ -194,7 +211,7 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
             }
         }
     } else {
-        auto t = engine::Resources::Load<engine::Template>("Prefabs/" + shape);
+        auto t = ThingTemplate(shape);
         obj = t ? t->Instantiate(parentTransform) : nullptr;
         if (obj == nullptr) {
             Log::Error("Not found thing : " + shape + ":" + name);

@@ -1,20 +1,11 @@
-# The SDL backend's own pieces, the launch options, and smoke tests of the
-# real executable in a virtual X display.
+# The launch options, and smoke tests of the real executable in a virtual X
+# display. The backend's own suites are under tests/engine/sdl.
+if(TARGET kesto_app_game)
+  kesto_test(test_app_game
+    SOURCES escape_room/LaunchOptionsTest.cpp
+    DEPS kesto_app_game kesto_engine kesto_json)
+endif()
 if(TARGET kesto_engine_sdl)
-  kesto_test(test_engine_sdl
-    SOURCES
-      escape_room/FontAtlasTest.cpp
-      escape_room/FontFinderTest.cpp
-      escape_room/InputScriptTest.cpp
-      escape_room/LaunchOptionsTest.cpp
-      escape_room/PrimitiveMeshTest.cpp
-      escape_room/ScreenshotTest.cpp
-      escape_room/SdlAudioTest.cpp
-      escape_room/SoundSynthTest.cpp
-      escape_room/TexturePainterTest.cpp
-    DEPS kesto_engine_sdl kesto_app_game kesto_engine kesto_json)
-  target_link_libraries(test_engine_sdl PRIVATE PkgConfig::KESTO_SDL_DEPS)
-
   add_executable(check-image escape_room/CheckImage.cpp)
   target_link_libraries(check-image PRIVATE kesto_engine_sdl)
 endif()
@@ -33,16 +24,6 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   # xvfb-run -a picks a free display by looking for lock files, which two
   # runs starting at once can both find free: the display tests take turns.
   set(xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")
-
-  # The renderer on a real context: one test program in one display.
-  add_executable(test_engine_sdl_gl escape_room/GlSceneTest.cpp escape_room/GlColourFilterTest.cpp)
-  target_link_libraries(test_engine_sdl_gl PRIVATE kesto_engine_sdl kesto_engine
-                        GTest::gtest GTest::gtest_main)
-  target_compile_definitions(test_engine_sdl_gl PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
-  add_test(NAME escape_room.gl_scene COMMAND ${xvfb} $<TARGET_FILE:test_engine_sdl_gl>)
-  set_tests_properties(escape_room.gl_scene PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1" TIMEOUT 300
-    RESOURCE_LOCK xvfb)
 
   add_test(NAME escape_room.smoke.runs
     COMMAND ${xvfb} $<TARGET_FILE:escape-room> --frames 30 --screenshot "${shots}/smoke.png")

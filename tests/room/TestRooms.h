@@ -7,7 +7,7 @@ namespace room_test {
 // WallSouth: a desk with three drawers (A: a 3-dial number lock "123" and a
 // brass key and a gem inside; B: a code card; C: empty) and a mug on top; a
 // chest whose lid has a padlock opened by the brass key, an hourglass
-// inside. WallNorth: a cabinet whose two doors are one group, a vase behind
+// inside and a mug on top. WallNorth: a cabinet whose two doors are one group, a vase behind
 // the right one.
 inline const char* kDeskRoom = R"({
   "Thing": "Room", "Uid": 0, "Ambient": 0.6, "Intensity": 0.4, "Color": "Oak",
@@ -28,7 +28,8 @@ inline const char* kDeskRoom = R"({
         {"Thing": "Mug", "Name": "Mug", "Outside": true, "Pos": [-0.3, 0.75, 0.2]}]},
       {"Thing": "Chest", "Outside": true, "Pos": [0.9, 0, 0], "Parts": [
         {"Thing": "ChestLid", "Name": "Lid", "Pos": [0, 0.42, 0], "Entrys": [
-          {"Thing": "Hourglass", "Name": "Hourglass", "Pos": [0, -0.38, 0.1], "Under": true}],
+          {"Thing": "Hourglass", "Name": "Hourglass", "Pos": [0, -0.38, 0.1], "Under": true},
+          {"Thing": "Mug", "Name": "LidMug", "Outside": true, "Pos": [0.25, 0.08, 0.2]}],
          "Locks": [
           {"Thing": "Padlock", "Name": "Padlock", "Uid": 4, "UnlockCode": "KeyBrass0",
            "CodeType": "Item", "Pos": [0, -0.17, 0.45]}]}]}]},

@@ -160,6 +160,30 @@ TEST_F(TouchTest, AKeyItemLockOpensOnlyWithItsItem) {
     EXPECT_TRUE(Thing("Hourglass")->gameObject().activeInHierarchy());
 }
 
+TEST_F(TouchTest, ThingsOnTheOutsidePassTouchesOn) {
+    // The mug on the chest's lid does nothing itself: the lid takes the
+    // touch, and its padlock the view.
+    Tap(Thing("Chest")->gameObject());
+    Settle();
+    Tap(Thing("LidMug")->gameObject());
+    EXPECT_TRUE(log.Contains("ThingClick:LidMug"));
+    EXPECT_EQ(Current(), Thing("Padlock")->focus);
+}
+
+TEST_F(TouchTest, ASmallThingNearATouchTakesIt) {
+    // In the desk's view, the open drawer's front touched right beside the
+    // card in it: the card is taken, the drawer stays open.
+    FocusDesk();
+    ThingScript* b = Thing("DrawerB");
+    Tap(b->gameObject());
+    Settle();
+    Tap(b->gameObject());
+    EXPECT_TRUE(log.Contains("NearTouchCheck:GetableScript"));
+    ASSERT_EQ(game.taken.size(), 1u);
+    EXPECT_EQ(game.taken[0]->gameObject().name(), "Card");
+    EXPECT_TRUE(b->openable->isOpen);
+}
+
 TEST_F(TouchTest, GroupMembersOpenTogether) {
     FocusableScript::crntDir = 4;  // face WallNorth
     FocusableScript::SetCamera(camera->transform(), 1);

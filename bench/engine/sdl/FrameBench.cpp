@@ -4,7 +4,6 @@
 // one), with each way of smoothing edges, and with the colour-vision filter.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,15 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Canvas.h"
-#include "engine/ColourFilter.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Rendering.h"
-#include "engine/Transform.h"
+#include "bench/engine/sdl/VirtualDisplay.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Graphic.h"
+#include "engine/gui/RectTransform.h"
+#include "engine/scene/ColourFilter.h"
+#include "engine/scene/Rendering.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
 #include "engine/sdl/SdlBackend.h"
@@ -256,35 +256,10 @@ BENCHMARK(BM_ColourFilterCost)
     ->Iterations(150)
     ->Unit(benchmark::kMillisecond);
 
-// The figures are for the software renderer in a virtual display, whatever
-// the machine has; the program re-runs itself that way.
-void EnsureVirtualDisplay(int argc, char** argv) {
-    if (std::getenv("KESTO_BENCH_IN_XVFB")) {
-        return;
-    }
-    setenv("KESTO_BENCH_IN_XVFB", "1", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    std::vector<char*> args;
-    std::string xvfb = "xvfb-run";
-    std::string autoNumber = "-a";
-    std::string serverFlag = "-s";
-    std::string server = "-screen 0 1280x1400x24";
-    args.push_back(xvfb.data());
-    args.push_back(autoNumber.data());
-    args.push_back(serverFlag.data());
-    args.push_back(server.data());
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(argv[i]);
-    }
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::fprintf(stderr, "bench: xvfb-run is not available; using the current display\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    EnsureVirtualDisplay(argc, argv);
+    bench::EnsureVirtualDisplay(argc, argv);
     engine::Log::SetQuiet(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

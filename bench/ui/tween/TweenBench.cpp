@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "ui/tween/TweenKinds.h"
 
 namespace {

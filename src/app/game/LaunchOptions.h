@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "engine/ColourFilter.h"
+#include "engine/scene/ColourFilter.h"
 
 // Command-line options of escape-room.
 struct LaunchOptions {

@@ -14,9 +14,9 @@
 #include "app/game/LaunchOptions.h"
 #include "app/game/RoomViewer.h"
 #include "app/game/Showroom.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Template.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
 #include "engine/sdl/InputScript.h"
@@ -149,9 +149,12 @@ int Run(const LaunchOptions& o) {
         }
     }
 
-    if (!viewerOptions.dumpScene.empty() && !WriteSceneDump(viewerOptions.dumpScene, &error)) {
-        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
-        return 1;
+    if (!viewerOptions.dumpScene.empty()) {
+        if (!WriteSceneDump(viewerOptions.dumpScene, &error)) {
+            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+            return 1;
+        }
+        engine::Log::Info("escape-room: described the scene in " + viewerOptions.dumpScene);
     }
     if (wantShot) {
         const engine::sdl::Bitmap& shot = backend.renderer().lastFrame();

@@ -26,6 +26,9 @@ namespace {
 
 // Openables busy longer than this are released, so touches work again.
 constexpr float kBusyLimit = 3;
+// The catalogue's focus distances frame furniture for this much view across,
+// whatever the screen's shape.
+constexpr float kHorizontalFov = 56;
 const Color kSlotColour{0.12f, 0.11f, 0.1f, 0.78f};
 const Color kSelectedColour{0.85f, 0.62f, 0.2f, 0.95f};
 const Color kInk{1, 0.96f, 0.88f, 1};
@@ -87,12 +90,24 @@ JsonNode LoadRoom(const std::string& where, std::string* error) {
     }
 }
 
+// Far behind the room, so it takes only the drags that start on nothing.
+class DragSurface : public engine::Behaviour,
+                    public engine::IDragHandler,
+                    public engine::IEndDragHandler {
+  public:
+    RoomViewerScript* viewer = nullptr;
+    void OnDrag(engine::PointerEventData& e) override { viewer->OnFocusDrag(e); }
+    void OnEndDrag(engine::PointerEventData& e) override { viewer->Drop(&e); }
+};
+
 }  // namespace
 
 std::string ViewerUsage() {
     return "  --view-room        open the room at room level without the game\n"
            "  --room FILE        with --view-room: a stored room dictionary\n"
            "  --thing KIND       with --view-room: a room made around one thing kind\n"
+           "  --focus NAME       with --view-room: start in the view of a thing (its kind,\n"
+           "                     name or the end of its path), what holds it open\n"
            "  --dump-scene FILE  after the last frame, describe every scene object as JSON\n";
 }
 
@@ -101,7 +116,8 @@ bool TakeViewerOptions(std::vector<std::string>& args, ViewerOptions& out, std::
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--dump-scene" || (view && (a == "--room" || a == "--thing"));
+        const bool takesValue =
+            a == "--dump-scene" || (view && (a == "--room" || a == "--thing" || a == "--focus"));
         if (a == "--view-room") {
             out.viewRoom = true;
         } else if (takesValue) {
@@ -110,7 +126,10 @@ bool TakeViewerOptions(std::vector<std::string>& args, ViewerOptions& out, std::
                 return false;
             }
             const std::string& v = args[++i];
-            (a == "--dump-scene" ? out.dumpScene : a == "--room" ? out.room : out.thing) = v;
+            (a == "--dump-scene" ? out.dumpScene
+             : a == "--room"     ? out.room
+             : a == "--thing"    ? out.thing
+                                 : out.focus) = v;
         } else {
             rest.push_back(a);
         }
@@ -149,6 +168,18 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
     viewer->camera = camera;
     viewer->inventory = GameObject::Create("Inventory", &viewerObject->transform());
     viewer->inventory->SetActive(false);
+
+    // Drags that start where the room has nothing to touch still turn it.
+    GameObject* back = GameObject::CreateUI("DragSurface");
+    auto* backCanvas = back->AddComponent<engine::Canvas>();
+    backCanvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceCamera;
+    backCanvas->worldCamera = camera;
+    backCanvas->planeDistance = 25;
+    GameObject* surface = GameObject::CreateUI("Surface", &back->transform());
+    surface->AddComponent<engine::Image>()->color = Color{0, 0, 0, 0};
+    surface->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    surface->rectTransform()->SetSizeDelta({0, 0});
+    surface->AddComponent<DragSurface>()->viewer = viewer;
 
     // The slot bar, the commands and a status line.
     GameObject* canvas = GameObject::CreateUI("ViewerCanvas");
@@ -213,6 +244,61 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
                           ? "Level " + std::to_string(lv) + "  seed " +
                                 std::to_string(Kesto::Util::JsonPath::getInt(room, "Seed", sd))
                           : options.room;
+    if (!options.focus.empty()) {
+        ThingScript* thing = nullptr;
+        auto pathOf = [](const engine::Transform& t) {
+            std::string path = t.gameObject().name();
+            for (const engine::Transform* p = t.parent(); p != nullptr; p = p->parent()) {
+                path = p->gameObject().name() + "/" + path;
+            }
+            return "/" + path;
+        };
+        for (ThingScript* t : engine::FindObjectsOfType<ThingScript>(true)) {
+            if (t->kindName() == options.focus ||
+                pathOf(t->transform()).ends_with("/" + options.focus)) {
+                thing = t;
+                break;
+            }
+        }
+        if (thing == nullptr) {
+            *error = "--focus: no thing \"" + options.focus + "\" in the room";
+            return false;
+        }
+        // Open what holds it, locked or not, outermost first, and look at
+        // it from the nearest view.
+        std::vector<OpenableScript*> holders;
+        auto hold = [&holders](OpenableScript* o) {
+            if (o != nullptr && std::find(holders.begin(), holders.end(), o) == holders.end()) {
+                holders.insert(holders.begin(), o);
+            }
+        };
+        // A part (a lock, a drawer) sits on its openable, not in it.
+        const ThingScript* inner = thing;
+        for (engine::Transform* t = thing->transform().parent(); t != nullptr; t = t->parent()) {
+            if (auto* ts = t->gameObject().GetComponent<ThingScript>()) {
+                hold(inner->owner.get());
+                if (!inner->isParts) {
+                    hold(ts->openable);
+                }
+                inner = ts;
+            }
+        }
+        for (OpenableScript* o : holders) {
+            std::vector<ThingScript*> members{o->thing};
+            if (o->thing != nullptr && o->thing->group > 0) {
+                members = o->thing->GetGroupList(o->thing->group);
+            }
+            for (ThingScript* m : members) {
+                if (m != nullptr && m->openable != nullptr) {
+                    m->openable->Open(true);
+                    m->openable->UpdateStep(2);
+                }
+            }
+        }
+        if (auto* f = thing->gameObject().GetComponentInParent<FocusableScript>(true)) {
+            f->SetFocus();
+        }
+    }
     FocusableScript::SetCamera(camera->transform(), 1);
     return true;
 }
@@ -232,6 +318,10 @@ void RoomViewerScript::OnDestroy() {
 void RoomViewerScript::Update() {
     const float dt = engine::Time::deltaTime();
     if (camera != nullptr) {
+        const float aspect = std::max(camera->aspect(), 0.1f);
+        camera->fieldOfView =
+            2 * std::atan(std::tan(kHorizontalFov / 2 * engine::Math::kDeg2Rad) / aspect) *
+            engine::Math::kRad2Deg;
         FocusableScript::SetCamera(camera->transform(), dt * 15);
     }
     if (OpenableScript::IsBussy()) {
@@ -370,7 +460,8 @@ void RoomViewerScript::OnItem(int index) {
     RefreshSlots();
 }
 
-void RoomViewerScript::OnUnlocked(int /*uid*/) {
+void RoomViewerScript::OnUnlocked(int uid) {
+    engine::Log::Info("RoomViewer: unlocked " + std::to_string(uid));
     // A key item used on its lock is spent.
     GetableScript* used = GetUseItem();
     FocusableScript* focus = FocusableScript::GetCurrent();

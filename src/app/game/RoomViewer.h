@@ -17,10 +17,13 @@ struct ViewerOptions {
     std::string room;       // a stored room dictionary (file, or text resource path)
     std::string thing;      // a room made around one thing kind
     std::string dumpScene;  // write the scene description here after the last frame
+    // Start in the view of the thing of this object name (or kind), with the
+    // openables that hold it open.
+    std::string focus;
 };
 
-// Removes --view-room, --dump-scene and, with --view-room, --room and
-// --thing from `args`; false with a message naming the option on a fault.
+// Removes --view-room, --dump-scene and, with --view-room, --room,
+// --thing and --focus from `args`; false with a message naming the option on a fault.
 bool TakeViewerOptions(std::vector<std::string>& args, ViewerOptions& out, std::string* error);
 std::string ViewerUsage();
 

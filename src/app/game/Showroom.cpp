@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Log.h"
-#include "engine/Template.h"
-#include "engine/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Graphic.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/Audio.h"
 #include "ui/screens/ViewControllerManager.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "generator/Generater2.h"
 #include "generator/ThingInfo.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 
 using Kesto::Util::JsonArray;
@@ -34,8 +35,8 @@ std::string Describe(const Node& node) {
 }
 
 const JsonArray* ArrayMember(const JsonNode& record, std::string_view key) {
-    JsonNode list = JsonPath::getList(record, key);
-    return list ? &list->asArray() : nullptr;
+    const JsonNode& list = Kesto::Util::Member(record, key);
+    return list && list->isArray() ? &list->asArray() : nullptr;
 }
 
 bool IsLock(const JsonNode& record) {

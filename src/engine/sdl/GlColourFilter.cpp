@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/sdl/GlShaders.h"
 
 namespace engine::sdl {

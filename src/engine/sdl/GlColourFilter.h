@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ColourFilter.h"
+#include "engine/scene/ColourFilter.h"
 
 namespace engine::sdl {
 

@@ -6,12 +6,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Rendering.h"
-#include "engine/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Graphic.h"
+#include "engine/scene/Rendering.h"
 #include "engine/sdl/FontAtlas.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/TexturePainter.h"
@@ -41,10 +41,6 @@ glm::vec4 ToVec(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
-
 std::array<int, 4> PixelViewport(const Camera& camera) {
     const Rect r = camera.pixelRect();
     const int x = static_cast<int>(std::lround(r.x));
@@ -55,6 +51,30 @@ std::array<int, 4> PixelViewport(const Camera& camera) {
 
 // View and projection of a camera looking along its object's +Z, into GL's
 // clip space (which is left-handed too, so nothing flips).
+// Whether a primitive (all of them fit the unit cube) lies wholly beyond one
+// side of the view volume: the corners in clip space are tested against each
+// plane, which never drops a mesh that shows.
+bool OutsideView(const glm::mat4& clipFromModel) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c =
+            clipFromModel *
+            glm::vec4((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1.0f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside) {
+        if (n == 8) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CameraMatrices(const Camera& camera, const std::array<int, 4>& viewport, glm::mat4* view,
                     glm::mat4* projection, glm::vec3* position) {
     const Transform& t = camera.transform();
@@ -299,6 +319,7 @@ void GlSceneRenderer::Render(Engine& engine) {
         CameraMatrices(*camera, setup.viewport, &setup.view, &setup.projection, &setup.position);
 
         draws_.clear();
+        const glm::mat4 clipFromWorld = setup.projection * setup.view;
         for (const Renderer* r : engine.renderers()) {
             const auto* mesh = dynamic_cast<const MeshRenderer*>(r);
             if (!mesh || mesh->mesh == PrimitiveMesh::None || !mesh->isActiveAndEnabled()) {
@@ -311,10 +332,14 @@ void GlSceneRenderer::Render(Engine& engine) {
             MeshDraw d;
             d.shape = ShapeOf(mesh->mesh);
             d.model = mesh->transform().localToWorldMatrix();
+            if (OutsideView(clipFromWorld * d.model)) {
+                ++stats_.culled;
+                continue;
+            }
             const Material* material = mesh->material();
             d.color = material ? ToVec(material->color()) : kNoMaterial;
             if (material) {
-                d.unlit = StartsWith(material->shader, "Unlit");
+                d.unlit = material->shader.starts_with("Unlit");
             }
             draws_.push_back(d);
         }

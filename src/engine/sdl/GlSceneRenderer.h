@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/platform/Backend.h"
 #include "engine/sdl/GlRenderer.h"
 
 namespace engine {
@@ -48,6 +48,7 @@ class GlSceneRenderer : public IRenderer {
     struct Stats {
         int cameras = 0;
         int meshes = 0;
+        int culled = 0;  // meshes outside the view, not drawn
         int uiCommands = 0;
         int drawCalls = 0;
     };

@@ -190,9 +190,9 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
                 lastTime = u.time;
             }
         } else if (action == "key") {
-            expect(1, 1, "a key name (back)");
-            if (w[2] != "back") {
-                r.Fail("unknown key \"" + w[2] + "\" (known: back)");
+            expect(1, 1, "a key name (back, left, right)");
+            if (w[2] != "back" && w[2] != "left" && w[2] != "right") {
+                r.Fail("unknown key \"" + w[2] + "\" (known: back, left, right)");
             }
             e.kind = ScriptEvent::Kind::Key;
             e.key = w[2];

@@ -25,7 +25,8 @@ namespace engine::sdl {
 //                             press at X1, Y1, move in a straight line to
 //                             X2, Y2 over SECONDS (a move every 1/60 s),
 //                             release there on a later frame
-//   key NAME                  press and release a key; "back" (Escape)
+//   key NAME                  press and release a key: "back" (Escape),
+//                             "left" or "right" (the arrow keys)
 //   quit                      end the run after this frame
 //
 //   X, Y   window pixels from the top-left corner ("360"), or a percentage of

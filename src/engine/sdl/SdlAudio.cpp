@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Audio.h"
+#include "engine/scene/Audio.h"
 #include "engine/sdl/SoundSynth.h"
 
 namespace engine::sdl {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/platform/Backend.h"
 #include "json/JsonValue.h"
 
 struct Mix_Chunk;

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
 #include "engine/sdl/SdlAudio.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Backend.h"
+#include "engine/platform/Backend.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlWindow.h"
 

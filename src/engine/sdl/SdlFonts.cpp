@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Graphic.h"
+#include "engine/gui/Graphic.h"
 
 namespace engine::sdl {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/platform/Backend.h"
 #include "engine/sdl/FontAtlas.h"
 #include "engine/sdl/FontFinder.h"
 

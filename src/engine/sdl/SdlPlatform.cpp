@@ -53,6 +53,7 @@ ScreenInfo WindowDisplay::screen() {
     // Densities scale with the drawable, so a high-DPI drawable reports more.
     const float dpi = window_.Dpi();
     info.dpi = dpi > 0 ? dpi * window_.PixelScale() : 0;
+    info.touch = SDL_GetNumTouchDevices() > 0;
     return info;
 }
 
@@ -205,7 +206,9 @@ void SdlInput::AddScripted(std::vector<InputEvent>& out) {
                 break;
             case ScriptEvent::Kind::Key:
                 e.type = InputEvent::Type::KeyDown;
-                e.key = KeyCode::Escape;
+                e.key = s.key == "left"    ? KeyCode::Left
+                        : s.key == "right" ? KeyCode::Right
+                                           : KeyCode::Escape;
                 out.push_back(e);
                 // Released on the next frame, so the press is seen as held.
                 releaseNext_.push_back(e.key);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Backend.h"
+#include "engine/platform/Backend.h"
 #include "engine/sdl/InputScript.h"
 
 namespace engine::sdl {

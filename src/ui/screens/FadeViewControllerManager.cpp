@@ -1,6 +1,6 @@
 #include "ui/screens/FadeViewControllerManager.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "ui/tween/Tween.h"
 
 namespace Kesto::UI {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Object.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "ui/screens/ViewControllerManager.h"
 
 namespace Kesto::UI {

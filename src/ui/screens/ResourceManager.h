@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Resources.h"
-#include "engine/Template.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 
 // A small hand-over cache in front of the engine's resources: a loader puts
 // an asset (or nothing, when loading failed) under its path, and the caller

@@ -1,6 +1,6 @@
 #include "ui/screens/RootViewControllerManager.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace Kesto::UI {
 

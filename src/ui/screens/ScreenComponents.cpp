@@ -1,6 +1,6 @@
 #include "ui/screens/ScreenComponents.h"
 
-#include "engine/Template.h"
+#include "engine/resources/Template.h"
 #include "ui/screens/FadeViewControllerManager.h"
 #include "ui/screens/RootViewControllerManager.h"
 #include "ui/screens/SimpleDialogViewControllerManager.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/EventSystem.h"
-#include "engine/Graphic.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
+#include "engine/gui/EventSystem.h"
+#include "engine/gui/Graphic.h"
+#include "engine/math/Math.h"
 #include "ui/screens/ViewControllerManager.h"
 
 namespace Kesto::UI {

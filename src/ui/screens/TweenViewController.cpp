@@ -1,6 +1,6 @@
 #include "ui/screens/TweenViewController.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "ui/tween/Tween.h"
 
 namespace Kesto::UI {

@@ -1,6 +1,6 @@
 #include "ui/screens/ViewController.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "ui/screens/ViewControllerManager.h"
 
 namespace Kesto::UI {
@@ -15,6 +15,12 @@ ViewController::~ViewController() {
     // someone else): the stack must not keep a dangling entry.
     if (ViewControllerManager* m = manager.get(); m != nullptr && m != this) {
         m->ForgetViewController(this);
+    }
+}
+
+void ViewController::OnDestroy() {
+    if (ViewControllerManager* m = manager.get(); m != nullptr && m != this) {
+        m->LeaveStackDestroyed(this);
     }
 }
 

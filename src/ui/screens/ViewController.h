@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Template.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/resources/Template.h"
 #include "json/JsonValue.h"
 
 namespace Kesto::UI {
@@ -97,6 +97,11 @@ class ViewController : public engine::Behaviour {
     // Template fields: "viewStyle" ("Part"/"Full"), "acceptBack",
     // "parallelTransition".
     static void ReadTemplateFields(ViewController& vc, engine::FieldReader& f);
+
+  protected:
+    // A screen destroyed by anyone but its manager leaves the stack as a
+    // popped one does.
+    void OnDestroy() override;
 
   private:
     ViewArgs args_;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "ui/screens/ResourceManager.h"
 
 namespace Kesto::UI {
@@ -61,6 +61,7 @@ void ViewControllerManager::Awake() {
 
 void ViewControllerManager::OnDestroy() {
     Unregister();
+    ViewController::OnDestroy();
 }
 
 void ViewControllerManager::Update() {
@@ -266,6 +267,32 @@ void ViewControllerManager::ForgetViewController(ViewController* vc) {
         ClearTransitionFlags();
         ++transitionSerial_;
         EndTrans();
+    }
+}
+
+void ViewControllerManager::LeaveStackDestroyed(ViewController* vc) {
+    if (GetStackIndex(vc) < 0) {
+        return;
+    }
+    const bool hadFocus = GetFocusViewController(false) == vc;
+    const bool shown = !(transDispView == vc && !transDispStart);
+    if (hadFocus && shown) {
+        vc->OnFocusChanged(false);
+    }
+    if (ViewControllerManager* root = GetRootManager()) {
+        root->SendNotificationStack(this, vc, false);
+    }
+    vc->NotificationStackRemove();
+    ForgetViewController(vc);
+    vc->manager = nullptr;
+    // When the whole tree goes, nobody is left to show.
+    if (!hadFocus || gameObject().isDestroying()) {
+        return;
+    }
+    if (ViewController* below = GetFocusViewController(false); below != nullptr) {
+        below->gameObject().SetActive(true);
+        SetOverlaysAboveActive(below, true);
+        below->OnFocusChanged(true);
     }
 }
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EventSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/gui/EventSystem.h"
 #include "ui/screens/ViewController.h"
 
 namespace Kesto::UI {
@@ -177,6 +177,10 @@ class ViewControllerManager : public ViewController {
     void Unregister();
     // A screen of this manager is being freed without having been removed.
     void ForgetViewController(ViewController* vc);
+    // A screen of this stack was destroyed by someone else: the tree hears
+    // of its removal as of a pop, and the full screen it uncovers regains
+    // the focus.
+    void LeaveStackDestroyed(ViewController* vc);
 
     static void StartTrans();
     static void EndTrans();

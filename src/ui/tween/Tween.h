@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/math/Curve.h"
 #include "ui/tween/TweenEasing.h"
 #include "ui/tween/TweenTimeline.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/TextUtil.h"
+#include "engine/core/Log.h"
+#include "engine/gui/TextUtil.h"
 #include "ui/tween/TweenDescription.h"
 #include "ui/tween/TweenSerializer.h"
 

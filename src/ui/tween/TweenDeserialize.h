@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "json/JsonValue.h"
 
 namespace Kesto::UI {

@@ -1,7 +1,7 @@
 #include "ui/tween/TweenKinds.h"
 
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "ui/tween/TweenMath.h"
 
 namespace Kesto::UI {

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Canvas.h"
-#include "engine/Graphic.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/RectTransform.h"
-#include "engine/Rendering.h"
+#include "engine/core/Object.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Graphic.h"
+#include "engine/gui/RectTransform.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Rendering.h"
 #include "ui/tween/Tween.h"
 
 // The tween kinds. Plain kinds hold both ends and mix them without clamping

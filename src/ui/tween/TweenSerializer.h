@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "json/JsonValue.h"
 #include "ui/tween/Tween.h"
 #include "ui/tween/TweenDescription.h"

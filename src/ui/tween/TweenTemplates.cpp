@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Template.h"
+#include "engine/resources/Template.h"
 #include "json/JsonPath.h"
 #include "ui/tween/TweenDeserialize.h"
 #include "ui/tween/TweenKinds.h"
@@ -64,19 +64,6 @@ engine::AnimationCurve ReadCurve(FieldReader& f) {
     return engine::AnimationCurve(std::move(keys));
 }
 
-void ReadCommon(Tween& t, FieldReader& f) {
-    t.label = f.String("label", "");
-    t.easing = f.EnumValue("easing", Names(kTweenEasingNames), Tween::Easing::Linear);
-    t.style = f.EnumValue("style", Names(kTweenStyleNames), Tween::Style::Once);
-    t.duration = f.Float("duration", 1.0f);
-    t.startDelay = f.Float("startDelay", 0.0f);
-    t.ignoreTimeScale = f.Bool("ignoreTimeScale", true);
-    if (f.Has("curve")) {
-        t.curve = ReadCurve(f);
-    }
-    f.Click("onFinished", t.onFinished);
-}
-
 // Registers kind T under its class name; `read` reads the kind's own fields.
 template <class T>
 void Kind(std::function<void(T&, FieldReader&)> read = {}) {
@@ -84,7 +71,7 @@ void Kind(std::function<void(T&, FieldReader&)> read = {}) {
         if (read) {
             read(t, f);
         }
-        ReadCommon(t, f);
+        ReadTweenTemplateFields(t, f);
     });
 }
 
@@ -229,6 +216,19 @@ void RegisterAll() {
 }
 
 }  // namespace
+
+void ReadTweenTemplateFields(Tween& t, FieldReader& f) {
+    t.label = f.String("label", "");
+    t.easing = f.EnumValue("easing", Names(kTweenEasingNames), Tween::Easing::Linear);
+    t.style = f.EnumValue("style", Names(kTweenStyleNames), Tween::Style::Once);
+    t.duration = f.Float("duration", 1.0f);
+    t.startDelay = f.Float("startDelay", 0.0f);
+    t.ignoreTimeScale = f.Bool("ignoreTimeScale", true);
+    if (f.Has("curve")) {
+        t.curve = ReadCurve(f);
+    }
+    f.Click("onFinished", t.onFinished);
+}
 
 void RegisterTweenTemplateTypes() {
     static const bool registered = [] {

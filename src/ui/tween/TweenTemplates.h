@@ -1,6 +1,12 @@
 #pragma once
 
+namespace engine {
+class FieldReader;
+}
+
 namespace Kesto::UI {
+
+class Tween;
 
 // Makes tweens available to templates. Call once at start-up, after the
 // engine's own types; calling it again does nothing.
@@ -22,5 +28,9 @@ namespace Kesto::UI {
 // Click handlers on tweens: "Play", "Pause", "Stop", "DestroySelf",
 // "PlayLabel" (arg: the label) and "GotoAndPlay" (arg: seconds).
 void RegisterTweenTemplateTypes();
+
+// Reads the common fields above into a tween, for tween kinds that other
+// libraries register under their own names.
+void ReadTweenTemplateFields(Tween& t, engine::FieldReader& f);
 
 }  // namespace Kesto::UI

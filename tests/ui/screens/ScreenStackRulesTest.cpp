@@ -286,5 +286,23 @@ TEST_F(ScreenStackRulesTest, ScreensDestroyedBehindTheStacksBackAreForgotten) {
     EXPECT_TRUE(Active(first));
 }
 
+TEST_F(ScreenStackRulesTest, ScreenDestroyedByOthersLeavesAsIfPopped) {
+    ViewController* title = Push("Title");
+    Push("Menu/Select");
+    ViewController* pause = Push("Menu/Pause");
+    TakeJournal();
+
+    engine::Destroy(&pause->gameObject());
+    Frame();
+    EXPECT_THAT(TakeJournal(), ElementsAre("Pause remove")) << "an overlay takes no focus along";
+    ViewController* select = root->GetStackTopViewController();
+    engine::Destroy(&select->gameObject());
+    Frame();
+    EXPECT_THAT(TakeJournal(), ElementsAre("Select blur", "Select remove", "Title focus"));
+    EXPECT_THAT(Names(*root), ElementsAre("Title"));
+    EXPECT_TRUE(Active(title)) << "the uncovered screen is shown again";
+    EXPECT_TRUE(root->IsReadyTransition());
+}
+
 }  // namespace
 }  // namespace Kesto::UI::Testing

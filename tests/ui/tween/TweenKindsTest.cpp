@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "TweenTestSupport.h"
-#include "engine/Canvas.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/RectTransform.h"
-#include "engine/Rendering.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Graphic.h"
+#include "engine/gui/RectTransform.h"
+#include "engine/scene/Rendering.h"
 
 namespace Kesto::UI {
 namespace {

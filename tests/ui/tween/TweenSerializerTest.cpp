@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "TweenTestSupport.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Graphic.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
 #include "ui/tween/TweenDeserialize.h"

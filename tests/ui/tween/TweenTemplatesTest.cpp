@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "TweenTestSupport.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Log.h"
-#include "engine/Template.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Graphic.h"
+#include "engine/resources/Template.h"
 #include "ui/tween/All.h"
 
 namespace Kesto::UI {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "TweenTestSupport.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace Kesto::UI {
 namespace {

@@ -1,0 +1,871 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/EventSystem.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Audio.h"
+#include "engine/scene/Physics.h"
+#include "engine/scene/Rendering.h"
+
+namespace engine {
+
+namespace {
+// Atomic because MainThread::Post may read it from another thread.
+std::atomic<Engine*> g_current = nullptr;
+}  // namespace
+
+struct Engine::InputState {
+    struct TouchState {
+        Input::Touch touch;
+        bool ended = false;
+    };
+    std::vector<TouchState> touches;
+    Vector2 mousePosition{0, 0};
+    bool mouseHeld = false;
+    bool mouseDown = false;
+    bool mouseUp = false;
+    std::set<KeyCode> held, down, up;
+    bool multiTouch = true;
+};
+
+// ---- construction ----
+
+Engine::Engine(EngineOptions options, Backend backend)
+    : options_(std::move(options)),
+      backend_(backend),
+      headless_(std::make_unique<HeadlessBackend>()) {
+    headless_->display.info = options_.headlessScreen;
+    Backend h = headless_->backend();
+    if (backend_.clock == nullptr)
+        backend_.clock = h.clock;
+    if (backend_.display == nullptr)
+        backend_.display = h.display;
+    if (backend_.input == nullptr)
+        backend_.input = h.input;
+    if (backend_.renderer == nullptr)
+        backend_.renderer = h.renderer;
+    if (backend_.fonts == nullptr)
+        backend_.fonts = h.fonts;
+    if (backend_.audio == nullptr)
+        backend_.audio = h.audio;
+    if (backend_.links == nullptr)
+        backend_.links = h.links;
+    input_ = std::make_unique<InputState>();
+    resources_ = std::make_unique<ResourceCache>(options_.assetsRoot);
+    settings_ = std::make_unique<SettingsStore>(
+        options_.settingsFile.empty() ? SettingsStore::DefaultPath() : options_.settingsFile);
+    audio_ = std::make_unique<AudioSystem>(*backend_.audio);
+    previous_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    Engine* saved = g_current;
+    g_current = this;  // callbacks of the objects freed here see this engine
+    mainThread_->Close();
+    Clear();
+    g_current = saved == this ? previous_ : saved;
+}
+
+Engine& Engine::current() {
+    if (g_current == nullptr) {
+        throw std::logic_error("no engine is running");
+    }
+    return *g_current;
+}
+
+Engine* Engine::currentOrNull() {
+    return g_current;
+}
+
+// ---- objects ----
+
+GameObject* Engine::NewObject(std::string name) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* raw = go.get();
+    raw->registryIndex_ = objects_.size();
+    objects_.push_back(std::move(go));
+    AddRoot(&raw->transform());
+    raw->activeInHierarchy_ = raw->activeSelf_ && !raw->staging_;
+    return raw;
+}
+
+void Engine::AddRoot(Transform* t, int index) {
+    if (index < 0 || index > static_cast<int>(roots_.size())) {
+        roots_.push_back(t);
+    } else {
+        roots_.insert(roots_.begin() + index, t);
+    }
+}
+
+void Engine::RemoveRoot(Transform* t) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), t), roots_.end());
+}
+
+void Engine::Register(Behaviour* b) {
+    b->updateIndex_ = behaviours_.size();
+    behaviours_.push_back(b);
+    b->inUpdateList_ = true;
+}
+
+void Engine::Unregister(Behaviour* b) {
+    if (b->notifiedEnabled_) {
+        b->notifiedEnabled_ = false;
+        ListEnabled(b, false);
+    }
+    if (b->inUpdateList_) {
+        behaviours_[b->updateIndex_] = nullptr;
+        b->inUpdateList_ = false;
+        ++holes_;
+    }
+}
+
+template <class T>
+void Engine::AddTo(std::vector<T*>& list, T* item) {
+    list.push_back(item);
+}
+
+template <class T>
+void Engine::RemoveFrom(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+void Engine::ListEnabled(Behaviour* b, bool enabled) {
+    if (auto* c = dynamic_cast<Camera*>(b)) {
+        enabled ? AddTo(cameras_, c) : RemoveFrom(cameras_, c);
+    } else if (auto* l = dynamic_cast<Light*>(b)) {
+        enabled ? AddTo(lights_, l) : RemoveFrom(lights_, l);
+    } else if (auto* r = dynamic_cast<Renderer*>(b)) {
+        enabled ? AddTo(renderers_, r) : RemoveFrom(renderers_, r);
+    } else if (auto* cv = dynamic_cast<Canvas*>(b)) {
+        enabled ? AddTo(canvases_, cv) : RemoveFrom(canvases_, cv);
+    } else if (auto* col = dynamic_cast<Collider*>(b)) {
+        enabled ? AddTo(colliders_, col) : RemoveFrom(colliders_, col);
+    }
+}
+
+void Engine::Refresh(Behaviour* b) {
+    Ref<Behaviour> ref(b);
+    GameObject& go = *b->gameObject_;
+    bool active = go.activeInHierarchy_ && !b->isDestroying();
+    if (active && !b->awoken_) {
+        b->awoken_ = true;
+        b->Awake();
+        if (!ref) {
+            return;
+        }
+    }
+    bool want = go.activeInHierarchy_ && b->enabled_ && !b->isDestroying() && b->awoken_;
+    if (want && !b->notifiedEnabled_) {
+        b->notifiedEnabled_ = true;
+        ListEnabled(b, true);
+        b->OnEnable();
+        if (!ref) {
+            return;
+        }
+        if (!b->started_ && !b->startQueued_ && b->notifiedEnabled_) {
+            b->startQueued_ = true;
+            startQueue_.push_back(ref);
+        }
+    } else if (!want && b->notifiedEnabled_) {
+        b->notifiedEnabled_ = false;
+        b->OnDisable();
+        if (!ref) {
+            return;
+        }
+        if (!b->notifiedEnabled_) {
+            ListEnabled(b, false);
+        }
+    }
+}
+
+// ---- destruction ----
+
+void Destroy(Object* object, float delaySeconds) {
+    if (object == nullptr) {
+        return;
+    }
+    Engine& eng = Engine::current();
+    if (delaySeconds > 0) {
+        Ref<Object> target(object);
+        eng.Schedule(
+            target, Ref<Behaviour>(), [target] { Destroy(target.get()); }, delaySeconds, 0);
+        return;
+    }
+    if (object->destroying_) {
+        return;
+    }
+    if (auto* t = dynamic_cast<Transform*>(object)) {
+        Log::Error("Destroy: a transform cannot be destroyed; destroy its object instead");
+        (void)t;
+        return;
+    }
+    object->destroying_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        eng.MarkDestroying(go);
+    }
+    eng.destroyQueue_.emplace_back(object);
+}
+
+void DestroyImmediate(Object* object) {
+    if (object == nullptr) {
+        return;
+    }
+    Engine& eng = Engine::current();
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        go->destroying_ = true;
+        eng.MarkDestroying(go);
+        eng.FreeObject(go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c) != nullptr) {
+            Log::Error(
+                "DestroyImmediate: a transform cannot be destroyed; destroy its object instead");
+            return;
+        }
+        c->destroying_ = true;
+        eng.FreeComponent(c);
+    }
+}
+
+void Engine::MarkDestroying(GameObject* go) {
+    go->destroying_ = true;
+    for (Transform* c : go->transform().children()) {
+        MarkDestroying(&c->gameObject());
+    }
+}
+
+void Engine::DestroyCallbacks(GameObject* go) {
+    Ref<GameObject> self(go);
+    std::vector<Ref<Behaviour>> list;
+    for (const auto& c : go->components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            list.emplace_back(b);
+        }
+    }
+    for (auto& ref : list) {
+        Behaviour* b = ref.get();
+        if (b == nullptr) {
+            continue;
+        }
+        if (b->notifiedEnabled_) {
+            b->notifiedEnabled_ = false;
+            b->OnDisable();
+            if (!ref) {
+                continue;
+            }
+            ListEnabled(b, false);
+        }
+        if (b->awoken_) {
+            b->awoken_ = false;  // OnDestroy once
+            b->OnDestroy();
+        }
+    }
+    if (!self) {
+        return;
+    }
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* c : go->transform().children()) {
+        kids.emplace_back(&c->gameObject());
+    }
+    for (auto& k : kids) {
+        if (GameObject* child = k.get()) {
+            DestroyCallbacks(child);
+        }
+    }
+}
+
+void Engine::Release(GameObject* go) {
+    std::vector<Transform*> kids = go->transform().children();
+    for (Transform* c : kids) {
+        Release(&c->gameObject());
+    }
+    for (auto& c : go->components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            Unregister(b);
+        }
+    }
+    // Free components newest first, as their creators expect.
+    while (!go->components_.empty()) {
+        go->components_.pop_back();
+    }
+    size_t index = go->registryIndex_;
+    if (index < objects_.size() && objects_[index].get() == go) {
+        std::swap(objects_[index], objects_.back());
+        objects_[index]->registryIndex_ = index;
+        std::unique_ptr<GameObject> dead = std::move(objects_.back());
+        objects_.pop_back();
+        dead->transform_->children_.clear();
+        dead.reset();
+    }
+}
+
+void Engine::FreeObject(GameObject* go) {
+    Ref<GameObject> ref(go);
+    DestroyCallbacks(go);
+    if (!ref) {
+        return;
+    }
+    go->transform().Detach();
+    Release(go);
+}
+
+void Engine::FreeComponent(Component* c) {
+    GameObject* go = c->gameObject_;
+    Ref<Component> ref(c);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->notifiedEnabled_) {
+            b->notifiedEnabled_ = false;
+            b->OnDisable();
+            if (!ref) {
+                return;
+            }
+            ListEnabled(b, false);
+        }
+        if (b->awoken_) {
+            b->awoken_ = false;
+            b->OnDestroy();
+            if (!ref) {
+                return;
+            }
+        }
+        Unregister(b);
+    }
+    auto& list = go->components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == c) {
+            std::unique_ptr<Component> dead = std::move(*it);
+            list.erase(it);
+            dead.reset();
+            break;
+        }
+    }
+}
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        std::vector<Ref<Object>> queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue) {
+            Object* o = ref.get();
+            if (o == nullptr) {
+                continue;
+            }
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                FreeObject(go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                FreeComponent(c);
+            }
+        }
+    }
+}
+
+void Engine::Clear() {
+    invocations_.clear();
+    triggerPairs_.clear();
+    while (!roots_.empty()) {
+        Transform* root = roots_.back();
+        GameObject& go = root->gameObject();
+        go.destroying_ = true;
+        MarkDestroying(&go);
+        FreeObject(&go);
+    }
+    destroyQueue_.clear();
+    startQueue_.clear();
+}
+
+// ---- delayed calls ----
+
+void Engine::Schedule(Ref<Object> /*target*/, Ref<Behaviour> owner, std::function<void()> fn,
+                      float delay, float repeat) {
+    Invocation inv;
+    inv.owned = static_cast<bool>(owner);
+    inv.owner = owner;
+    inv.fn = std::move(fn);
+    inv.due = time_.time + std::max(0.0f, delay);
+    inv.repeat = repeat;
+    inv.seq = ++invocationSeq_;
+    inv.frame = time_.frameCount;
+    invocations_.push_back(std::move(inv));
+}
+
+void Behaviour::CancelInvoke() {
+    Engine& eng = engine();
+    for (auto* list : {&eng.invocations_, &eng.running_}) {
+        for (auto& inv : *list) {
+            if (inv.owned && inv.owner.get() == this) {
+                *inv.live = false;
+            }
+        }
+    }
+    std::erase_if(eng.invocations_, [](const Engine::Invocation& inv) { return !*inv.live; });
+}
+
+bool Behaviour::IsInvoking() const {
+    const Engine& eng = gameObject().engine();
+    for (const auto& inv : eng.invocations_) {
+        if (inv.owned && inv.owner.get() == this && *inv.live) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+// A Start may make objects whose Start must run in the same frame (a screen
+// building its rows); each round runs the Starts queued by the one before.
+// The cap stops a component that makes another of itself in every Start from
+// hanging the frame: the rest wait for the next frame. Real set-ups nest a
+// handful of rounds deep.
+constexpr int kStartRoundsPerFrame = 64;
+// Due times are sums of float delays; this much early still counts as due,
+// so a call set for 0.5 s runs in the frame where time reaches 0.5.
+constexpr double kDueTolerance = 1e-9;
+}  // namespace
+
+void Engine::RunInvokes() {
+    if (invocations_.empty()) {
+        return;
+    }
+    double now = time_.time + kDueTolerance;
+    std::vector<Invocation> due;
+    for (auto it = invocations_.begin(); it != invocations_.end();) {
+        if (it->frame < time_.frameCount && it->due <= now) {
+            due.push_back(std::move(*it));
+            it = invocations_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (due.empty()) {
+        return;
+    }
+    std::sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    running_ = std::move(due);
+    for (size_t i = 0; i < running_.size(); ++i) {
+        if (!*running_[i].live || (running_[i].owned && !running_[i].owner)) {
+            continue;
+        }
+        auto fn = running_[i].fn;
+        auto live = running_[i].live;
+        fn();
+        if (i < running_.size() && running_[i].repeat > 0 && *live &&
+            (!running_[i].owned || running_[i].owner)) {
+            Invocation again = running_[i];
+            again.due += again.repeat;
+            again.frame = time_.frameCount;
+            invocations_.push_back(std::move(again));
+        }
+    }
+    running_.clear();
+}
+
+// ---- frames ----
+
+void Engine::RunFrame() {
+    double now = backend_.clock->Now();
+    float dt = lastClock_ < 0 ? 0.0f : static_cast<float>(now - lastClock_);
+    lastClock_ = now;
+    Tick(dt);
+}
+
+void Engine::Tick(float unscaledDeltaSeconds) {
+    Engine* saved = g_current;
+    g_current = this;
+    Frame(std::max(0.0f, unscaledDeltaSeconds));
+    g_current = saved;
+}
+
+void Engine::Tick(int frames, float unscaledDeltaSeconds) {
+    for (int i = 0; i < frames; ++i) {
+        Tick(unscaledDeltaSeconds);
+    }
+}
+
+void Engine::RunStarts() {
+    for (int round = 0; round < kStartRoundsPerFrame && !startQueue_.empty(); ++round) {
+        std::vector<Ref<Behaviour>> queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& ref : queue) {
+            Behaviour* b = ref.get();
+            if (b == nullptr) {
+                continue;
+            }
+            b->startQueued_ = false;
+            if (b->started_ || !b->notifiedEnabled_ || b->gameObject_->isDestroying()) {
+                continue;
+            }
+            b->started_ = true;
+            b->Start();
+        }
+    }
+}
+
+void detail::StartPending(GameObject& go) {
+    std::vector<Ref<Behaviour>> pending;
+    for (const auto& c : go.components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b != nullptr && !b->started_ && b->notifiedEnabled_) {
+            pending.emplace_back(b);
+        }
+    }
+    for (auto& ref : pending) {
+        // An earlier Start may have disabled or destroyed it.
+        Behaviour* b = ref.get();
+        if (b != nullptr && !b->started_ && b->notifiedEnabled_ && !go.isDestroying()) {
+            b->started_ = true;
+            b->Start();
+        }
+    }
+}
+
+void Engine::RunUpdates(bool late) {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b == nullptr || !b->notifiedEnabled_ || !b->started_ || b->isDestroying() ||
+            b->gameObject_->isDestroying()) {
+            continue;
+        }
+        if (late) {
+            b->LateUpdate();
+        } else {
+            b->Update();
+        }
+    }
+}
+
+void Engine::Frame(float dt) {
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.unscaledTime += dt;
+    time_.time += time_.deltaTime;
+    time_.realtime += dt;
+    ++time_.frameCount;
+
+    mainThread_->RunPending();
+    for (Canvas* c : std::vector<Canvas*>(canvases_)) {
+        c->UpdateLayout();
+    }
+    ProcessInput();
+    RunStarts();
+    RunUpdates(false);
+    RunInvokes();
+    RunUpdates(true);
+    CheckTriggers();
+    FlushDestroyed();
+    if (holes_ > 0) {
+        size_t j = 0;
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            if (Behaviour* b = behaviours_[i]) {
+                b->updateIndex_ = j;
+                behaviours_[j++] = b;
+            }
+        }
+        behaviours_.resize(j);
+        holes_ = 0;
+    }
+    for (Canvas* c : std::vector<Canvas*>(canvases_)) {
+        c->UpdateLayout();
+    }
+    backend_.renderer->Render(*this);
+}
+
+void Engine::ProcessInput() {
+    InputState& in = *input_;
+    in.mouseDown = in.mouseUp = false;
+    in.down.clear();
+    in.up.clear();
+    std::erase_if(in.touches, [](const InputState::TouchState& t) { return t.ended; });
+    for (auto& t : in.touches) {
+        t.touch.phase = Input::TouchPhase::Stationary;
+        t.touch.deltaPosition = {0, 0};
+    }
+
+    std::vector<InputEvent> events;
+    backend_.input->Poll(events);
+    events.insert(events.end(), injected_.begin(), injected_.end());
+    injected_.clear();
+
+    EventSystem::RunPendingCancels();
+    if (EventSystem* es = EventSystem::current()) {
+        es->BeginFrame();
+    }
+    // Pointer handlers see one move per pointer and frame, the last before
+    // its next press or release, carrying the frame's whole movement.
+    std::vector<bool> superseded(events.size(), false);
+    {
+        std::map<int, InputEvent::Type> next;  // next pointer event, per pointer
+        for (size_t i = events.size(); i-- > 0;) {
+            const InputEvent& e = events[i];
+            if (e.type != InputEvent::Type::PointerDown &&
+                e.type != InputEvent::Type::PointerMove && e.type != InputEvent::Type::PointerUp) {
+                continue;
+            }
+            auto it = next.find(e.pointerId);
+            superseded[i] = e.type == InputEvent::Type::PointerMove && it != next.end() &&
+                            it->second == InputEvent::Type::PointerMove;
+            next[e.pointerId] = e.type;
+        }
+    }
+    for (size_t i = 0; i < events.size(); ++i) {
+        const InputEvent& e = events[i];
+        switch (e.type) {
+            case InputEvent::Type::KeyDown:
+                if (!in.held.count(e.key)) {
+                    in.down.insert(e.key);
+                }
+                in.held.insert(e.key);
+                break;
+            case InputEvent::Type::KeyUp:
+                in.held.erase(e.key);
+                in.up.insert(e.key);
+                break;
+            case InputEvent::Type::Quit:
+                quitRequested_ = true;
+                break;
+            default:
+                break;
+        }
+        if (e.type == InputEvent::Type::PointerDown || e.type == InputEvent::Type::PointerMove ||
+            e.type == InputEvent::Type::PointerUp) {
+            if (e.pointerId == kMousePointerId) {
+                in.mousePosition = e.position;
+                if (e.type == InputEvent::Type::PointerDown) {
+                    in.mouseHeld = in.mouseDown = true;
+                } else if (e.type == InputEvent::Type::PointerUp) {
+                    in.mouseHeld = false;
+                    in.mouseUp = true;
+                }
+            } else {
+                auto it = std::find_if(in.touches.begin(), in.touches.end(), [&](const auto& t) {
+                    return t.touch.fingerId == e.pointerId && !t.ended;
+                });
+                if (e.type == InputEvent::Type::PointerDown) {
+                    InputState::TouchState ts;
+                    ts.touch = {e.pointerId, e.position, {0, 0}, Input::TouchPhase::Began};
+                    in.touches.push_back(ts);
+                } else if (it != in.touches.end()) {
+                    it->touch.deltaPosition += e.position - it->touch.position;
+                    it->touch.position = e.position;
+                    if (e.type == InputEvent::Type::PointerUp) {
+                        it->touch.phase = Input::TouchPhase::Ended;
+                        it->ended = true;
+                    } else if (it->touch.phase != Input::TouchPhase::Began) {
+                        it->touch.phase = Input::TouchPhase::Moved;
+                    }
+                }
+            }
+        }
+        if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp ||
+            e.type == InputEvent::Type::Quit || superseded[i]) {
+            continue;
+        }
+        EventSystem::RunPendingCancels();
+        if (EventSystem* es = EventSystem::current()) {
+            es->Process(e);
+        }
+    }
+}
+
+// ---- static facades ----
+
+float Time::deltaTime() {
+    return Engine::current().timeState().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::current().timeState().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(Engine::current().timeState().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Engine::current().timeState().unscaledTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(Engine::current().timeState().realtime);
+}
+float Time::timeScale() {
+    return Engine::current().timeState().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::current().timeState().timeScale = std::max(0.0f, scale);
+}
+int Time::frameCount() {
+    return Engine::current().timeState().frameCount;
+}
+
+int Screen::width() {
+    return Engine::current().backend().display->screen().width;
+}
+int Screen::height() {
+    return Engine::current().backend().display->screen().height;
+}
+float Screen::dpi() {
+    return Engine::current().backend().display->screen().dpi;
+}
+
+SystemLanguage Application::LanguageFromLocale(const std::string& locale) {
+    std::string code;
+    for (char c : locale) {
+        if (c == '_' || c == '-' || c == '.' || c == '@') {
+            break;
+        }
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (code == "ja")
+        return SystemLanguage::Japanese;
+    if (code == "en")
+        return SystemLanguage::English;
+    if (code == "zh")
+        return SystemLanguage::Chinese;
+    if (code == "ko")
+        return SystemLanguage::Korean;
+    if (code == "fr")
+        return SystemLanguage::French;
+    if (code == "de")
+        return SystemLanguage::German;
+    if (code == "es")
+        return SystemLanguage::Spanish;
+    return SystemLanguage::Unknown;
+}
+
+SystemLanguage Application::systemLanguage() {
+    Engine* eng = Engine::currentOrNull();
+    if (eng != nullptr && !eng->languageOverride_.empty()) {
+        return LanguageFromLocale(eng->languageOverride_);
+    }
+    if (eng != nullptr && !eng->options().language.empty()) {
+        return LanguageFromLocale(eng->options().language);
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v == nullptr || *v == '\0') {
+            continue;
+        }
+        std::string s(v);
+        if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) {
+            return SystemLanguage::English;
+        }
+        return LanguageFromLocale(s);
+    }
+    return SystemLanguage::Unknown;
+}
+
+void Application::SetLanguageOverride(const std::string& code) {
+    Engine::current().languageOverride_ = code;
+}
+
+std::string Application::languageCode() {
+    switch (systemLanguage()) {
+        case SystemLanguage::Japanese:
+            return "ja";
+        case SystemLanguage::Chinese:
+            return "zh";
+        case SystemLanguage::Korean:
+            return "ko";
+        case SystemLanguage::French:
+            return "fr";
+        case SystemLanguage::German:
+            return "de";
+        case SystemLanguage::Spanish:
+            return "es";
+        default:
+            return "en";
+    }
+}
+
+bool Application::OpenURL(const std::string& url) {
+    bool ok = Engine::current().backend().links->Open(url);
+    if (!ok) {
+        Log::Warning("Could not open the link " + url);
+    }
+    return ok;
+}
+
+void Application::Quit() {
+    Engine::current().quitRequested_ = true;
+}
+
+int Input::touchCount() {
+    return static_cast<int>(Engine::current().input_->touches.size());
+}
+Input::Touch Input::GetTouch(int index) {
+    auto& t = Engine::current().input_->touches;
+    if (index < 0 || index >= static_cast<int>(t.size())) {
+        return Touch{};
+    }
+    return t[static_cast<size_t>(index)].touch;
+}
+Vector2 Input::mousePosition() {
+    return Engine::current().input_->mousePosition;
+}
+bool Input::GetMouseButton(int b) {
+    return b == 0 && Engine::current().input_->mouseHeld;
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b == 0 && Engine::current().input_->mouseDown;
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b == 0 && Engine::current().input_->mouseUp;
+}
+bool Input::GetKey(KeyCode k) {
+    return Engine::current().input_->held.count(k) > 0;
+}
+bool Input::GetKeyDown(KeyCode k) {
+    return Engine::current().input_->down.count(k) > 0;
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return Engine::current().input_->up.count(k) > 0;
+}
+bool Input::touchSupported() {
+    return Engine::current().backend().display->screen().touch;
+}
+bool Input::multiTouchEnabled() {
+    return Engine::current().input_->multiTouch;
+}
+void Input::SetMultiTouchEnabled(bool e) {
+    Engine::current().input_->multiTouch = e;
+}
+
+namespace {
+std::mt19937& Rng() {
+    static std::mt19937 rng{std::random_device{}()};
+    return rng;
+}
+}  // namespace
+
+float Random::value() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(Rng());
+}
+float Random::Range(float min, float max) {
+    if (max <= min) {
+        return min;
+    }
+    return min + (max - min) * value();
+}
+int Random::Range(int min, int max) {
+    if (max <= min) {
+        return min;
+    }
+    return std::uniform_int_distribution<int>(min, max - 1)(Rng());
+}
+void Random::InitState(uint32_t seed) {
+    Rng().seed(seed);
+}
+
+}  // namespace engine

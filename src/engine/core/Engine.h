@@ -1,0 +1,326 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Headless.h"
+#include "engine/scene/ColourFilter.h"
+
+namespace engine {
+
+class AudioSystem;
+class Behaviour;
+class Camera;
+class Canvas;
+class Collider;
+class EventSystem;
+class Light;
+class Renderer;
+class ResourceCache;
+class SettingsStore;
+
+struct EngineOptions {
+    // Folder that resource paths are resolved in (see engine/Resources.h).
+    std::filesystem::path assetsRoot = "assets";
+    // Settings file; empty = the user's configuration folder
+    // (SettingsStore::DefaultPath). Tests and tools that write settings
+    // point it at a folder of their own.
+    std::filesystem::path settingsFile;
+    // "ja", "en", ...; empty = from the environment (LC_ALL, LC_MESSAGES, LANG).
+    std::string language;
+    // Screen of the headless display (ignored when a display is given).
+    ScreenInfo headlessScreen;
+};
+
+// Scene-wide lighting, and the colour filter over the finished frame.
+struct RenderSettings {
+    Color ambientLight{0.2f, 0.2f, 0.2f, 1};  // ambient sky colour
+    float ambientIntensity = 1;
+    float reflectionIntensity = 1;
+    // Applied to the whole finished frame, 3D and UI alike.
+    ColourFilter colourFilter;
+};
+
+// The running engine: owns the scene's objects and the subsystems and runs
+// frames. One engine is current at a time (the last one constructed, until
+// it is destroyed); the static facades (Time, Physics, Resources, ...) and
+// GameObject::Create talk to it.
+//
+// A frame, in order:
+//  1. time advances (scaled and unscaled frame time); work posted to the
+//     main thread since the last frame runs;
+//  2. canvases lay out; input events are read and pointer events dispatched;
+//  3. Start for components that have not started, then Update;
+//  4. delayed calls that are due (Behaviour::Invoke);
+//  5. LateUpdate;
+//  6. trigger overlaps are checked (OnTriggerEnter / OnTriggerExit);
+//  7. objects destroyed during the frame are freed (children with parents);
+//  8. canvases lay out again and the renderer draws.
+class Engine {
+  public:
+    explicit Engine(EngineOptions options = {}, Backend backend = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // One frame, its length taken from the backend clock.
+    void RunFrame();
+    // One frame of exactly `unscaledDeltaSeconds` (tests and scripted runs).
+    void Tick(float unscaledDeltaSeconds = 1.0f / 60.0f);
+    void Tick(int frames, float unscaledDeltaSeconds);
+    // Set by Application::Quit or a Quit input event.
+    bool quitRequested() const { return quitRequested_; }
+
+    // Destroys every object at once (lifecycle calls included).
+    void Clear();
+
+    const std::vector<Transform*>& roots() const { return roots_; }
+    const EngineOptions& options() const { return options_; }
+    Backend& backend() { return backend_; }
+    // The built-in headless services (used for every service the given
+    // backend left null), for tests to inspect.
+    HeadlessBackend& headless() { return *headless_; }
+
+    RenderSettings renderSettings;
+
+    // Live, enabled parts of the scene in the order they were enabled; what
+    // a renderer and the queries walk.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+    ResourceCache& resources() { return *resources_; }
+    SettingsStore& settings() { return *settings_; }
+    AudioSystem& audio() { return *audio_; }
+
+    // Work posted from any thread, run at the start of the next frame.
+    const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainThread_; }
+
+    // Pushes an input event to be handled in the next frame's input step.
+    void InjectInput(const InputEvent& e) { injected_.push_back(e); }
+
+    // Time state (read through engine::Time).
+    struct TimeState {
+        float deltaTime = 0;
+        float unscaledDeltaTime = 0;
+        float timeScale = 1;
+        double time = 0;
+        double unscaledTime = 0;
+        double realtime = 0;
+        int frameCount = 0;
+    };
+    TimeState& timeState() { return time_; }
+
+  private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Behaviour;
+    friend class Camera;
+    friend class Light;
+    friend class Renderer;
+    friend class Canvas;
+    friend class Collider;
+    friend class Input;
+    friend class Application;
+    friend class Physics;
+    friend class EventSystem;
+    friend void Destroy(Object*, float);
+    friend void DestroyImmediate(Object*);
+
+    struct Invocation {
+        Ref<Behaviour> owner;
+        bool owned = true;
+        std::function<void()> fn;
+        double due = 0;
+        float repeat = 0;
+        uint64_t seq = 0;
+        int frame = 0;
+        std::shared_ptr<bool> live = std::make_shared<bool>(true);
+    };
+    struct TriggerPair {
+        Ref<Collider> trigger;
+        Ref<Collider> other;
+        bool seen = false;
+    };
+    struct InputState;
+
+    void Frame(float unscaledDelta);
+    void ProcessInput();
+    void RunStarts();
+    void RunUpdates(bool late);
+    void RunInvokes();
+    void CheckTriggers();
+    void FlushDestroyed();
+    void FreeObject(GameObject* go);
+    void FreeComponent(Component* c);
+    void AddRoot(Transform* t, int index = -1);
+    void RemoveRoot(Transform* t);
+
+    GameObject* NewObject(std::string name);
+    void Register(Behaviour* b);
+    void Unregister(Behaviour* b);
+    // Runs the lifecycle calls a change of state calls for.
+    void Refresh(Behaviour* b);
+    void ListEnabled(Behaviour* b, bool enabled);
+    void MarkDestroying(GameObject* go);
+    void DestroyCallbacks(GameObject* go);
+    void Release(GameObject* go);
+    void Schedule(Ref<Object> target, Ref<Behaviour> owner, std::function<void()> fn, float delay,
+                  float repeat);
+    template <class T>
+    static void AddTo(std::vector<T*>& list, T* item);
+    template <class T>
+    static void RemoveFrom(std::vector<T*>& list, T* item);
+
+    EngineOptions options_;
+    Backend backend_;
+    std::unique_ptr<HeadlessBackend> headless_;
+    Engine* previous_ = nullptr;
+    bool quitRequested_ = false;
+    std::string languageOverride_;
+    TimeState time_;
+    double lastClock_ = -1;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<Renderer*> renderers_;
+    std::vector<Canvas*> canvases_;
+    std::vector<Collider*> colliders_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Invocation> invocations_;
+    std::vector<Invocation> running_;
+    size_t holes_ = 0;
+    std::vector<TriggerPair> triggerPairs_;
+    std::vector<InputEvent> injected_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<ResourceCache> resources_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::shared_ptr<MainThreadQueue> mainThread_ = std::make_shared<MainThreadQueue>();
+    uint64_t invocationSeq_ = 0;
+};
+
+// Every component of type T on objects of the current engine (active ones
+// only unless `includeInactive`), in hierarchy order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (Transform* root : Engine::current().roots()) {
+        for (T* c : root->gameObject().GetComponentsInChildren<T>(includeInactive)) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (Transform* root : Engine::current().roots()) {
+        if (T* c = root->gameObject().GetComponentInChildren<T>(includeInactive)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+// Frame timing of the current engine.
+class Time {
+  public:
+    // Scaled frame time (unscaled x timeScale), seconds.
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    // Scaled and unscaled time since start, at the start of this frame.
+    static float time();
+    static float unscaledTime();
+    // Real seconds since the engine started, at the start of this frame.
+    static float realtimeSinceStartup();
+    static float timeScale();
+    // >= 0; 0 pauses scaled time (and delayed calls).
+    static void SetTimeScale(float scale);
+    static int frameCount();
+};
+
+class Screen {
+  public:
+    static int width();
+    static int height();
+    // 0 when the display reports no density.
+    static float dpi();
+};
+
+enum class SystemLanguage { Unknown, English, Japanese, Chinese, Korean, French, German, Spanish };
+
+class Application {
+  public:
+    // The player's choice of text language when one is set (see
+    // SetLanguageOverride), else the device's.
+    static SystemLanguage systemLanguage();
+    // Two-letter code, "en" when unknown.
+    static std::string languageCode();
+    // Reads a locale name ("ja_JP.UTF-8", "ja", "en-US").
+    static SystemLanguage LanguageFromLocale(const std::string& locale);
+    // Shows texts in `code` ("ja", "en") whatever the device says; empty
+    // follows the device again.
+    static void SetLanguageOverride(const std::string& code);
+    static bool OpenURL(const std::string& url);
+    static void Quit();
+};
+
+// Per-frame input state: touches, mouse and keys, as of this frame's input
+// step.
+class Input {
+  public:
+    enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+    struct Touch {
+        int fingerId = 0;
+        Vector2 position{0, 0};
+        Vector2 deltaPosition{0, 0};
+        TouchPhase phase = TouchPhase::Began;
+    };
+
+    static int touchCount();
+    static Touch GetTouch(int index);
+    static Vector2 mousePosition();
+    // Button 0 only (the left button).
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    // Whether the device has a touch screen.
+    static bool touchSupported();
+    // Whether touch input is read as several pointers at once.
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool enabled);
+};
+
+// The platform random source (not the generator's seeded one).
+class Random {
+  public:
+    // Uniform in [0, 1].
+    static float value();
+    // Uniform in [min, max] for floats; [min, max) for integers (min when
+    // max <= min).
+    static float Range(float min, float max);
+    static int Range(int min, int max);
+    static void InitState(uint32_t seed);
+};
+
+}  // namespace engine

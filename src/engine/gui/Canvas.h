@@ -1,0 +1,116 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/gui/Graphic.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Camera;
+class RectTransform;
+
+// One graphic ready to draw: vertices in world space (for an overlay canvas,
+// world space is screen pixels), colours with tint and alpha groups applied.
+struct UIDrawCommand {
+    const Graphic* graphic = nullptr;
+    const Canvas* canvas = nullptr;
+    std::vector<UIVertex> vertices;
+    std::shared_ptr<Texture> texture;  // null = white (text: see fontTexture)
+    uint64_t fontTexture = 0;          // text glyphs, from IFontBackend::FontTexture
+    bool clipped = false;              // inside a RectMask2D
+    Rect clipRect;                     // screen pixels, when clipped
+};
+
+// The root of a UI tree. Its object's RectTransform is driven: sized to the
+// screen (divided by the scale factor) and placed over the screen
+// (ScreenSpaceOverlay: in pixel space; ScreenSpaceCamera: facing the camera
+// at planeDistance, scaled to fill its view). Without a camera a
+// ScreenSpaceCamera canvas behaves as an overlay. A WorldSpace canvas keeps
+// the placement it is given. Graphics draw in hierarchy order (later on top).
+class Canvas : public Behaviour {
+  public:
+    enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Camera* worldCamera = nullptr;
+    float planeDistance = 100;
+    // Higher draws later and is hit first.
+    int sortingOrder = 0;
+
+    // Set by a CanvasScaler (1 otherwise).
+    float scaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(float s);
+    bool isRootCanvas() const;
+    Canvas* rootCanvas() const;
+    // The camera whose screen this canvas is on (null for an overlay).
+    const Camera* eventCamera() const;
+
+    // Places the root rectangle for the current screen.
+    void UpdateLayout();
+    // Does it for every canvas of the current engine.
+    static void ForceUpdateCanvases();
+
+    // Graphics of this canvas in drawing order (active and enabled ones).
+    std::vector<Graphic*> GetGraphics() const;
+    // Appends this canvas's draw commands (skipping a fully transparent alpha
+    // group and graphics outside their masks).
+    void CollectDrawCommands(std::vector<UIDrawCommand>& out) const;
+
+    // Canvases of the current engine in drawing order: camera canvases by
+    // camera depth then distance (far first), then overlays; each by
+    // sortingOrder.
+    static std::vector<Canvas*> SortedCanvases();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    float scaleFactor_ = 1;
+};
+
+// Sets its canvas's scale factor: ConstantPixelSize uses `scaleFactor`;
+// ScaleWithScreenSize matches the reference resolution by width (match 0),
+// height (match 1) or between, in logarithmic space.
+class CanvasScaler : public Behaviour {
+  public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+    float scaleFactor = 1;
+    Vector2 referenceResolution{800, 600};
+    float matchWidthOrHeight = 0;
+
+    float ComputeScaleFactor(float screenWidth, float screenHeight) const;
+
+  protected:
+    void OnEnable() override;
+    void Update() override;
+};
+
+// An alpha that multiplies the alpha of a whole UI subtree, and switches for
+// interaction and hit tests of that subtree.
+class CanvasGroup : public Behaviour {
+  public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    // Stops the effect of groups above.
+    bool ignoreParentGroups = false;
+
+    // Product of the alphas of the groups at and above an object.
+    static float EffectiveAlpha(const GameObject& go);
+    static bool AllowsInteraction(const GameObject& go);
+    static bool BlocksRaycasts(const GameObject& go);
+};
+
+// Clips the graphics below it to its rectangle, for drawing and hit tests.
+class RectMask2D : public Behaviour {
+  public:
+    // Its rectangle in screen pixels.
+    Rect ScreenRect() const;
+};
+
+}  // namespace engine

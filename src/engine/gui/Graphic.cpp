@@ -1,0 +1,310 @@
+#include "engine/gui/Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() const {
+    return gameObject().rectTransform();
+}
+
+Canvas* Graphic::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>(true);
+}
+
+void Graphic::BuildMesh(std::vector<UIVertex>& stream) const {
+    stream.clear();
+    OnPopulateMesh(stream);
+    for (const auto& c : gameObject().components()) {
+        if (auto* effect = dynamic_cast<BaseMeshEffect*>(c.get());
+            effect != nullptr && effect->isActiveAndEnabled()) {
+            effect->ModifyMesh(stream);
+        }
+    }
+}
+
+void Graphic::AddQuad(std::vector<UIVertex>& s, const Rect& r, const Rect& uv, Color32 c) {
+    auto vert = [&](float x, float y, float u, float v) {
+        UIVertex vx;
+        vx.position = {x, y, 0};
+        vx.color = c;
+        vx.uv0 = {u, v};
+        s.push_back(vx);
+    };
+    // Upper left, upper right, lower right, lower right, lower left, upper left.
+    vert(r.xMin(), r.yMax(), uv.xMin(), uv.yMax());
+    vert(r.xMax(), r.yMax(), uv.xMax(), uv.yMax());
+    vert(r.xMax(), r.yMin(), uv.xMax(), uv.yMin());
+    vert(r.xMax(), r.yMin(), uv.xMax(), uv.yMin());
+    vert(r.xMin(), r.yMin(), uv.xMin(), uv.yMin());
+    vert(r.xMin(), r.yMax(), uv.xMin(), uv.yMax());
+}
+
+void Graphic::OnPopulateMesh(std::vector<UIVertex>& stream) const {
+    RectTransform* rt = rectTransform();
+    if (rt == nullptr) {
+        return;
+    }
+    AddQuad(stream, rt->rect(), Rect{0, 0, 1, 1}, Math::ToColor32(color));
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+    RectTransform* rt = rectTransform();
+    if (rt == nullptr ||
+        !RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint, eventCamera)) {
+        return false;
+    }
+    for (Transform* t = rt->parent(); t != nullptr; t = t->parent()) {
+        if (auto* mask = t->gameObject().GetComponent<RectMask2D>();
+            mask != nullptr && mask->isActiveAndEnabled()) {
+            if (!mask->ScreenRect().Contains(screenPoint)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Graphic* BaseMeshEffect::graphic() const {
+    return gameObject().GetComponent<Graphic>();
+}
+
+// ---- shadow ----
+
+void Shadow::ModifyMesh(std::vector<UIVertex>& stream) {
+    ApplyShadow(stream, Math::ToColor32(effectColor), 0, stream.size(), effectDistance.x,
+                effectDistance.y);
+}
+
+void Shadow::ApplyShadow(std::vector<UIVertex>& stream, Color32 color, size_t start, size_t end,
+                         float x, float y) const {
+    end = std::min(end, stream.size());
+    stream.reserve(stream.size() + (end > start ? end - start : 0));
+    for (size_t i = start; i < end; ++i) {
+        UIVertex v = stream[i];
+        stream.push_back(v);
+        v.position.x += x;
+        v.position.y += y;
+        Color32 c = color;
+        if (useGraphicAlpha) {
+            c.a = static_cast<uint8_t>((c.a * stream[i].color.a) / 255);
+        }
+        v.color = c;
+        stream[i] = v;
+    }
+}
+
+// ---- image ----
+
+std::shared_ptr<Texture> Image::mainTexture() const {
+    return sprite ? sprite->texture : nullptr;
+}
+
+void Image::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (rt == nullptr || !sprite) {
+        return;
+    }
+    float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
+    Vector2 size = sprite->rect.size() * (100.0f / ppu);
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta(size);
+}
+
+namespace {
+
+// Where a ray from c at `deg` leaves r.
+Vector2 EdgePoint(const Rect& r, Vector2 c, float deg) {
+    float a = deg * Math::kDeg2Rad;
+    Vector2 d(std::cos(a), std::sin(a));
+    float t = kInfinity;
+    if (d.x > 1e-7f)
+        t = std::min(t, (r.xMax() - c.x) / d.x);
+    if (d.x < -1e-7f)
+        t = std::min(t, (r.xMin() - c.x) / d.x);
+    if (d.y > 1e-7f)
+        t = std::min(t, (r.yMax() - c.y) / d.y);
+    if (d.y < -1e-7f)
+        t = std::min(t, (r.yMin() - c.y) / d.y);
+    if (!std::isfinite(t) || t < 0) {
+        t = 0;
+    }
+    return c + d * t;
+}
+
+float Wrap(float a) {
+    a = std::fmod(a, 360.0f);
+    return a < 0 ? a + 360.0f : a;
+}
+
+// The part of r inside the sector from `startDeg` sweeping `sweepDeg`
+// (clockwise when `clockwise`), as triangles around c.
+void AddSector(std::vector<UIVertex>& s, const Rect& r, const Rect& uv, Color32 col, Vector2 c,
+               float startDeg, float sweepDeg, bool clockwise) {
+    if (sweepDeg <= 0 || r.width <= 0 || r.height <= 0) {
+        return;
+    }
+    float dir = clockwise ? -1.0f : 1.0f;
+    std::vector<std::pair<float, Vector2>> pts;  // (progress in degrees, point)
+    pts.push_back({0, EdgePoint(r, c, startDeg)});
+    Vector2 corners[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
+    for (const Vector2& k : corners) {
+        Vector2 d = k - c;
+        if (std::fabs(d.x) < 1e-6f && std::fabs(d.y) < 1e-6f) {
+            continue;
+        }
+        float ang = std::atan2(d.y, d.x) * Math::kRad2Deg;
+        float progress = Wrap((ang - startDeg) * dir);
+        if (progress > 1e-4f && progress < sweepDeg - 1e-4f) {
+            pts.push_back({progress, k});
+        }
+    }
+    pts.push_back({sweepDeg, EdgePoint(r, c, startDeg + dir * sweepDeg)});
+    std::sort(pts.begin(), pts.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto vert = [&](Vector2 p) {
+        UIVertex v;
+        v.position = {p.x, p.y, 0};
+        v.color = col;
+        float u = r.width > 0 ? (p.x - r.x) / r.width : 0;
+        float w = r.height > 0 ? (p.y - r.y) / r.height : 0;
+        v.uv0 = {uv.x + u * uv.width, uv.y + w * uv.height};
+        s.push_back(v);
+    };
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        vert(c);
+        vert(pts[i].second);
+        vert(pts[i + 1].second);
+    }
+}
+
+}  // namespace
+
+void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
+    RectTransform* rt = rectTransform();
+    if (rt == nullptr) {
+        return;
+    }
+    Rect r = rt->rect();
+    Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
+    Color32 col = Math::ToColor32(color);
+    if (preserveAspect && sprite && sprite->rect.width > 0 && sprite->rect.height > 0 &&
+        r.width > 0 && r.height > 0) {
+        float spriteAspect = sprite->rect.width / sprite->rect.height;
+        float rectAspect = r.width / r.height;
+        if (spriteAspect > rectAspect) {
+            float h = r.width / spriteAspect;
+            r.y += (r.height - h) * rt->pivot().y;
+            r.height = h;
+        } else {
+            float w = r.height * spriteAspect;
+            r.x += (r.width - w) * rt->pivot().x;
+            r.width = w;
+        }
+    }
+    if (type == Type::Sliced && sprite && sprite->border != Vector4(0, 0, 0, 0)) {
+        float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
+        float k = 100.0f / ppu;
+        Vector4 b = sprite->border * k;  // left, bottom, right, top
+        // Shrink the borders when the rectangle is smaller than they are.
+        float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
+        float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
+        float xs[4] = {r.xMin(), r.xMin() + b.x * sx, r.xMax() - b.z * sx, r.xMax()};
+        float ys[4] = {r.yMin(), r.yMin() + b.y * sy, r.yMax() - b.w * sy, r.yMax()};
+        Rect sr = sprite->rect;
+        float tw = sprite->texture && sprite->texture->width > 0
+                       ? static_cast<float>(sprite->texture->width)
+                       : sr.width;
+        float th = sprite->texture && sprite->texture->height > 0
+                       ? static_cast<float>(sprite->texture->height)
+                       : sr.height;
+        if (tw <= 0 || th <= 0) {
+            tw = th = 1;
+        }
+        float us[4] = {uv.xMin(), (sr.x + sprite->border.x) / tw,
+                       (sr.xMax() - sprite->border.z) / tw, uv.xMax()};
+        float vs[4] = {uv.yMin(), (sr.y + sprite->border.y) / th,
+                       (sr.yMax() - sprite->border.w) / th, uv.yMax()};
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                Rect q{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                if (q.width <= 0 || q.height <= 0) {
+                    continue;
+                }
+                AddQuad(stream, q, Rect{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, col);
+            }
+        }
+        return;
+    }
+    if (type != Type::Filled) {
+        AddQuad(stream, r, uv, col);
+        return;
+    }
+    float fill = Math::Clamp01(fillAmount);
+    if (fill <= 0) {
+        return;
+    }
+    switch (fillMethod) {
+        case FillMethod::Horizontal: {
+            Rect q = r, u = uv;
+            q.width *= fill;
+            u.width *= fill;
+            if (fillOrigin == 1) {
+                q.x = r.xMax() - q.width;
+                u.x = uv.xMax() - u.width;
+            }
+            AddQuad(stream, q, u, col);
+            return;
+        }
+        case FillMethod::Vertical: {
+            Rect q = r, u = uv;
+            q.height *= fill;
+            u.height *= fill;
+            if (fillOrigin == 1) {
+                q.y = r.yMax() - q.height;
+                u.y = uv.yMax() - u.height;
+            }
+            AddQuad(stream, q, u, col);
+            return;
+        }
+        case FillMethod::Radial90: {
+            static const Vector2 kCorner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            static const float kStartCw[4] = {90, 0, -90, 180};
+            int o = std::clamp(fillOrigin, 0, 3);
+            Vector2 c(r.x + kCorner[o].x * r.width, r.y + kCorner[o].y * r.height);
+            float start = fillClockwise ? kStartCw[o] : kStartCw[o] - 90;
+            AddSector(stream, r, uv, col, c, start, 90 * fill, fillClockwise);
+            return;
+        }
+        case FillMethod::Radial180: {
+            static const Vector2 kEdge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+            static const float kStartCw[4] = {180, 90, 0, -90};
+            int o = std::clamp(fillOrigin, 0, 3);
+            Vector2 c(r.x + kEdge[o].x * r.width, r.y + kEdge[o].y * r.height);
+            float start = fillClockwise ? kStartCw[o] : kStartCw[o] - 180;
+            AddSector(stream, r, uv, col, c, start, 180 * fill, fillClockwise);
+            return;
+        }
+        case FillMethod::Radial360: {
+            static const float kStart[4] = {-90, 0, 90, 180};
+            int o = std::clamp(fillOrigin, 0, 3);
+            AddSector(stream, r, uv, col, r.center(), kStart[o], 360 * fill, fillClockwise);
+            return;
+        }
+    }
+}
+
+void RawImage::OnPopulateMesh(std::vector<UIVertex>& stream) const {
+    RectTransform* rt = rectTransform();
+    if (rt == nullptr) {
+        return;
+    }
+    AddQuad(stream, rt->rect(), uvRect, Math::ToColor32(color));
+}
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/platform/Backend.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Rendering.h"
+
+// UI graphics: drawable elements of a canvas. Their fields are plain data;
+// the mesh is built from them whenever it is asked for (by the renderer each
+// frame, or by a test), so there is nothing to mark dirty.
+namespace engine {
+
+class Camera;
+class Canvas;
+class RectTransform;
+
+// One vertex of a UI mesh, in the graphic's local space.
+struct UIVertex {
+    Vector3 position{0, 0, 0};
+    Vector3 normal{0, 0, -1};
+    Vector4 tangent{1, 0, 0, -1};
+    Color32 color;
+    Vector2 uv0{0, 0};
+    Vector2 uv1{0, 0};
+};
+
+// A drawable UI element with a colour. Its mesh is a stream of triangles
+// (three vertices each; a quad is six: upper left, upper right, lower right,
+// lower right, lower left, upper left). The stream made by OnPopulateMesh is
+// handed to every active and enabled mesh effect on the same object, in
+// component order, before it is drawn.
+class Graphic : public Behaviour {
+  public:
+    Color color{1, 1, 1, 1};
+    // Whether pointer hit tests see it.
+    bool raycastTarget = true;
+    // Optional; the UI default material when null.
+    std::shared_ptr<Material> material;
+
+    RectTransform* rectTransform() const;
+    // The canvas it is drawn on (nearest above), or null.
+    Canvas* canvas() const;
+    // The texture the mesh samples (null = plain white).
+    virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+
+    // The final mesh: populated, then passed through the mesh effects.
+    void BuildMesh(std::vector<UIVertex>& stream) const;
+    // Asks for a rebuild; meshes are rebuilt on use, so this only counts.
+    void SetVerticesDirty() { ++dirtyCount_; }
+    void SetAllDirty() { ++dirtyCount_; }
+    int dirtyCount() const { return dirtyCount_; }
+
+    // Whether a screen point lies on the element (its rectangle, and inside
+    // every RectMask2D above it).
+    virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
+
+    // Multiplies the drawn colour without changing `color` (buttons tint
+    // their target graphic through it).
+    Color tint{1, 1, 1, 1};
+
+    // Adds a quad of the local rectangle r with texture rectangle uv.
+    static void AddQuad(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, Color32 c);
+
+  protected:
+    // Default: one quad over the rectangle, in `color`.
+    virtual void OnPopulateMesh(std::vector<UIVertex>& stream) const;
+
+  private:
+    int dirtyCount_ = 0;
+};
+
+// A component that edits the mesh of the graphic on its object.
+class BaseMeshEffect : public Behaviour {
+  public:
+    virtual void ModifyMesh(std::vector<UIVertex>& stream) = 0;
+    Graphic* graphic() const;
+};
+
+// Draws a shadow copy of the mesh under it.
+class Shadow : public BaseMeshEffect {
+  public:
+    Color effectColor{0, 0, 0, 0.5f};
+    Vector2 effectDistance{1, -1};
+    bool useGraphicAlpha = true;
+
+    void ModifyMesh(std::vector<UIVertex>& stream) override;
+    // For each vertex k in [start, end): appends a copy of it to the end of
+    // the stream, then moves vertex k by (x, y) and gives it `color` (its
+    // alpha multiplied by the vertex's alpha / 255 with useGraphicAlpha).
+    void ApplyShadow(std::vector<UIVertex>& stream, Color32 color, size_t start, size_t end,
+                     float x, float y) const;
+};
+
+class Image : public Graphic {
+  public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+    // Fill origins: Horizontal Left = 0, Right = 1; Vertical Bottom = 0,
+    // Top = 1; Radial90 BottomLeft = 0, TopLeft, TopRight, BottomRight;
+    // Radial180 Bottom = 0, Left, Top, Right; Radial360 Bottom = 0, Right,
+    // Top, Left.
+
+    std::shared_ptr<Sprite> sprite;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    float fillAmount = 1;  // 0..1
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+
+    std::shared_ptr<Texture> mainTexture() const override;
+    // Sizes the rectangle to the sprite's pixel size.
+    void SetNativeSize();
+
+  protected:
+    void OnPopulateMesh(std::vector<UIVertex>& stream) const override;
+};
+
+class RawImage : public Graphic {
+  public:
+    std::shared_ptr<Texture> texture;
+    Rect uvRect{0, 0, 1, 1};
+
+    std::shared_ptr<Texture> mainTexture() const override { return texture; }
+
+  protected:
+    void OnPopulateMesh(std::vector<UIVertex>& stream) const override;
+};
+
+// A font resource. The backend turns it into glyphs; `faces` lists font
+// files or family names to try in order.
+class Font : public Asset {
+  public:
+    std::vector<std::string> faces;
+    Kesto::Util::JsonNode description;
+    mutable uint64_t backendHandle = 0;
+};
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// A text label. Layout uses the backend's font metrics (fixed metrics when
+// headless); lines wrap at spaces and around wide (CJK) characters, a word
+// longer than the line is broken. The mesh has one quad per visible
+// character (not for spaces or line breaks), in text order. With rich text, the tags <b>, <i>,
+// <size=N>, <color=#RRGGBB[AA]> or <color=name> and their closing tags style the text and are not
+// shown; other text in angle brackets is shown as is.
+class Text : public Graphic {
+  public:
+    enum class HorizontalWrap { Wrap, Overflow };
+    enum class VerticalWrap { Truncate, Overflow };
+
+    std::string text;
+    std::shared_ptr<Font> font;  // null = the backend's default font
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    float lineSpacing = 1;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool supportRichText = true;
+    // Shrinks (or grows) the size between the limits so the text fits.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+    HorizontalWrap horizontalOverflow = HorizontalWrap::Wrap;
+    VerticalWrap verticalOverflow = VerticalWrap::Truncate;
+
+    // Width of the longest line laid out without wrapping, at fontSize.
+    float preferredWidth() const;
+    // Height of the text wrapped to the rectangle's width, at fontSize.
+    float preferredHeight() const;
+    // The size used by the last layout (fontSize unless best fit).
+    int LayoutFontSize() const;
+
+    // The visible text with rich-text tags removed.
+    std::string PlainText() const;
+
+    std::shared_ptr<Texture> mainTexture() const override { return nullptr; }
+
+    // One laid-out glyph (exposed for renderers that draw text themselves).
+    struct Glyph {
+        char32_t ch = 0;
+        Rect quad;  // local space
+        Rect uv;
+        Color color;
+        int size = 0;
+        FontStyle style = FontStyle::Normal;
+    };
+    std::vector<Glyph> Layout() const;
+
+  protected:
+    void OnPopulateMesh(std::vector<UIVertex>& stream) const override;
+};
+
+}  // namespace engine

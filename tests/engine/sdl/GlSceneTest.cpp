@@ -1,0 +1,279 @@
+// The renderer on a real OpenGL context (run under Xvfb with Mesa's software
+// renderer): what the engine's scene data turns into, read back pixel by
+// pixel. Anti-aliasing is off so edges do not blur the samples.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Graphic.h"
+#include "engine/gui/RectTransform.h"
+#include "engine/scene/Rendering.h"
+#include "engine/sdl/GlSceneRenderer.h"
+#include "engine/sdl/SdlBackend.h"
+
+namespace engine::sdl {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlSceneTest : public testing::Test {
+  protected:
+    void Open(int width, int height, Antialiasing antialiasing = Antialiasing::Off) {
+        SdlBackendOptions options;
+        options.window.width = width;
+        options.window.height = height;
+        options.window.hidden = true;
+        options.window.vsync = false;
+        options.antialiasing = antialiasing;
+        options.audio = false;
+        options.assetsRoot = KESTO_ASSETS_DIR;
+        std::string error;
+        ASSERT_TRUE(backend_.Open(options, &error)) << error;
+        EngineOptions eo;
+        eo.assetsRoot = KESTO_ASSETS_DIR;
+        engine_ = std::make_unique<Engine>(eo, backend_.backend());
+        backend_.renderer().SetCapture(true);
+    }
+    void TearDown() override { engine_.reset(); }
+
+    void Frame() {
+        engine_->Tick(1.0f / 60.0f);
+        backend_.Present();
+    }
+    // x from the left, y from the top of the last frame.
+    Rgb At(int x, int y) {
+        const Bitmap& f = backend_.renderer().lastFrame();
+        const uint8_t* p = f.rgba.data() + (static_cast<size_t>(y) * f.width + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    static std::shared_ptr<Material> Unlit(Color c) {
+        auto m = std::make_shared<Material>("Unlit", c);
+        m->shader = "Unlit/Color";
+        return m;
+    }
+    static std::shared_ptr<Material> Lit(Color c) { return std::make_shared<Material>("Lit", c); }
+
+    Camera* AddCamera(Rect viewport, Color background, uint32_t mask, float depth) {
+        GameObject* go = GameObject::Create("Camera");
+        auto* cam = go->AddComponent<Camera>();
+        cam->rect = viewport;
+        cam->backgroundColor = background;
+        cam->cullingMask = mask;
+        cam->depth = depth;
+        return cam;
+    }
+    static MeshRenderer* AddMesh(PrimitiveMesh shape, Vector3 at, std::shared_ptr<Material> m,
+                                 int layer = 0) {
+        GameObject* go = GameObject::Create("Mesh");
+        go->SetLayer(layer);
+        go->transform().SetLocalPosition(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = shape;
+        r->materials = {std::move(m)};
+        return r;
+    }
+    static GameObject* AddUi(const char* name, Transform* parent, Vector2 anchorMin,
+                             Vector2 anchorMax) {
+        GameObject* go = GameObject::CreateUI(name, parent);
+        auto* rt = go->GetComponent<RectTransform>();
+        rt->SetAnchors(anchorMin, anchorMax);
+        rt->SetSizeDelta({0, 0});
+        rt->SetAnchoredPosition({0, 0});
+        return go;
+    }
+
+    // Camera-space and world-space UI among meshes.
+    void DepthTestedCanvases(Antialiasing antialiasing);
+
+    SdlBackend backend_{[](bool, const std::string&) {}};
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(GlSceneTest, CamerasClearTheirViewportsAndDrawTheirLayersWithDepth) {
+    Open(200, 100);
+    AddCamera({0, 0, 0.5f, 1}, {1, 0, 0, 1}, 0xffffffffu, 0);
+    AddCamera({0.5f, 0, 0.5f, 1}, {0, 0, 1, 1}, 1u << 8, 1);
+    AddMesh(PrimitiveMesh::Box, {0, 0, 3}, Unlit({0, 1, 0, 1}));
+    AddMesh(PrimitiveMesh::Sphere, {0, 0, 4}, Unlit({1, 1, 0, 1}), 8);
+    Frame();
+    const Bitmap& f = backend_.renderer().lastFrame();
+    ASSERT_EQ(f.width, 200);
+    ASSERT_EQ(f.height, 100);
+    // Left: the near box hides the sphere behind it; the corner is background.
+    EXPECT_EQ(At(50, 50).g, 255);
+    EXPECT_EQ(At(50, 50).r, 0);
+    EXPECT_EQ(At(2, 2).r, 255);
+    // Right: only layer 8, so the sphere shows where the box would be.
+    EXPECT_EQ(At(150, 50).r, 255);
+    EXPECT_EQ(At(150, 50).g, 255);
+    EXPECT_EQ(At(198, 2).b, 255);
+}
+
+TEST_F(GlSceneTest, MeshesOutsideTheViewAreNotDrawn) {
+    Open(100, 100);
+    AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
+    AddMesh(PrimitiveMesh::Box, {0, 0, 3}, Unlit({0, 1, 0, 1}));     // in view
+    AddMesh(PrimitiveMesh::Box, {0, 0, -3}, Unlit({1, 0, 0, 1}));    // behind
+    AddMesh(PrimitiveMesh::Box, {40, 0, 3}, Unlit({1, 0, 0, 1}));    // far to the right
+    AddMesh(PrimitiveMesh::Box, {1.6f, 0, 3}, Unlit({0, 0, 1, 1}));  // at the edge, half in
+    Frame();
+    EXPECT_EQ(backend_.renderer().stats().meshes, 2);
+    EXPECT_EQ(backend_.renderer().stats().culled, 2);
+    EXPECT_EQ(At(50, 50).g, 255);
+    EXPECT_EQ(At(99, 50).b, 255);
+}
+
+TEST_F(GlSceneTest, LightsBrightenWhatTheyFaceAndUnlitColoursStayExact) {
+    Open(100, 100);
+    engine_->renderSettings.ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
+    AddMesh(PrimitiveMesh::Quad, {-0.6f, 0, 2}, Lit({0.5f, 0.5f, 0.5f, 1}));
+    AddMesh(PrimitiveMesh::Quad, {0.6f, 0, 2}, Unlit({1, 0, 0, 1}));
+    Frame();
+    const Rgb ambientOnly = At(30, 50);
+    EXPECT_GT(ambientOnly.r, 10);  // the ambient light alone shows the wall dimly
+    EXPECT_LT(ambientOnly.r, 60);
+
+    GameObject* lamp = GameObject::Create("Light");
+    lamp->transform().SetLocalPosition({-0.6f, 0, 1});
+    auto* light = lamp->AddComponent<Light>();
+    light->type = Light::Type::Point;
+    light->range = 5;
+    Frame();
+    const Rgb lit = At(30, 50);
+    EXPECT_GT(lit.r, ambientOnly.r + 40);
+    EXPECT_EQ(lit.r, lit.g);  // white light keeps a grey grey
+    EXPECT_EQ(At(70, 50).r, 255);
+    EXPECT_EQ(At(70, 50).g, 0);
+
+    // Turned away from the light, the wall falls back towards the ambient
+    // level (the soft wrap lets a little light round the edge).
+    lamp->transform().SetLocalPosition({-0.6f, 0, 3});
+    Frame();
+    EXPECT_LT(At(30, 50).r, lit.r - 30);
+}
+
+TEST_F(GlSceneTest, CanvasesDrawOverTheSceneWithMasksAlphaGroupsAndText) {
+    Open(200, 100);
+    AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
+    GameObject* root = GameObject::CreateUI("Canvas");
+    root->AddComponent<Canvas>();
+    // Blue over the whole screen, seen only through a mask on the left half.
+    GameObject* mask = AddUi("Mask", &root->transform(), {0, 0}, {0.5f, 1});
+    mask->AddComponent<RectMask2D>();
+    GameObject* blue = AddUi("Blue", &mask->transform(), {0, 0}, {1, 1});
+    blue->GetComponent<RectTransform>()->SetSizeDelta({200, 0});
+    blue->AddComponent<Image>()->color = {0, 0, 1, 1};
+    // White at half strength through an alpha group, top right quarter.
+    GameObject* group = AddUi("Group", &root->transform(), {0.5f, 0.5f}, {1, 1});
+    group->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* white = AddUi("White", &group->transform(), {0, 0}, {1, 1});
+    white->AddComponent<Image>()->color = {1, 1, 1, 1};
+    // Text in the bottom right quarter.
+    GameObject* label = AddUi("Label", &root->transform(), {0.5f, 0}, {1, 0.5f});
+    auto* text = label->AddComponent<Text>();
+    text->text = "脱出 OK";
+    text->fontSize = 30;
+    text->alignment = TextAnchor::MiddleCenter;
+    Frame();
+
+    EXPECT_EQ(At(50, 50).b, 255);
+    EXPECT_EQ(At(150, 80).b, 0);
+    const Rgb half = At(150, 20);
+    EXPECT_NEAR(half.r, 128, 3);
+    int ink = 0;
+    for (int y = 52; y < 100; ++y) {
+        for (int x = 100; x < 200; ++x) {
+            ink += At(x, y).r > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 100);   // glyphs, not an empty box
+    EXPECT_LT(ink, 2400);  // nor a filled one
+}
+
+void GlSceneTest::DepthTestedCanvases(Antialiasing antialiasing) {
+    Open(200, 100, antialiasing);
+    ASSERT_EQ(backend_.gl().antialiasing(), antialiasing);
+    Camera* camera = AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
+    // A dark camera-space backdrop 5 in front of the camera, over the whole view.
+    GameObject* backdrop = GameObject::CreateUI("Backdrop");
+    auto* canvas = backdrop->AddComponent<Canvas>();
+    canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 5;
+    AddUi("Dark", &backdrop->transform(), {0, 0}, {1, 1})->AddComponent<Image>()->color = {0, 0, 1,
+                                                                                           1};
+    // An item in front of it shows; a wall behind it is covered.
+    AddMesh(PrimitiveMesh::Box, {-1, 0, 3}, Unlit({0, 1, 0, 1}));
+    AddMesh(PrimitiveMesh::Box, {1, 0, 8}, Unlit({1, 0, 0, 1}));
+    // A world-space label at the right, half of it behind a box.
+    GameObject* label = GameObject::CreateUI("Label");
+    label->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    label->GetComponent<RectTransform>()->SetSizeDelta({1, 1});
+    label->transform().SetPosition({1.2f, 0, 2});
+    AddUi("Face", &label->transform(), {0, 0}, {1, 1})->AddComponent<Image>()->color = {1, 1, 1, 1};
+    AddMesh(PrimitiveMesh::Box, {0.9f, 0, 1.5f}, Unlit({1, 1, 0, 1}))
+        ->transform()
+        .SetLocalScale({0.4f, 2, 0.2f});
+    // A transparent pane between the label and the backdrop tints the backdrop only.
+    AddMesh(PrimitiveMesh::Quad, {-0.5f, 0.9f, 4}, Unlit({1, 0, 0, 0.5f}))
+        ->transform()
+        .SetLocalScale({4, 0.5f, 1});
+    Frame();
+
+    const Rgb item = At(100 - 30, 50);
+    EXPECT_EQ(item.g, 255) << "the nearer item shows over the backdrop";
+    EXPECT_EQ(item.b, 0);
+    const Rgb wall = At(111, 50);
+    EXPECT_EQ(wall.b, 255) << "the backdrop covers the wall behind it";
+    EXPECT_EQ(wall.r, 0);
+    // Across the label: yellow where the box is in front, white beside it.
+    int yellow = 0, white = 0;
+    for (int x = 120; x < 200; ++x) {
+        const Rgb p = At(x, 50);
+        yellow += p.r == 255 && p.g == 255 && p.b == 0 ? 1 : 0;
+        white += p.r == 255 && p.g == 255 && p.b == 255 ? 1 : 0;
+    }
+    EXPECT_GT(yellow, 3);
+    EXPECT_GT(white, 3);
+    // The half-transparent pane over the backdrop, drawn after it.
+    const Rgb tinted = At(60, 30);
+    EXPECT_NEAR(tinted.r, 128, 3);
+    EXPECT_NEAR(tinted.b, 128, 3);
+}
+
+TEST_F(GlSceneTest, CameraAndWorldCanvasesAreDepthTestedAgainstMeshes) {
+    DepthTestedCanvases(Antialiasing::Off);
+}
+
+// The edge filter runs between the opaque meshes and the UI; the depth of
+// the meshes must survive it.
+TEST_F(GlSceneTest, CanvasesAreDepthTestedAfterTheEdgeFilterToo) {
+    DepthTestedCanvases(Antialiasing::EdgeFilter);
+}
+
+TEST_F(GlSceneTest, OverlayCanvasesStayOnTopOfNearMeshes) {
+    Open(100, 100);
+    AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
+    AddMesh(PrimitiveMesh::Box, {0, 0, 1}, Unlit({0, 1, 0, 1}));
+    GameObject* root = GameObject::CreateUI("Overlay");
+    root->AddComponent<Canvas>();
+    AddUi("Top", &root->transform(), {0.25f, 0.25f}, {0.75f, 0.75f})->AddComponent<Image>()->color =
+        {1, 0, 1, 1};
+    Frame();
+    EXPECT_EQ(At(50, 50).r, 255);
+    EXPECT_EQ(At(50, 50).g, 0);
+}
+
+}  // namespace
+}  // namespace engine::sdl
