@@ -39,5 +39,6 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/Audio.h"
+#include "engine/scene/ColourFilter.h"
 #include "engine/scene/Physics.h"
 #include "engine/scene/Rendering.h"

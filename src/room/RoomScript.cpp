@@ -6,6 +6,7 @@
 #include "generator/ThingInfo.h"
 #include "json/JsonPath.h"
 #include "room/ClickPassThrough.h"
+#include "room/ColourMark.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
@@ -299,6 +300,9 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
             }
         }
         lock->Intialize();
+        if (lock->Type == LockScript::LockType::Color) {
+            ColourMark::MarkDials(lock->codeColor, lock->codeColorMeshes);
+        }
         thing->locks = lock;
         if (thing->openable != nullptr) {
             thing->openable->AddLock(lock);
@@ -322,7 +326,15 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         color = Text(parentdic, "Color");
     }
     if (Has(dic, "Color") || (parent != nullptr && Has(parentdic, "Color"))) {
-        SetColor(obj, GetColor(color));
+        const auto material = GetColor(color);
+        SetColor(obj, material);
+        // The colours of a colour code's key carry shape marks.
+        const auto key = parent != nullptr && Has(dic, "Color")
+                             ? Generater2::GetThing(JsonPath::getString(parentdic, "Thing", ""))
+                             : nullptr;
+        if (key != nullptr && key->colorHints() > 0) {
+            ColourMark::MarkPart(*obj, material.get());
+        }
     }
     if (Has(dic, "Name")) {
         obj->SetName(Text(dic, "Name"));
@@ -371,6 +383,7 @@ void RegisterRoomTypes() {
         return;
     }
     registered = true;
+    RegisterColourMark();
     using R = engine::TemplateRegistry;
     R::Register<LockScript>("LockScript", [](LockScript& l, engine::FieldReader& f) {
         if (f.Has("Type")) {

@@ -62,4 +62,18 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
             -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
   set_tests_properties(escape_room.smoke.widget_gallery PROPERTIES
     ENVIRONMENT "${smoke_env}" TIMEOUT 300 RESOURCE_LOCK xvfb)
+  # The settings overlay in the real window, under a colour filter from the
+  # command line: the first back key closes the overlay, the second quits.
+  set(settings_run ${xvfb} $<TARGET_FILE:escape-room> --scene Scenes/Showroom --size 360x640 --frames 600
+      --colour-filter tritanopia:0.5
+      --script "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/settings.script"
+      --screenshot "${shots}/settings.png")
+  add_test(NAME escape_room.smoke.settings_overlay_closes_on_back
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${settings_run}"
+            "-DEXPECT=Showroom: back key.*frame 10[0-9]\\)"
+            "-DFORBID=\\[error\\]"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
+  set_tests_properties(escape_room.smoke.settings_overlay_closes_on_back PROPERTIES
+    ENVIRONMENT "${smoke_env};XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/settings_home"
+    TIMEOUT 300 RESOURCE_LOCK xvfb)
 endif()

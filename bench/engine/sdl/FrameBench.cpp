@@ -1,7 +1,7 @@
 // Frame time of the SDL backend: a room of 300 lit primitives under 50 UI
 // elements at 720 x 1280, drawn by Mesa's software renderer in a virtual X
 // display (the program starts one with xvfb-run when it is not already in
-// one), with each way of smoothing edges.
+// one), with each way of smoothing edges, and with the colour-vision filter.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 #include "engine/gui/Canvas.h"
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
+#include "engine/scene/ColourFilter.h"
 #include "engine/scene/Rendering.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
@@ -152,44 +153,62 @@ int BuildUi() {
     return count;
 }
 
+// The benchmark room in an open window.
+struct BenchRoom {
+    engine::sdl::SdlBackend backend{[](bool, const std::string&) {}};
+    std::unique_ptr<engine::Engine> engine;
+    int objects = 0;
+    int ui = 0;
+
+    bool Open(engine::sdl::Antialiasing mode, std::string* error) {
+        engine::sdl::SdlBackendOptions options;
+        options.window.vsync = false;
+        options.antialiasing = mode;
+        options.audio = false;
+        if (!backend.Open(options, error)) {
+            return false;
+        }
+        engine::EngineOptions eo;
+        eo.assetsRoot = KESTO_ASSETS_DIR;
+        engine = std::make_unique<engine::Engine>(eo, backend.backend());
+        objects = BuildRoom(*engine);
+        ui = BuildUi();
+        for (int warm = 0; warm < 30; ++warm) {
+            Frame();
+        }
+        return true;
+    }
+    // Milliseconds of one frame, drawn and shown.
+    double Frame() {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine->Tick(1.0f / 60.0f);
+        backend.Present();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
+    }
+};
+
+double Quantile(std::vector<double> frames, double q) {
+    std::sort(frames.begin(), frames.end());
+    return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))];
+}
+
 void BM_RoomFrame(benchmark::State& state) {
-    const auto mode = static_cast<engine::sdl::Antialiasing>(state.range(0));
-    engine::sdl::SdlBackend backend([](bool, const std::string&) {});
-    engine::sdl::SdlBackendOptions options;
-    options.window.vsync = false;
-    options.antialiasing = mode;
-    options.audio = false;
+    BenchRoom room;
     std::string error;
-    if (!backend.Open(options, &error)) {
+    if (!room.Open(static_cast<engine::sdl::Antialiasing>(state.range(0)), &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    engine::EngineOptions eo;
-    eo.assetsRoot = KESTO_ASSETS_DIR;
-    engine::Engine engine(eo, backend.backend());
-    const int objects = BuildRoom(engine);
-    const int ui = BuildUi();
-    for (int warm = 0; warm < 30; ++warm) {
-        engine.Tick(1.0f / 60.0f);
-        backend.Present();
-    }
     std::vector<double> frames;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        engine.Tick(1.0f / 60.0f);
-        backend.Present();
-        frames.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
+        frames.push_back(room.Frame());
     }
-    std::sort(frames.begin(), frames.end());
-    const auto at = [&](double q) {
-        return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p90_ms"] = at(0.9);
-    state.counters["objects"] = objects;
-    state.counters["ui"] = ui;
+    auto& backend = room.backend;
+    state.counters["median_ms"] = Quantile(frames, 0.5);
+    state.counters["p90_ms"] = Quantile(frames, 0.9);
+    state.counters["objects"] = room.objects;
+    state.counters["ui"] = room.ui;
     state.counters["samples"] = backend.gl().samples();
     state.counters["filter"] = backend.gl().antialiasing() == engine::sdl::Antialiasing::EdgeFilter;
     const auto& stats = backend.renderer().stats();
@@ -203,6 +222,38 @@ BENCHMARK(BM_RoomFrame)
     ->ArgName("aa")
     ->DenseRange(0, 3)
     ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+// What the colour-vision filter adds: frames with and without it taken in
+// turn in the same window, so both see the same machine load.
+void BM_ColourFilterCost(benchmark::State& state) {
+    BenchRoom room;
+    std::string error;
+    if (!room.Open(static_cast<engine::sdl::Antialiasing>(state.range(0)), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const engine::ColourFilter filter{engine::ColourDeficiency::Deuteranopia, 0.7f};
+    std::vector<double> plain;
+    std::vector<double> filtered;
+    for (auto _ : state) {
+        room.engine->renderSettings.colourFilter = {};
+        plain.push_back(room.Frame());
+        room.engine->renderSettings.colourFilter = filter;
+        filtered.push_back(room.Frame());
+    }
+    const double without = Quantile(plain, 0.5);
+    const double with = Quantile(filtered, 0.5);
+    state.counters["without_ms"] = without;
+    state.counters["with_ms"] = with;
+    state.counters["ratio"] = without > 0 ? with / without : 0;
+    state.SetLabel(room.backend.gl().driverDescription());
+}
+// Arguments as for BM_RoomFrame.
+BENCHMARK(BM_ColourFilterCost)
+    ->ArgName("aa")
+    ->DenseRange(0, 3)
+    ->Iterations(150)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,6 +27,9 @@ std::string LaunchUsage() {
            "  --script FILE      play timed touches and keys from FILE\n"
            "  --aa MODE          edge smoothing: auto (default), msaa, filter or off\n"
            "  --msaa N           multisampling with N samples (2, 4, 8 or 16; 0 = off)\n"
+           "  --colour-filter protanopia|deuteranopia|tritanopia[:INTENSITY]\n"
+           "                     show the display as seen with that colour-vision\n"
+           "                     deficiency (INTENSITY 0..1, default 1; none = off)\n"
            "  --mute             run without sound\n"
            "  --hidden           do not show the window\n"
            "  --scene PATH       scene template to open (default: the game)\n"
@@ -61,7 +64,7 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
             o.hidden = true;
         } else if (a == "--level" || a == "--seed" || a == "--frames" || a == "--msaa" ||
                    a == "--aa" || a == "--size" || a == "--lang" || a == "--screenshot" ||
-                   a == "--script" || a == "--scene" || a == "--assets") {
+                   a == "--script" || a == "--scene" || a == "--assets" || a == "--colour-filter") {
             if (!value(&v)) {
                 return fail(a + " needs a value");
             }
@@ -116,6 +119,12 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
                 o.screenshot = v;
             } else if (a == "--script") {
                 o.script = v;
+            } else if (a == "--colour-filter") {
+                std::string why;
+                o.colourFilter = engine::ParseColourFilter(v, &why);
+                if (!o.colourFilter) {
+                    return fail("--colour-filter: " + why);
+                }
             } else if (a == "--scene") {
                 o.scene = v;
             } else {

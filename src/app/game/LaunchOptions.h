@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "engine/scene/ColourFilter.h"
+
 // Command-line options of escape-room.
 struct LaunchOptions {
     int width = 720;  // window size in screen coordinates (portrait by default)
@@ -20,7 +22,9 @@ struct LaunchOptions {
     // Edge smoothing: "auto" (multisampling on a GPU, the edge filter on a
     // software renderer), "msaa", "filter" or "off".
     std::string antialiasing = "auto";
-    int samples = 4;      // samples of multisampling
+    int samples = 4;  // samples of multisampling
+    // Colour-vision simulation over the whole frame; unset = the stored choice.
+    std::optional<engine::ColourFilter> colourFilter;
     bool mute = false;    // no audio device at all
     bool hidden = false;  // no visible window (automated runs)
     bool help = false;

@@ -25,8 +25,11 @@
 #include "engine/sdl/Screenshot.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "menus/SettingsMenu.h"
+#include "menus/SettingsOptions.h"
 #include "room/RoomScript.h"
 #include "room/SceneDump.h"
+#include "ui/screens/ScreenComponents.h"
 #include "ui/tween/TweenTemplates.h"
 
 namespace {
@@ -70,8 +73,16 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     eo.assetsRoot = assets;
     eo.language = o.language;
     engine::Engine engine(eo, backend.backend());
+    // The player's stored choices first; the command line wins over them
+    // for this run without changing what is stored.
+    SettingsOptions::ApplyStored();
+    if (o.colourFilter) {
+        engine.renderSettings.colourFilter = *o.colourFilter;
+    }
     // Thing templates carry tweens (a lock's "Unlock").
     Kesto::UI::RegisterTweenTemplateTypes();
+    Kesto::UI::RegisterScreenComponents();
+    RegisterSettingsMenu();
     RegisterShowroom();
     RegisterRoomTypes();
     RegisterWidgetGallery();

@@ -9,6 +9,7 @@
 #include "engine/gui/Graphic.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/Audio.h"
+#include "ui/screens/ViewControllerManager.h"
 
 namespace {
 
@@ -54,7 +55,12 @@ void ShowroomScript::Update() {
             go->transform().Rotate({0, step, 0}, engine::Space::World);
         }
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+    // The back key closes an open screen first (the root manager sees it).
+    using Kesto::UI::ViewControllerManager;
+    const auto* screens = ViewControllerManager::GetViewControllerManagerWithName("root");
+    const bool screenOpen =
+        !ViewControllerManager::IsEventSystemEnabled() || (screens && screens->GetStackCount() > 0);
+    if (!screenOpen && engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
         engine::Log::Info("Showroom: back key, quitting");
         engine::Application::Quit();
     }
@@ -77,6 +83,14 @@ void ShowroomScript::OnPlaySound() {
     }
 }
 
+void ShowroomScript::OnSettings() {
+    using Kesto::UI::ViewControllerManager;
+    auto* screens = ViewControllerManager::GetViewControllerManagerWithName("root");
+    if (screens && ViewControllerManager::IsEventSystemEnabled()) {
+        screens->PushChildViewController("Menu/SettingsMenu");
+    }
+}
+
 void RegisterShowroom() {
     using engine::FieldReader;
     using engine::GameObject;
@@ -91,4 +105,6 @@ void RegisterShowroom() {
         });
     engine::TemplateRegistry::RegisterHandler<ShowroomScript>("OnPlaySound",
                                                               &ShowroomScript::OnPlaySound);
+    engine::TemplateRegistry::RegisterHandler<ShowroomScript>("OnSettings",
+                                                              &ShowroomScript::OnSettings);
 }

@@ -33,6 +33,8 @@ class ShowroomScript : public engine::Behaviour {
 
     // Button handler "OnPlaySound".
     void OnPlaySound();
+    // Button handler "OnSettings": the settings overlay on the "root" stack.
+    void OnSettings();
 
   protected:
     void Start() override;

@@ -746,6 +746,9 @@ SystemLanguage Application::LanguageFromLocale(const std::string& locale) {
 
 SystemLanguage Application::systemLanguage() {
     Engine* eng = Engine::currentOrNull();
+    if (eng != nullptr && !eng->languageOverride_.empty()) {
+        return LanguageFromLocale(eng->languageOverride_);
+    }
     if (eng != nullptr && !eng->options().language.empty()) {
         return LanguageFromLocale(eng->options().language);
     }
@@ -761,6 +764,10 @@ SystemLanguage Application::systemLanguage() {
         return LanguageFromLocale(s);
     }
     return SystemLanguage::Unknown;
+}
+
+void Application::SetLanguageOverride(const std::string& code) {
+    Engine::current().languageOverride_ = code;
 }
 
 std::string Application::languageCode() {

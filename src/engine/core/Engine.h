@@ -12,6 +12,7 @@
 #include "engine/math/Math.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Headless.h"
+#include "engine/scene/ColourFilter.h"
 
 namespace engine {
 
@@ -39,11 +40,13 @@ struct EngineOptions {
     ScreenInfo headlessScreen;
 };
 
-// Scene-wide lighting.
+// Scene-wide lighting, and the colour filter over the finished frame.
 struct RenderSettings {
     Color ambientLight{0.2f, 0.2f, 0.2f, 1};  // ambient sky colour
     float ambientIntensity = 1;
     float reflectionIntensity = 1;
+    // Applied to the whole finished frame, 3D and UI alike.
+    ColourFilter colourFilter;
 };
 
 // The running engine: owns the scene's objects and the subsystems and runs
@@ -187,6 +190,7 @@ class Engine {
     std::unique_ptr<HeadlessBackend> headless_;
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
+    std::string languageOverride_;
     TimeState time_;
     double lastClock_ = -1;
 
@@ -264,11 +268,16 @@ enum class SystemLanguage { Unknown, English, Japanese, Chinese, Korean, French,
 
 class Application {
   public:
+    // The player's choice of text language when one is set (see
+    // SetLanguageOverride), else the device's.
     static SystemLanguage systemLanguage();
     // Two-letter code, "en" when unknown.
     static std::string languageCode();
     // Reads a locale name ("ja_JP.UTF-8", "ja", "en-US").
     static SystemLanguage LanguageFromLocale(const std::string& locale);
+    // Shows texts in `code` ("ja", "en") whatever the device says; empty
+    // follows the device again.
+    static void SetLanguageOverride(const std::string& code);
     static bool OpenURL(const std::string& url);
     static void Quit();
 };

@@ -289,7 +289,7 @@ void GlRenderer::FinishScene() {
     if (!cleared_) {
         ClearFrame(glm::vec4(0, 0, 0, 1));
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, output_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -326,7 +326,8 @@ void GlRenderer::BeginFrame(int width, int height) {
     drawCalls_ = 0;
     cleared_ = false;
     sceneFinished_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ ? sceneFramebuffer_ : output_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -782,7 +783,14 @@ void GlRenderer::EndFrame() {
         ClearFrame(glm::vec4(0, 0, 0, 1));
     }
     FinishScene();
-    if (mode_ == Antialiasing::Multisample && sceneFramebuffer_) {
+    const bool resolve = mode_ == Antialiasing::Multisample && sceneFramebuffer_;
+    if (output_) {
+        if (resolve) {
+            colourPass_.CopyFrom(sceneFramebuffer_);
+        }
+        colourPass_.Draw(ColourFilterMatrix(colourFilter_));
+        ++drawCalls_;
+    } else if (resolve) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,

@@ -11,6 +11,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/scene/ColourFilter.h"
+#include "engine/sdl/GlColourFilter.h"
 #include "engine/sdl/Screenshot.h"
 
 namespace engine::sdl {
@@ -131,6 +133,8 @@ class GlRenderer {
     void DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
                 std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands,
                 std::array<int, 4> viewport = {0, 0, 0, 0});
+    // Applies to the frames begun after it, to everything drawn in them.
+    void SetColourFilter(const ColourFilter& filter) { colourFilter_ = filter; }
     // Resolves the frame into the window's back buffer.
     void EndFrame();
     // The finished frame (after EndFrame, before the buffer swap), top row first.
@@ -245,6 +249,9 @@ class GlRenderer {
     std::vector<Instance> instances_;
     int uUiTransform_ = -1;
     int uUiTexture_ = -1;
+    ColourFilter colourFilter_;
+    GlColourFilter colourPass_;
+    uint32_t output_ = 0;  // where the frame ends up: the window (0) or the filter's target
 };
 
 }  // namespace engine::sdl

@@ -300,6 +300,7 @@ void GlSceneRenderer::Render(Engine& engine) {
         lighting.lights.push_back(info);
     }
 
+    gl_.SetColourFilter(engine.renderSettings.colourFilter);
     gl_.BeginFrame(width, height);
     std::vector<Canvas*> overlay;
     for (Canvas* canvas : canvases) {

@@ -23,6 +23,7 @@ TEST(LaunchOptions, DefaultsArePortraitWithMultisamplingAndNoLimits) {
     EXPECT_FALSE(o->level);
     EXPECT_FALSE(o->seed);
     EXPECT_TRUE(o->language.empty());
+    EXPECT_FALSE(o->colourFilter);
 }
 
 TEST(LaunchOptions, ReadsEveryOption) {
@@ -49,6 +50,11 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_TRUE(Parse({"--help"})->help);
     EXPECT_EQ(Parse({"--aa", "filter"})->antialiasing, "filter");
     EXPECT_EQ(Parse({"--msaa", "8"})->antialiasing, "msaa");
+    const auto filter = Parse({"--colour-filter", "tritanopia:0.4"})->colourFilter;
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->deficiency, engine::ColourDeficiency::Tritanopia);
+    EXPECT_FLOAT_EQ(filter->intensity, 0.4f);
+    EXPECT_FLOAT_EQ(Parse({"--colour-filter", "protanopia"})->colourFilter->intensity, 1.0f);
 }
 
 TEST(LaunchOptions, FaultsNameTheOption) {
@@ -70,6 +76,8 @@ TEST(LaunchOptions, FaultsNameTheOption) {
         {{"--msaa", "3"}, "--msaa takes 0, 2, 4, 8 or 16"},
         {{"--aa", "fxaa"}, "--aa takes auto, msaa, filter or off, not \"fxaa\""},
         {{"--screenshot", ""}, "--screenshot needs a value"},
+        {{"--colour-filter", "achromatopsia"}, "--colour-filter: colour filter \"achromatopsia\""},
+        {{"--colour-filter", "deuteranopia:2"}, "intensity after ':' is a number from 0 to 1"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
     };
     for (const Case& c : cases) {

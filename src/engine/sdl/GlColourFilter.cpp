@@ -1,0 +1,125 @@
+#include "engine/sdl/GlColourFilter.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/sdl/GlShaders.h"
+
+namespace engine::sdl {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+void main() {
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The sRGB curves as engine/ColourFilter.cpp has them, so the two agree to
+// within the rounding of the last bit.
+const char* kFragment = R"(#version 330 core
+uniform sampler2D uFrame;
+uniform mat3 uMatrix;
+out vec4 fragColor;
+vec3 decode(vec3 c) {
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+vec3 encode(vec3 c) {
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+void main() {
+    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
+    fragColor = vec4(encode(clamp(uMatrix * decode(c), 0.0, 1.0)), 1.0);
+}
+)";
+
+}  // namespace
+
+GlColourFilter::~GlColourFilter() {
+    if (framebuffer_) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteTextures(1, &texture_);
+        glDeleteRenderbuffers(1, &depth_);
+    }
+    if (vao_) {
+        glDeleteVertexArrays(1, &vao_);
+    }
+    if (program_) {
+        glDeleteProgram(program_);
+    }
+}
+
+bool GlColourFilter::Initialise() {
+    std::string error;
+    program_ = Link(kVertex, kFragment, &error);
+    if (!program_) {
+        failed_ = true;
+        Log::Error("colour filter is off: " + error);
+        return false;
+    }
+    uMatrix_ = glGetUniformLocation(program_, "uMatrix");
+    uFrame_ = glGetUniformLocation(program_, "uFrame");
+    glGenVertexArrays(1, &vao_);
+    return true;
+}
+
+uint32_t GlColourFilter::Prepare(int width, int height) {
+    if (failed_ || width <= 0 || height <= 0 || (!program_ && !Initialise())) {
+        return 0;
+    }
+    if (framebuffer_ && width == width_ && height == height_) {
+        return framebuffer_;
+    }
+    if (!framebuffer_) {
+        glGenFramebuffers(1, &framebuffer_);
+        glGenTextures(1, &texture_);
+        glGenRenderbuffers(1, &depth_);
+    }
+    width_ = width;
+    height_ = height;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        failed_ = true;
+        Log::Error("colour filter is off: its frame target is incomplete");
+        return 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return framebuffer_;
+}
+
+void GlColourFilter::CopyFrom(uint32_t source) {
+    // A multisampled source is resolved by the same copy.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+void GlColourFilter::Draw(const ColourMatrix& matrix) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program_);
+    glUniformMatrix3fv(uMatrix_, 1, GL_TRUE, matrix.data());
+    glUniform1i(uFrame_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+}  // namespace engine::sdl
