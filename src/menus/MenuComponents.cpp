@@ -3,6 +3,7 @@
 #include "menus/EndViewControllers.h"
 #include "menus/OverlayViewControllers.h"
 #include "menus/SelectViewController.h"
+#include "menus/SettingsMenu.h"
 #include "menus/TitleViewController.h"
 
 void RegisterMenuComponents() {
@@ -15,6 +16,7 @@ void RegisterMenuComponents() {
         OverViewController::Register();
         ContinueViewController::Register();
         EarnViewController::Register();
+        RegisterSettingsMenu();
         return true;
     }();
     (void)done;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "services/AudioScript.h"
 #include "ui/screens/ViewControllerManager.h"
 
 namespace {
@@ -53,26 +54,13 @@ const char* LanguageName(Language l) {
     return Pick("端末の設定", "Device");
 }
 
-void PlayClick(engine::GameObject& go) {
-    const auto clip = engine::Resources::Load<engine::AudioClip>("Audio/Click");
-    if (!clip) {
-        engine::Log::Error("Unknown Play:Click");
-        return;
-    }
-    auto* source = go.GetComponent<engine::AudioSource>();
-    if (!source) {
-        source = go.AddComponent<engine::AudioSource>();
-    }
-    source->PlayOneShot(clip);
-}
-
 }  // namespace
 
 bool SettingsViewController::Pressed() {
     if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return false;
     }
-    PlayClick(gameObject());
+    AudioScript::Play("Click");
     Load();
     return true;
 }
@@ -158,7 +146,7 @@ void SettingsViewController::OnClose() {
 }
 
 bool SettingsViewController::OnBack() {
-    PlayClick(gameObject());
+    AudioScript::Play("Click");
     return ViewController::OnBack();
 }
 
