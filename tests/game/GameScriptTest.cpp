@@ -312,8 +312,9 @@ TEST_F(GameScriptTest, AFlickAtRoomLevelTurnsTheViewOneStep) {
 namespace {
 
 TEST_F(GameScriptTest, ALoadingThatKeepsFailingSaysSoAndLeaves) {
-    game->gameLevel = 1;
-    Frames(70);  // the loading screen has started building
+    game->gameLevel = 100;  // a long build: many frames to fail in
+    game->genRoomSeed = 1;
+    Frames(63);  // past the screen's one-second wait: building
     auto* loading = engine::FindObjectOfType<LevelLoadingScreen>();
     ASSERT_NE(loading, nullptr);
     ASSERT_TRUE(loading->loading);
@@ -322,7 +323,7 @@ TEST_F(GameScriptTest, ALoadingThatKeepsFailingSaysSoAndLeaves) {
     Frames(1);
     EXPECT_FALSE(loading->loading);
     EXPECT_EQ(loading->loadingText->text, "The room could not be built");
-    EXPECT_TRUE(log.Contains("no room could be built for level 1"));
+    EXPECT_TRUE(log.Contains("no room could be built for level 100"));
     // Nothing below it and no menus in this scene: the run ends.
     Frames(150);
     EXPECT_TRUE(engine_->quitRequested());
