@@ -3,6 +3,7 @@
 
 #include "GameTestSupport.h"
 #include "game/GamePlayViewController.h"
+#include "game/LevelLoadingScreen.h"
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
@@ -304,6 +305,28 @@ TEST_F(GameScriptTest, AFlickAtRoomLevelTurnsTheViewOneStep) {
     EXPECT_EQ(FocusableScript::crntDir, before + 1);
     EXPECT_FALSE(game->isDragging);
     EXPECT_EQ(FocusableScript::panValue, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScriptTest, ALoadingThatKeepsFailingSaysSoAndLeaves) {
+    game->gameLevel = 100;  // a long build: many frames to fail in
+    game->genRoomSeed = 1;
+    Frames(63);  // past the screen's one-second wait: building
+    auto* loading = engine::FindObjectOfType<LevelLoadingScreen>();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(loading->loading);
+    engine::LogCapture log;
+    game->setupFailures = LevelLoadingScreen::kMaxRestarts + 1;
+    Frames(1);
+    EXPECT_FALSE(loading->loading);
+    EXPECT_EQ(loading->loadingText->text, "The room could not be built");
+    EXPECT_TRUE(log.Contains("no room could be built for level 100"));
+    // Nothing below it and no menus in this scene: the run ends.
+    Frames(150);
+    EXPECT_TRUE(engine_->quitRequested());
 }
 
 }  // namespace
