@@ -1,6 +1,7 @@
 #include "menus/TitleViewController.h"
 
 #include "game/GameScript.h"
+#include "game/LevelResume.h"
 #include "json/JsonAccess.h"
 #include "menus/MenuSupport.h"
 #include "services/AdConfig.h"
@@ -23,6 +24,35 @@ void TitleViewController::OnStart() {
     }
     AudioScript::Play("Click");
     StartFreePlay(*this);
+}
+
+void TitleViewController::OnResume() {
+    if (!ScreenInputOn()) {
+        return;
+    }
+    AudioScript::Play("Click");
+    GameScript* game = GameScript::Instance;
+    if (game && LevelResume::Arm(*game)) {
+        PushViewController("Menu/LoadingMenu");
+    } else {
+        ShowResumeOffer();
+    }
+}
+
+void TitleViewController::ShowResumeOffer() {
+    engine::Transform* button = transform().Find("Resume");
+    if (!button) {
+        return;
+    }
+    const std::optional<ResumeRecord> record =
+        GameScript::Instance ? LevelResume::Stored() : std::nullopt;
+    button->gameObject().SetActive(record.has_value());
+    engine::Transform* label = button->Find("Label");
+    auto* text = label ? label->gameObject().GetComponent<engine::Text>() : nullptr;
+    if (record && text) {
+        text->text = Localized(LevelResume::ButtonText(*record, true),
+                               LevelResume::ButtonText(*record, false));
+    }
 }
 
 void TitleViewController::OnMission() {
@@ -60,6 +90,10 @@ void TitleViewController::OnSettings() {
 void TitleViewController::OnFocusChanged(bool setfocus) {
     if (setfocus) {
         ShowDemoBehindMenu();
+        if (GameScript::Instance) {
+            LevelResume::Disarm(*GameScript::Instance);
+        }
+        ShowResumeOffer();
     }
 }
 
@@ -70,6 +104,7 @@ void TitleViewController::Register() {
         });
     using T = TitleViewController;
     engine::TemplateRegistry::RegisterHandler<T>("OnStart", &T::OnStart);
+    engine::TemplateRegistry::RegisterHandler<T>("OnResume", &T::OnResume);
     engine::TemplateRegistry::RegisterHandler<T>("OnMission", &T::OnMission);
     engine::TemplateRegistry::RegisterHandler<T>("OnOtherGames", &T::OnOtherGames);
     engine::TemplateRegistry::RegisterHandler<T>("OnRate", &T::OnRate);
