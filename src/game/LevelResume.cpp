@@ -35,11 +35,6 @@ extern "C" void OnTerminate(int) {
 // handler resets itself, so a second one ends a game that no longer runs
 // frames the ordinary way.
 void InstallTerminateHandler() {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
     struct sigaction sa {};
     sa.sa_handler = OnTerminate;
     sigemptyset(&sa.sa_mask);
@@ -61,6 +56,8 @@ struct State {
     // The room as built.
     std::vector<engine::Ref<ThingScript>> things;
     std::map<const ThingScript*, int32_t> numbers;
+    // The room's locks by uid (the uid table may outlive deleted things).
+    std::map<int32_t, engine::Ref<ThingScript>> locks;
     std::string fingerprint;
     int32_t roomSeed = -1;
     // What the level has done so far; `current` is the last capture.
@@ -146,12 +143,10 @@ GetableScript* ItemAt(int32_t n) {
     return t ? t->getable : nullptr;
 }
 
-LockScript* LockWithUid(const GameScript& game, int32_t uid) {
-    if (!game.keylockarr) {
-        return nullptr;
-    }
-    auto it = game.keylockarr->find(uid);
-    return it != game.keylockarr->end() && it->second ? it->second->locks : nullptr;
+LockScript* LockWithUid(int32_t uid) {
+    auto it = S().locks.find(uid);
+    ThingScript* t = it == S().locks.end() ? nullptr : it->second.get();
+    return t ? t->locks : nullptr;
 }
 
 // Everything the record names must be in this room, each item in one place.
@@ -183,12 +178,12 @@ bool Check(const GameScript& game, const ResumeRecord& r, std::string* error) {
         }
     }
     for (int32_t uid : r.opened) {
-        if (!LockWithUid(game, uid)) {
+        if (!LockWithUid(uid)) {
             return fail("no lock " + std::to_string(uid) + " in the room");
         }
     }
     for (const ResumeRecord::Placement& p : r.placed) {
-        LockScript* lock = LockWithUid(game, p.lockUid);
+        LockScript* lock = LockWithUid(p.lockUid);
         GetableScript* g = ItemAt(p.thing);
         if (!lock || lock->Type != LockScript::LockType::Mark || !lock->Slots.count(p.slot) || !g ||
             RoomLink::ObjectOf(g).name() != lock->UnlockCode ||
@@ -290,6 +285,7 @@ void RoomBuilt(GameScript& game) {
     State& s = S();
     s.things.clear();
     s.numbers.clear();
+    s.locks.clear();
     s.roomSeed = -1;
     engine::GameObject* root = nullptr;
     if (game.keylockarr) {
@@ -303,6 +299,14 @@ void RoomBuilt(GameScript& game) {
         for (ThingScript* t : root->GetComponentsInChildren<ThingScript>(true)) {
             s.numbers[t] = static_cast<int32_t>(s.things.size());
             s.things.emplace_back(t);
+        }
+    }
+    if (game.keylockarr) {
+        // Taken while every thing of the new room is alive.
+        for (const auto& [uid, t] : *game.keylockarr) {
+            if (t && t->locks) {
+                s.locks[uid] = t;
+            }
         }
     }
     s.fingerprint = Fingerprint(s.things);
@@ -456,7 +460,7 @@ bool Apply(GameScript& game, const ResumeRecord& r, std::string* error) {
     }
     for (const ResumeRecord::Placement& p : r.placed) {
         GetableScript* g = ItemAt(p.thing);
-        LockScript* lock = LockWithUid(game, p.lockUid);
+        LockScript* lock = LockWithUid(p.lockUid);
         if (g && lock) {
             if (!g->isGet) {
                 g->DoGet(false);
@@ -465,7 +469,7 @@ bool Apply(GameScript& game, const ResumeRecord& r, std::string* error) {
         }
     }
     for (int32_t uid : r.opened) {
-        if (LockScript* lock = LockWithUid(game, uid)) {
+        if (LockScript* lock = LockWithUid(uid)) {
             OpenAtOnce(*lock);
         }
     }
@@ -517,17 +521,15 @@ ResumeRecord Capture(GameScript& game) {
             }
         }
     }
-    if (game.keylockarr) {
-        for (const auto& [uid, t] : *game.keylockarr) {
-            LockScript* lock = t ? t->locks : nullptr;
-            if (!lock || lock->Type != LockScript::LockType::Mark) {
-                continue;
-            }
-            for (const auto& [slot, item] : lock->SlotsEntry) {
-                const int32_t n = item ? ThingNumber(item->thing) : -1;
-                if (n >= 0) {
-                    r.placed.push_back({uid, slot, n});
-                }
+    for (const auto& [uid, ref] : s.locks) {
+        LockScript* lock = ref ? ref->locks : nullptr;
+        if (!lock || lock->Type != LockScript::LockType::Mark) {
+            continue;
+        }
+        for (const auto& [slot, item] : lock->SlotsEntry) {
+            const int32_t n = item ? ThingNumber(item->thing) : -1;
+            if (n >= 0) {
+                r.placed.push_back({uid, slot, n});
             }
         }
     }
@@ -537,10 +539,6 @@ ResumeRecord Capture(GameScript& game) {
 int32_t ThingNumber(const ThingScript* thing) {
     auto it = S().numbers.find(thing);
     return it == S().numbers.end() ? -1 : it->second;
-}
-
-void SimulateTerminate() {
-    terminateRequested = 1;
 }
 
 }  // namespace LevelResume

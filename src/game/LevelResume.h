@@ -55,7 +55,5 @@ bool Apply(GameScript& game, const ResumeRecord& record, std::string* error);
 ResumeRecord Capture(GameScript& game);
 // The place of a thing in the built room, or -1.
 int32_t ThingNumber(const ThingScript* thing);
-// As if SIGTERM had arrived.
-void SimulateTerminate();
 
 }  // namespace LevelResume
