@@ -396,6 +396,11 @@ bool Replaying() {
 // ---- title ----
 
 std::optional<ResumeRecord> Stored() {
+    if (S().live) {
+        // The level being played (the title can be uncovered a moment
+        // before the level's screen is gone).
+        return std::nullopt;
+    }
     const std::string text = engine::Settings::GetString(ResumeRecord::kSettingsKey, "");
     if (text.empty()) {
         return std::nullopt;

@@ -36,7 +36,8 @@ void Changed();
 bool Replaying();
 
 // ---- the title screen ----
-// The stored record; a malformed one is deleted with a warning.
+// The stored record, none while a level is being played; a malformed one
+// is deleted with a warning.
 std::optional<ResumeRecord> Stored();
 // Sets the controller's level and seed to the stored record's, to be
 // replayed once its room is built and the level starts; false without one.
