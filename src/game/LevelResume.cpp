@@ -122,13 +122,17 @@ void SaveNow(GameScript& game) {
 
 // The clock of the last capture brought up to date, for a save when the
 // room may already be partly torn down.
-void SaveClockOnly(const GameScript& game) {
-    ResumeRecord r = S().current;
+void CopyCounters(const GameScript& game, ResumeRecord& r) {
     r.time = game.time + static_cast<float>(std::max(0, game.addTime));
     r.elapsed = game.elpsedTime;
     r.hintItem = std::max(0, game.hintItem);
     r.timeItem = std::max(0, game.timeItem);
     r.stars = game.GetStarCount();
+}
+
+void SaveClockOnly(const GameScript& game) {
+    ResumeRecord r = S().current;
+    CopyCounters(game, r);
     Store(r);
 }
 
@@ -511,11 +515,12 @@ ResumeRecord Capture(GameScript& game) {
     r.level = game.gameLevel;
     r.seed = s.roomSeed;
     r.room = s.fingerprint;
-    r.time = game.time + static_cast<float>(std::max(0, game.addTime));
-    r.elapsed = game.elpsedTime;
-    r.hintItem = std::max(0, game.hintItem);
-    r.timeItem = std::max(0, game.timeItem);
-    r.stars = game.GetStarCount();
+    CopyCounters(game, r);
+    if (game.focusGem) {
+        // A gem on display counts once it is dismissed; a replay does not
+        // show it again.
+        (RoomLink::IsHourglass(game.focusGem) ? r.timeItem : r.hintItem) += 1;
+    }
     r.opened = s.opened;
     r.taken = s.taken;
     for (const auto& slot : game.items) {

@@ -39,6 +39,34 @@ void TitleViewController::OnResume() {
     }
 }
 
+// A wide screen has no height to spare above the level button: the offer
+// moves beside it, sized after it.
+void TitleViewController::PlaceBesideLevelsWhenWide(engine::Transform& button) {
+    engine::RectTransform* rt = button.gameObject().rectTransform();
+    engine::Transform* levels = transform().Find("Levels");
+    engine::RectTransform* lrt = levels ? levels->gameObject().rectTransform() : nullptr;
+    engine::RectTransform* screen = gameObject().rectTransform();
+    if (!rt || !lrt || !screen) {
+        return;
+    }
+    if (!tallPlace_) {
+        tallPlace_ = {rt->anchoredPosition(), rt->sizeDelta()};
+    }
+    const engine::Vector2 size = lrt->sizeDelta();
+    const float width = size.x * 0.7f;
+    const float gap = 24;
+    const engine::Rect area = screen->rect();
+    const bool wide = area.width > area.height && area.width >= size.x + 2 * (width + 2 * gap);
+    if (wide) {
+        rt->SetSizeDelta({width, size.y});
+        rt->SetAnchoredPosition(
+            {lrt->anchoredPosition().x + size.x / 2 + gap + width / 2, lrt->anchoredPosition().y});
+    } else {
+        rt->SetAnchoredPosition(tallPlace_->first);
+        rt->SetSizeDelta(tallPlace_->second);
+    }
+}
+
 void TitleViewController::ShowResumeOffer() {
     engine::Transform* button = transform().Find("Resume");
     if (!button) {
@@ -47,6 +75,7 @@ void TitleViewController::ShowResumeOffer() {
     const std::optional<ResumeRecord> record =
         GameScript::Instance ? LevelResume::Stored() : std::nullopt;
     button->gameObject().SetActive(record.has_value());
+    PlaceBesideLevelsWhenWide(*button);
     engine::Transform* label = button->Find("Label");
     auto* text = label ? label->gameObject().GetComponent<engine::Text>() : nullptr;
     if (record && text) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "engine/All.h"
 #include "ui/screens/TweenViewController.h"
 
@@ -22,6 +25,9 @@ class TitleViewController : public Kesto::UI::TweenViewController {
   private:
     // The resume button shows only while a level is stored.
     void ShowResumeOffer();
+    void PlaceBesideLevelsWhenWide(engine::Transform& button);
+    // The button's place in the template (for a tall screen).
+    std::optional<std::pair<engine::Vector2, engine::Vector2>> tallPlace_;
 };
 
 // The same two ways to play as the title screen, as a screen of its own.
