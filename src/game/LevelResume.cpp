@@ -92,7 +92,7 @@ std::string Fingerprint(const std::vector<engine::Ref<ThingScript>>& things) {
         mix(t->kindName());
         mix(":" + std::to_string(t->uid) + ";");
     }
-    char buf[24];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%zu-%016llx", things.size(),
                   static_cast<unsigned long long>(h));
     return buf;
@@ -120,8 +120,6 @@ void SaveNow(GameScript& game) {
     S().nextClockSave = game.elpsedTime + kClockSaveSeconds;
 }
 
-// The clock of the last capture brought up to date, for a save when the
-// room may already be partly torn down.
 void CopyCounters(const GameScript& game, ResumeRecord& r) {
     r.time = game.time + static_cast<float>(std::max(0, game.addTime));
     r.elapsed = game.elpsedTime;
@@ -130,6 +128,8 @@ void CopyCounters(const GameScript& game, ResumeRecord& r) {
     r.stars = game.GetStarCount();
 }
 
+// The clock of the last capture brought up to date, for a save when the
+// room may already be partly torn down.
 void SaveClockOnly(const GameScript& game) {
     ResumeRecord r = S().current;
     CopyCounters(game, r);
