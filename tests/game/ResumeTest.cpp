@@ -264,6 +264,60 @@ TEST_F(ResumeTest, ACorruptOrStaleRecordIsDroppedWithAWarning) {
     OpenScene();
 }
 
+TEST_F(ResumeTest, ItemsSetIntoAMarkLockGoBackIntoItsSlots) {
+    game->gameLevel = 20;
+    game->genRoomSeed = 1;  // a room with three-slot mark locks
+    game->SetupRoomAll();
+    game->genRoomSeed = -1;
+    game->GameStart();
+    LockScript* mark = nullptr;
+    for (const auto& [uid, t] : *game->keylockarr) {
+        if (!mark && t && t->locks && t->locks->Type == LockScript::LockType::Mark &&
+            t->locks->Slots.size() >= 3) {
+            mark = t->locks;
+        }
+    }
+    ASSERT_NE(mark, nullptr);
+    const int32_t markUid = mark->Uid;
+    std::vector<GetableScript*> pieces;
+    for (GetableScript* g :
+         (*game->keylockarr)[0]->gameObject().GetComponentsInChildren<GetableScript>(true)) {
+        if (g->gameObject().name() == mark->UnlockCode && pieces.size() < 2) {
+            pieces.push_back(g);
+        }
+    }
+    ASSERT_EQ(pieces.size(), 2u);
+    std::vector<int> slots;
+    for (const auto& [slot, anchor] : mark->Slots) {
+        slots.push_back(slot);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(pieces[i]->DoGet(false));
+        mark->OnSwitch(slots[i], pieces[i]);
+    }
+    Frames(1);
+    ASSERT_TRUE(OnDisk());
+    EXPECT_EQ(OnDisk()->placed.size(), 2u);
+    const std::multiset<std::string> inRoom = ItemsInRoom();
+    CloseScene();
+
+    OpenScene();
+    ASSERT_TRUE(LevelResume::Arm(*game));
+    game->SetupRoomAll();
+    game->GameStart();
+    LockScript* again = (*game->keylockarr)[markUid]->locks;
+    EXPECT_FALSE(again->unlock);
+    ASSERT_EQ(again->SlotsEntry.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        GetableScript* g = again->SlotsEntry[slots[i]].get();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->gameObject().name(), again->UnlockCode);
+        EXPECT_TRUE(g->transform().IsChildOf(&again->Slots[slots[i]]->transform()));
+    }
+    EXPECT_TRUE(HeldNumbers().empty()) << "set into the lock, not back in the slot bar";
+    EXPECT_EQ(ItemsInRoom(), inRoom);
+}
+
 TEST(ResumeRecordTest, TextRoundTrip) {
     ResumeRecord r;
     r.level = 12;
