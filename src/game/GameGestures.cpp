@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/GameScript.h"
+#include "game/LevelResume.h"
 #include "game/RoomLink.h"
 #include "services/AudioScript.h"
 
@@ -46,6 +47,9 @@ void GameScript::OnFocusClick(engine::PointerEventData& ev) {
 }
 
 void GameScript::PlaySound(const std::string& name) {
+    if (LevelResume::Replaying()) {
+        return;
+    }
     AudioScript::Play(name);
 }
 

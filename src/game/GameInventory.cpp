@@ -4,6 +4,7 @@
 
 #include "game/GameScript.h"
 #include "game/ItemMotion.h"
+#include "game/LevelResume.h"
 #include "game/RoomLink.h"
 #include "services/AudioScript.h"
 
@@ -104,6 +105,7 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
             ProgressKeyLockArr(RoomLink::Uid(t), false);
         }
     }
+    LevelResume::ItemTaken(*this, item);
     return true;
 }
 
@@ -375,6 +377,7 @@ void GameScript::PutItem(GetableScript* item, engine::GameObject* putParent) {
         RemoveItem(item);
     }
     CalcItemScroll();
+    LevelResume::Changed();
 }
 
 void GameScript::RemoveItem(GetableScript* item) {

@@ -1,5 +1,6 @@
 // Lock-key progression and hints.
 #include "game/GameScript.h"
+#include "game/LevelResume.h"
 #include "game/RoomLink.h"
 #include "json/JsonPath.h"
 
@@ -44,6 +45,7 @@ void GameScript::KeyLockStandby(const UidTable& ui) {
             keylockarrbit.push_back(KeyLockStates::Key);
         }
     }
+    LevelResume::RoomBuilt(*this);
 }
 
 void GameScript::ProgressKeyLockArr(int32_t uid, bool unlock) {
@@ -87,6 +89,7 @@ void GameScript::RemoveKeyLockArr(int32_t uid) {
 
 void GameScript::OnUnlocked(int32_t uid) {
     engine::Log::Info("Unlocked:" + std::to_string(uid));
+    LevelResume::LockOpened(uid);
     ProgressKeyLockArr(uid, true);
     if (!keylockarr) {
         return;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/ClearRecord.h"
+#include "game/LevelResume.h"
 #include "game/RoomLink.h"
 #include "generator/Generater2.h"
 #include "services/AdConfig.h"
@@ -90,9 +91,11 @@ void GameScript::Awake() {
     engine::Log::Info("clearState:" + clearState);
     AdMobUtil::SetInterstitialAdUnitId(std::string(AdConfig::adMobInterId));
     AdMobUtil::SetRewardedAdUnitId(std::string(AdConfig::adMobRewardedId));
+    LevelResume::Attach(*this);
 }
 
 void GameScript::OnDestroy() {
+    LevelResume::Detach(*this);
     if (Instance == this) {
         Instance = nullptr;
     }
@@ -117,6 +120,7 @@ void GameScript::Start() {
 }
 
 void GameScript::Update() {
+    LevelResume::Step(*this);
     const float dt = engine::Time::deltaTime();
     if (fadeTime > 0) {
         fadeTime -= dt;
@@ -190,6 +194,7 @@ void GameScript::Update() {
 // ---- room set-up ----
 
 void GameScript::SetupRoomClear() {
+    LevelResume::LevelEnded(*this);
     timeText = nullptr;
     RoomLink::ClearFocusAndOpenables();
     ClearHintTargets();
@@ -283,6 +288,7 @@ void GameScript::GameStart() {
     elpsedTime = 0;
     safeCloseTime = 0;
     RoomLink::CameraStep(1);
+    LevelResume::LevelStarted(*this);
 }
 
 void GameScript::StartFade(engine::Color fadeColor, float fadeTweenTime) {
@@ -337,6 +343,7 @@ void GameScript::StartDemoScene() {
 }
 
 void GameScript::StartOver() {
+    LevelResume::LevelEnded(*this);
     StartFade({1, 1, 1, 1}, 2);
     ShowGameUI(false);
     if (frameShadow) {
@@ -405,6 +412,7 @@ void GameScript::GameEvent(engine::GameObject* gobj, const std::string& eventtyp
             SetLevelStars(gameLevel - 1, GetStarCount());
         }
         isExit = true;
+        LevelResume::LevelEnded(*this);
     } else if (eventtype == "Dynamite" && gobj) {
         if (gameLevel <= 0) {
             gobj->SetActive(false);

@@ -85,7 +85,8 @@ void LoadingViewController::GiveUp() {
     if (manager && manager->GetStackCount() > 1) {
         PopViewController();
     } else {
-        SwapViewController("Menu/TitleMenu");
+        // Nothing to go back to: a run started for one level ends here.
+        engine::Application::Quit();
     }
 }
 

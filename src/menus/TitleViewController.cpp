@@ -1,6 +1,7 @@
 #include "menus/TitleViewController.h"
 
 #include "game/GameScript.h"
+#include "game/LevelResume.h"
 #include "game/ScreenSupport.h"
 #include "json/JsonAccess.h"
 #include "services/AdConfig.h"
@@ -23,6 +24,64 @@ void TitleViewController::OnStart() {
     }
     AudioScript::Play("Click");
     StartFreePlay(*this);
+}
+
+void TitleViewController::OnResume() {
+    if (!ScreenInputOn()) {
+        return;
+    }
+    AudioScript::Play("Click");
+    GameScript* game = GameScript::Instance;
+    if (game && LevelResume::Arm(*game)) {
+        PushViewController("Menu/LoadingMenu");
+    } else {
+        ShowResumeOffer();
+    }
+}
+
+// A wide screen has no height to spare above the level button: the offer
+// moves beside it, sized after it.
+void TitleViewController::PlaceBesideLevelsWhenWide(engine::Transform& button) {
+    engine::RectTransform* rt = button.gameObject().rectTransform();
+    engine::Transform* levels = transform().Find("Levels");
+    engine::RectTransform* lrt = levels ? levels->gameObject().rectTransform() : nullptr;
+    engine::RectTransform* screen = gameObject().rectTransform();
+    if (!rt || !lrt || !screen) {
+        return;
+    }
+    if (!tallPlace_) {
+        tallPlace_ = {rt->anchoredPosition(), rt->sizeDelta()};
+    }
+    const engine::Vector2 size = lrt->sizeDelta();
+    const float width = size.x * 0.7f;
+    const float gap = 24;
+    const engine::Rect area = screen->rect();
+    const bool wide = area.width > area.height && area.width >= size.x + 2 * (width + 2 * gap);
+    if (wide) {
+        rt->SetSizeDelta({width, size.y});
+        rt->SetAnchoredPosition(
+            {lrt->anchoredPosition().x + size.x / 2 + gap + width / 2, lrt->anchoredPosition().y});
+    } else {
+        rt->SetAnchoredPosition(tallPlace_->first);
+        rt->SetSizeDelta(tallPlace_->second);
+    }
+}
+
+void TitleViewController::ShowResumeOffer() {
+    engine::Transform* button = transform().Find("Resume");
+    if (!button) {
+        return;
+    }
+    const std::optional<ResumeRecord> record =
+        GameScript::Instance ? LevelResume::Stored() : std::nullopt;
+    button->gameObject().SetActive(record.has_value());
+    PlaceBesideLevelsWhenWide(*button);
+    engine::Transform* label = button->Find("Label");
+    auto* text = label ? label->gameObject().GetComponent<engine::Text>() : nullptr;
+    if (record && text) {
+        text->text = Localized(LevelResume::ButtonText(*record, true),
+                               LevelResume::ButtonText(*record, false));
+    }
 }
 
 void TitleViewController::OnMission() {
@@ -60,6 +119,10 @@ void TitleViewController::OnSettings() {
 void TitleViewController::OnFocusChanged(bool setfocus) {
     if (setfocus) {
         ShowDemoBehindMenu();
+        if (GameScript::Instance) {
+            LevelResume::Disarm(*GameScript::Instance);
+        }
+        ShowResumeOffer();
     }
 }
 
@@ -70,6 +133,7 @@ void TitleViewController::Register() {
         });
     using T = TitleViewController;
     engine::TemplateRegistry::RegisterHandler<T>("OnStart", &T::OnStart);
+    engine::TemplateRegistry::RegisterHandler<T>("OnResume", &T::OnResume);
     engine::TemplateRegistry::RegisterHandler<T>("OnMission", &T::OnMission);
     engine::TemplateRegistry::RegisterHandler<T>("OnOtherGames", &T::OnOtherGames);
     engine::TemplateRegistry::RegisterHandler<T>("OnRate", &T::OnRate);

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "engine/All.h"
 #include "ui/screens/TweenViewController.h"
 
-// The first screen: free play, the level select, the publisher's other games
-// and the rating page, over the turning demo room.
+// The first screen: free play, the level select, resuming a level left
+// unfinished, the publisher's other games and the rating page, over the
+// turning demo room.
 class TitleViewController : public Kesto::UI::TweenViewController {
   public:
     void OnStart();
+    // Carries on the level left unfinished when the game last closed.
+    void OnResume();
     void OnMission();
     void OnOtherGames();
     void OnRate();
@@ -15,6 +21,13 @@ class TitleViewController : public Kesto::UI::TweenViewController {
     void OnFocusChanged(bool setfocus) override;
 
     static void Register();
+
+  private:
+    // The resume button shows only while a level is stored.
+    void ShowResumeOffer();
+    void PlaceBesideLevelsWhenWide(engine::Transform& button);
+    // The button's place in the template (for a tall screen).
+    std::optional<std::pair<engine::Vector2, engine::Vector2>> tallPlace_;
 };
 
 // The same two ways to play as the title screen, as a screen of its own.

@@ -3,7 +3,7 @@
 
 #include "GameTestSupport.h"
 #include "game/GamePlayViewController.h"
-#include "game/LevelLoadingScreen.h"
+#include "game/LoadingViewController.h"
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
@@ -315,11 +315,11 @@ TEST_F(GameScriptTest, ALoadingThatKeepsFailingSaysSoAndLeaves) {
     game->gameLevel = 100;  // a long build: many frames to fail in
     game->genRoomSeed = 1;
     Frames(63);  // past the screen's one-second wait: building
-    auto* loading = engine::FindObjectOfType<LevelLoadingScreen>();
+    auto* loading = engine::FindObjectOfType<LoadingViewController>();
     ASSERT_NE(loading, nullptr);
     ASSERT_TRUE(loading->loading);
     engine::LogCapture log;
-    game->setupFailures = LevelLoadingScreen::kMaxRestarts + 1;
+    game->setupFailures = LoadingViewController::kMaxRestarts + 1;
     Frames(1);
     EXPECT_FALSE(loading->loading);
     EXPECT_EQ(loading->loadingText->text, "The room could not be built");

@@ -19,6 +19,8 @@
 #include "menus/OverlayViewControllers.h"
 #include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
+#include "room/GetableScript.h"
+#include "room/ThingScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "ui/screens/ViewControllerManager.h"
@@ -346,6 +348,56 @@ TEST_F(MenuFlowTest, LastLevelResultOpensTheStoreInsteadOfANextLevel) {
     EXPECT_EQ(Top<ResultViewController>(), result);
     EXPECT_EQ(engine_->headless().links.opened.size(), 1u);
     EXPECT_EQ(game->gameLevel, GameScript::LEVEL_MAX);
+}
+
+TEST_F(MenuFlowTest, TheTitleOffersToResumeALevelLeftByClosingTheWindow) {
+    Open();
+    auto* title = Top<TitleViewController>();
+    ASSERT_NE(title, nullptr);
+    engine::GameObject& resume = title->transform().Find("Resume")->gameObject();
+    EXPECT_FALSE(resume.activeSelf()) << "nothing to resume on a first run";
+    game->gameLevel = 2;
+    title->PushViewController("Menu/LoadingMenu");
+    Settle();
+    ASSERT_NE(LoadAndStart(), nullptr);
+    GetableScript* item = nullptr;
+    for (const auto& [uid, t] : *game->keylockarr) {
+        if (uid > 0 && t && t->getable && !item) {
+            item = t->getable;
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    const std::string itemName = item->gameObject().name();
+    ASSERT_TRUE(item->DoGet(false));
+    Frames(2);
+    game->time = 222;
+    engine::InputEvent quit;
+    quit.type = engine::InputEvent::Type::Quit;
+    engine_->InjectInput(quit);
+    Frames(1);
+    engine_.reset();
+
+    Open("ja");
+    title = Top<TitleViewController>();
+    ASSERT_NE(title, nullptr);
+    engine::Transform* button = title->transform().Find("Resume");
+    ASSERT_TRUE(button->gameObject().activeSelf());
+    EXPECT_EQ(Label(title, "Resume/Label")->text, "レベル 2 を再開");
+    title->OnResume();
+    Settle();
+    EXPECT_EQ(game->gameLevel, 2);
+    ASSERT_NE(LoadAndStart(), nullptr);
+    EXPECT_NEAR(game->time, 222, 2);
+    ASSERT_FALSE(game->items[0].empty());
+    EXPECT_EQ(game->items[0].front()->gameObject().name(), itemName);
+
+    Top<GamePlayViewController>()->OnPause();
+    Settle();
+    Top<PauseViewController>()->OnExit();
+    Settle();
+    ASSERT_EQ(Top<TitleViewController>(), title);
+    EXPECT_FALSE(button->gameObject().activeSelf()) << "a level left from the pause menu is over";
+    EXPECT_FALSE(engine::Settings::HasKey("Resume"));
 }
 
 }  // namespace
