@@ -8,6 +8,5 @@ if(TARGET kesto_engine_sdl)
 
   add_executable(escape-room ${CMAKE_CURRENT_LIST_DIR}/game/Main.cpp)
   target_link_libraries(escape-room PRIVATE kesto_app_game kesto_engine_sdl kesto_engine
-                        PkgConfig::KESTO_SDL_DEPS)
-  target_compile_definitions(escape-room PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
+                        kesto_app_paths PkgConfig::KESTO_SDL_DEPS)
 endif()

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppPaths.h"
 #include "app/game/LaunchOptions.h"
 #include "app/game/Showroom.h"
 #include "engine/Engine.h"
@@ -30,7 +31,8 @@ constexpr float kScriptedFrame = 1.0f / 60.0f;
 constexpr double kMinFrameSeconds = 1.0 / 144.0;
 
 int Run(const LaunchOptions& o) {
-    const std::filesystem::path assets = o.assets.empty() ? KESTO_ASSETS_DIR : o.assets;
+    const std::filesystem::path assets =
+        o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
     if (!std::filesystem::is_directory(assets)) {
         std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
         return 1;
@@ -146,6 +148,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(LaunchUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::fputs(VersionText("escape-room").c_str(), stdout);
         return 0;
     }
     return Run(*options);
