@@ -27,6 +27,7 @@
 #include "engine/Graphic.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"

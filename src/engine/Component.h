@@ -13,6 +13,12 @@ class GameObject;
 class Transform;
 class Engine;
 
+namespace detail {
+// Runs Start of the object's active, enabled components that have not
+// started yet (pointer events reach an object only after that).
+void StartPending(GameObject& go);
+}  // namespace detail
+
 // A piece of behaviour or data attached to a GameObject. Components are
 // created with GameObject::AddComponent and owned by their object.
 class Component : public Object {
@@ -49,7 +55,8 @@ class Component : public Object {
 // - OnEnable / OnDisable: whenever `isActiveAndEnabled` changes (OnEnable
 //   right after Awake when enabled; OnDisable before OnDestroy).
 // - Start: once, before the first Update, at the beginning of the update
-//   phase of the first frame in which the component is active and enabled.
+//   phase of the first frame in which the component is active and enabled,
+//   or earlier when a pointer event reaches its object first.
 // - Update, then LateUpdate: once per frame while active and enabled.
 // - OnDestroy: when the component or its object is freed (end of frame for
 //   Destroy), only if Awake ran.
@@ -90,6 +97,7 @@ class Behaviour : public Component {
     friend class Engine;
     friend class GameObject;
     friend class Physics;
+    friend void detail::StartPending(GameObject& go);
 
     bool enabled_ = true;
     bool awoken_ = false;

@@ -1,7 +1,9 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -18,8 +20,9 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
-}
+// Atomic because MainThread::Post may read it from another thread.
+std::atomic<Engine*> g_current = nullptr;
+}  // namespace
 
 struct Engine::InputState {
     struct TouchState {
@@ -69,6 +72,7 @@ Engine::Engine(EngineOptions options, Backend backend)
 Engine::~Engine() {
     Engine* saved = g_current;
     g_current = this;  // callbacks of the objects freed here see this engine
+    mainThread_->Close();
     Clear();
     g_current = saved == this ? previous_ : saved;
 }
@@ -499,6 +503,24 @@ void Engine::RunStarts() {
     }
 }
 
+void detail::StartPending(GameObject& go) {
+    std::vector<Ref<Behaviour>> pending;
+    for (const auto& c : go.components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b != nullptr && !b->started_ && b->notifiedEnabled_) {
+            pending.emplace_back(b);
+        }
+    }
+    for (auto& ref : pending) {
+        // An earlier Start may have disabled or destroyed it.
+        Behaviour* b = ref.get();
+        if (b != nullptr && !b->started_ && b->notifiedEnabled_ && !go.isDestroying()) {
+            b->started_ = true;
+            b->Start();
+        }
+    }
+}
+
 void Engine::RunUpdates(bool late) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -523,6 +545,7 @@ void Engine::Frame(float dt) {
     time_.realtime += dt;
     ++time_.frameCount;
 
+    mainThread_->RunPending();
     for (Canvas* c : std::vector<Canvas*>(canvases_)) {
         c->UpdateLayout();
     }
@@ -567,7 +590,28 @@ void Engine::ProcessInput() {
     injected_.clear();
 
     EventSystem::RunPendingCancels();
-    for (const InputEvent& e : events) {
+    if (EventSystem* es = EventSystem::current()) {
+        es->BeginFrame();
+    }
+    // Pointer handlers see one move per pointer and frame, the last before
+    // its next press or release, carrying the frame's whole movement.
+    std::vector<bool> superseded(events.size(), false);
+    {
+        std::map<int, InputEvent::Type> next;  // next pointer event, per pointer
+        for (size_t i = events.size(); i-- > 0;) {
+            const InputEvent& e = events[i];
+            if (e.type != InputEvent::Type::PointerDown &&
+                e.type != InputEvent::Type::PointerMove && e.type != InputEvent::Type::PointerUp) {
+                continue;
+            }
+            auto it = next.find(e.pointerId);
+            superseded[i] = e.type == InputEvent::Type::PointerMove && it != next.end() &&
+                            it->second == InputEvent::Type::PointerMove;
+            next[e.pointerId] = e.type;
+        }
+    }
+    for (size_t i = 0; i < events.size(); ++i) {
+        const InputEvent& e = events[i];
         switch (e.type) {
             case InputEvent::Type::KeyDown:
                 if (!in.held.count(e.key)) {
@@ -616,7 +660,7 @@ void Engine::ProcessInput() {
             }
         }
         if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp ||
-            e.type == InputEvent::Type::Quit) {
+            e.type == InputEvent::Type::Quit || superseded[i]) {
             continue;
         }
         EventSystem::RunPendingCancels();

@@ -9,6 +9,7 @@
 #include "engine/Backend.h"
 #include "engine/GameObject.h"
 #include "engine/Headless.h"
+#include "engine/MainThread.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -51,7 +52,8 @@ struct RenderSettings {
 // GameObject::Create talk to it.
 //
 // A frame, in order:
-//  1. time advances (scaled and unscaled frame time);
+//  1. time advances (scaled and unscaled frame time); work posted to the
+//     main thread since the last frame runs;
 //  2. canvases lay out; input events are read and pointer events dispatched;
 //  3. Start for components that have not started, then Update;
 //  4. delayed calls that are due (Behaviour::Invoke);
@@ -100,6 +102,9 @@ class Engine {
     ResourceCache& resources() { return *resources_; }
     SettingsStore& settings() { return *settings_; }
     AudioSystem& audio() { return *audio_; }
+
+    // Work posted from any thread, run at the start of the next frame.
+    const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainThread_; }
 
     // Pushes an input event to be handled in the next frame's input step.
     void InjectInput(const InputEvent& e) { injected_.push_back(e); }
@@ -204,6 +209,7 @@ class Engine {
     std::unique_ptr<ResourceCache> resources_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<AudioSystem> audio_;
+    std::shared_ptr<MainThreadQueue> mainThread_ = std::make_shared<MainThreadQueue>();
     uint64_t invocationSeq_ = 0;
 };
 

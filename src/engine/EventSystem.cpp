@@ -1,6 +1,7 @@
 #include "engine/EventSystem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -137,43 +138,82 @@ void EventSystem::CancelAll() {
     }
 }
 
-void EventSystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& results) const {
-    std::vector<Canvas*> canvases = Canvas::SortedCanvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Canvas* canvas = *it;
-        const Camera* cam = canvas->eventCamera();
-        if (cam != nullptr && !cam->pixelRect().Contains(sp)) {
+namespace {
+// Hits of one canvas's graphics, top-most (drawn last) first.
+std::vector<RaycastResult> CanvasHits(const Canvas& canvas, Vector2 sp) {
+    const Camera* cam = canvas.eventCamera();
+    std::vector<RaycastResult> hits;
+    if (cam != nullptr && !cam->pixelRect().Contains(sp)) {
+        return hits;
+    }
+    std::vector<Graphic*> graphics = canvas.GetGraphics();
+    for (size_t i = 0; i < graphics.size(); ++i) {
+        const Graphic* g = graphics[i];
+        if (!g->raycastTarget || !CanvasGroup::BlocksRaycasts(g->gameObject()) ||
+            !g->Raycast(sp, cam)) {
             continue;
         }
-        std::vector<Graphic*> graphics = canvas->GetGraphics();
-        std::vector<RaycastResult> hits;
-        for (size_t i = 0; i < graphics.size(); ++i) {
-            const Graphic* g = graphics[i];
-            if (!g->raycastTarget || !CanvasGroup::BlocksRaycasts(g->gameObject()) ||
-                !g->Raycast(sp, cam)) {
-                continue;
-            }
-            RaycastResult r;
-            r.gameObject = &g->gameObject();
-            r.graphic = g;
-            r.eventCamera = cam;
-            r.screenPosition = sp;
-            r.sortingOrder = canvas->sortingOrder;
-            r.depth = static_cast<int>(i);
-            Vector3 w;
-            if (RectTransformUtility::ScreenPointToWorldPointInRectangle(*g->rectTransform(), sp,
-                                                                         cam, w)) {
-                r.worldPosition = w;
-                r.distance = cam != nullptr ? Math::Distance(cam->transform().position(), w) : 0;
-            }
-            r.worldNormal = g->transform().rotation() * Vector3(0, 0, -1);
-            hits.push_back(r);
+        RaycastResult r;
+        r.gameObject = &g->gameObject();
+        r.graphic = g;
+        r.eventCamera = cam;
+        r.screenPosition = sp;
+        r.sortingOrder = canvas.sortingOrder;
+        r.depth = static_cast<int>(i);
+        Vector3 w;
+        if (RectTransformUtility::ScreenPointToWorldPointInRectangle(*g->rectTransform(), sp, cam,
+                                                                     w)) {
+            r.worldPosition = w;
+            r.distance = cam != nullptr ? Math::Distance(cam->transform().position(), w) : 0;
         }
-        std::stable_sort(
-            hits.begin(), hits.end(),
-            [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
-        results.insert(results.end(), hits.begin(), hits.end());
+        r.worldNormal = g->transform().rotation() * Vector3(0, 0, -1);
+        hits.push_back(r);
     }
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        return a.depth > b.depth;
+    });
+    return hits;
+}
+
+// A hit in the merged list of camera-space UI, world-space UI and 3D.
+struct RankedHit {
+    RaycastResult result;
+    float cameraDepth = 0;
+    // A canvas ranks as a whole, at its nearest hit, so its own drawing
+    // order decides among its graphics however their planes are offset.
+    float distance = 0;
+    int canvasOrder = 0;  // position of the canvas in drawing order
+    bool ui = false;
+};
+}  // namespace
+
+void EventSystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& results) const {
+    std::vector<Canvas*> canvases = Canvas::SortedCanvases();
+    // Overlays lie over everything: they are hit first, top-most canvas first.
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if ((*it)->eventCamera() == nullptr) {
+            std::vector<RaycastResult> hits = CanvasHits(**it, sp);
+            results.insert(results.end(), hits.begin(), hits.end());
+        }
+    }
+    // Below them, UI on cameras and 3D colliders by distance from their
+    // camera (the higher camera first, as it draws over the lower).
+    std::vector<RankedHit> ranked;
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        const Camera* cam = canvases[i]->eventCamera();
+        if (cam == nullptr) {
+            continue;
+        }
+        std::vector<RaycastResult> hits = CanvasHits(*canvases[i], sp);
+        float nearest = std::numeric_limits<float>::max();
+        for (const RaycastResult& r : hits) {
+            nearest = std::min(nearest, r.distance);
+        }
+        for (const RaycastResult& r : hits) {
+            ranked.push_back({r, cam->depth, nearest, static_cast<int>(i), true});
+        }
+    }
+    std::vector<RaycastResult> scene;
     std::vector<PhysicsRaycaster*> casters;
     for (PhysicsRaycaster* pr : g_raycasters) {
         if (&pr->engine() == &gameObject().engine() && pr->eventCamera() != nullptr) {
@@ -182,15 +222,42 @@ void EventSystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& results) co
     }
     if (casters.empty()) {
         if (Camera* cam = Camera::main()) {
-            CastThrough(*cam, cam->cullingMask, sp, results);
+            CastThrough(*cam, cam->cullingMask, sp, scene);
         }
-        return;
     }
-    std::stable_sort(casters.begin(), casters.end(), [](PhysicsRaycaster* a, PhysicsRaycaster* b) {
-        return a->eventCamera()->depth > b->eventCamera()->depth;
-    });
     for (PhysicsRaycaster* pr : casters) {
-        pr->Raycast(sp, results);
+        pr->Raycast(sp, scene);
+    }
+    for (const RaycastResult& r : scene) {
+        // Measured from the camera as UI hits are (a ray cast counts from the
+        // near plane).
+        float fromCamera = Math::Distance(r.eventCamera->transform().position(), r.worldPosition);
+        ranked.push_back({r, r.eventCamera->depth, fromCamera, 0, false});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const RankedHit& a, const RankedHit& b) {
+        if (a.cameraDepth != b.cameraDepth) {
+            return a.cameraDepth > b.cameraDepth;
+        }
+        if (a.distance != b.distance) {
+            return a.distance < b.distance;
+        }
+        if (a.ui != b.ui) {
+            return a.ui;  // a label on a surface is in front of it
+        }
+        // Same distance: the later canvas draws on top; the canvas's own
+        // order is kept by the stable sort.
+        return a.canvasOrder > b.canvasOrder;
+    });
+    for (const RankedHit& h : ranked) {
+        results.push_back(h.result);
+    }
+}
+
+void EventSystem::BeginFrame() {
+    for (auto& [id, s] : pointers_) {
+        s.lastFrameDelta = s.movedThisFrame ? s.data.position - s.frameStart : Vector2(0, 0);
+        s.frameStart = s.data.position;
+        s.movedThisFrame = false;
     }
 }
 
@@ -413,9 +480,11 @@ void EventSystem::Process(const InputEvent& e) {
             }
             PointerState& s = pointers_[id];
             s.data.pointerId = id;
-            s.data.delta = e.position - s.data.position;
             s.data.position = e.position;
             s.data.scrollDelta = {0, 0};
+            s.frameStart = e.position;
+            s.movedThisFrame = false;
+            s.lastFrameDelta = {0, 0};
             UpdateHit(s);
             s.pressed = true;
             Press(s);
@@ -430,9 +499,11 @@ void EventSystem::Process(const InputEvent& e) {
                 it = pointers_.emplace(id, PointerState{}).first;
                 it->second.data.pointerId = id;
                 it->second.data.position = e.position;
+                it->second.frameStart = e.position;
             }
             PointerState& s = it->second;
-            s.data.delta = e.position - s.data.position;
+            s.data.delta = e.position - s.frameStart;
+            s.movedThisFrame = true;
             s.data.position = e.position;
             UpdateHit(s);
             HandleEnterExit(s, s.currentHit.get());
@@ -448,13 +519,14 @@ void EventSystem::Process(const InputEvent& e) {
             }
             PointerState& s = it->second;
             if (e.position != s.data.position) {
-                s.data.delta = e.position - s.data.position;
+                s.data.delta = e.position - s.frameStart;
+                s.movedThisFrame = true;
                 s.data.position = e.position;
                 UpdateHit(s);
                 HandleEnterExit(s, s.currentHit.get());
                 Drag(s);
             } else {
-                s.data.delta = {0, 0};
+                s.data.delta = s.movedThisFrame ? e.position - s.frameStart : s.lastFrameDelta;
                 UpdateHit(s);
             }
             Release(s);

@@ -159,10 +159,14 @@ class PhysicsRaycaster : public Behaviour {
 // EventSystem on an active object; disabling it switches pointer input off.
 //
 // Rules:
-// - A ray cast under the pointer hits UI graphics first (raycast targets of
-//   every canvas, the top-most first), then 3D colliders through every
-//   camera with a PhysicsRaycaster (higher camera depth first), or through
-//   the main camera when there is none. The first result is the hit.
+// - A ray cast under the pointer hits overlay canvases first (top-most
+//   canvas first, then the graphic drawn last). Below them the graphics of
+//   camera-space and world-space canvases and the 3D colliders (through
+//   every camera with a PhysicsRaycaster, or the main camera when there is
+//   none) are merged: higher camera depth first, then nearest to the
+//   camera first; a canvas ranks at its nearest hit, and its graphics keep
+//   their drawing order. Graphics with raycastTarget off are never hit.
+//   The first result is the hit.
 // - Press: Down goes to the nearest IPointerDownHandler at or above the hit;
 //   the press object is that one, or else the nearest click handler. The
 //   nearest IDragHandler becomes the drag object (InitializePotentialDrag).
@@ -176,6 +180,10 @@ class PhysicsRaycaster : public Behaviour {
 //   handles both drag and click still clicks). Otherwise, after a drag, Drop
 //   goes to the nearest drop handler under the release. Then EndDrag goes to
 //   the drag object.
+// - `delta` is the movement since the previous frame, summed over that
+//   frame's motion events (the engine hands over one move per pointer and
+//   frame, the last). A release in a frame without motion keeps the last
+//   frame's movement, so a flick has a speed; a frame held still resets it.
 // - Enter/Exit follow the object under the pointer (exit for objects left,
 //   enter for objects entered, up to their common ancestor); a touch
 //   released exits everything. A mouse keeps hovering after release.
@@ -189,7 +197,7 @@ class EventSystem : public Behaviour {
 
     static EventSystem* current();
 
-    // UI then 3D hits under a screen point, in dispatch order.
+    // Every hit under a screen point, in dispatch order (see above).
     void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) const;
     // Whether a pointer (any, when -2) is over a UI graphic.
     bool IsPointerOverGameObject(int pointerId = -2) const;
@@ -212,10 +220,17 @@ class EventSystem : public Behaviour {
         Ref<GameObject> enter, press, rawPress, drag, pressHit, currentHit;
         std::vector<Ref<GameObject>> hovered;
         bool pressed = false;
+        // Where the pointer was when this frame's input began, whether it
+        // moved since, and how far it moved in the frame before.
+        Vector2 frameStart{0, 0};
+        bool movedThisFrame = false;
+        Vector2 lastFrameDelta{0, 0};
         void Sync();
     };
     // Cancels the pointers of dispatchers switched off since the last call.
     static void RunPendingCancels();
+    // Starts a frame's input: deltas count from here.
+    void BeginFrame();
     void CancelAll();
     void HandleEnterExit(PointerState& s, GameObject* newTarget);
     void UpdateHit(PointerState& s);
@@ -272,6 +287,7 @@ bool Execute(GameObject* go, F&& fn) {
     if (go == nullptr) {
         return false;
     }
+    detail::StartPending(*go);
     std::vector<Ref<Component>> targets;
     for (const auto& c : go->components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());

@@ -149,6 +149,11 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     return nullptr;
 }
 
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    std::vector<GameObject*> all = FindGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
     for (Transform* r : Engine::current().roots()) {

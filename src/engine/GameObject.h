@@ -45,6 +45,8 @@ class GameObject final : public Object {
     // The first active object with this name; a path "a/b/c" starts at a
     // root named "a" and follows child names. Nullptr when none.
     static GameObject* Find(std::string_view nameOrPath);
+    // The first active object with this tag (hierarchy order), or nullptr.
+    static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
     ~GameObject() override;

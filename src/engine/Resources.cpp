@@ -302,12 +302,7 @@ std::shared_ptr<Asset> ResourceCache::LoadTyped(std::type_index type, std::strin
     }
     fs::path file = LocateTyped(type, path);
     if (file.empty()) {
-        std::string tried;
-        for (const std::string& ext : ti->second.extensions) {
-            tried += (tried.empty() ? "" : ", ") + (root_ / (std::string(path) + ext)).string();
-        }
-        Log::Warning("Resource not found: \"" + std::string(path) + "\" (" + tried + ")");
-        return nullptr;
+        return nullptr;  // callers say what was missing in their own words
     }
     ResourceLoadContext ctx;
     ctx.path = std::string(path);

@@ -31,9 +31,10 @@
 // A JSON file may say what it is with a top-level "kind" member ("template",
 // "material", "audio", "font", "texture", "sprite"); loading it as another
 // type is then refused. Loaded resources are cached per path and type and
-// shared; UnloadUnusedAssets drops those nobody else holds. A missing or
-// malformed resource logs an error naming the path (and the file and line
-// for a malformed one) and yields null.
+// shared; UnloadUnusedAssets drops those nobody else holds. A missing
+// resource yields null quietly: callers log the miss in their own words. A
+// malformed one logs an error naming the path (and the file and line) and
+// yields null.
 namespace engine {
 
 class Asset {

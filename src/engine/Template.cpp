@@ -277,7 +277,18 @@ int FieldReader::Enum(std::string_view key, const std::vector<std::string_view>&
 }
 
 namespace {
+constexpr std::string_view kScenePrefix = "scene:";
+constexpr std::string_view kTagPrefix = "tag:";
+
 GameObject* ResolvePath(GameObject* self, GameObject* root, const std::string& path) {
+    // The instance is still staged (inactive) while references resolve, so
+    // scene lookups never find the template's own objects.
+    if (path.starts_with(kScenePrefix)) {
+        return GameObject::Find(std::string_view(path).substr(kScenePrefix.size()));
+    }
+    if (path.starts_with(kTagPrefix)) {
+        return GameObject::FindWithTag(std::string_view(path).substr(kTagPrefix.size()));
+    }
     if (path.empty() || path == ".") {
         return self;
     }

@@ -43,6 +43,9 @@
 // - references to objects of the same template are paths relative to the
 //   component's object: "." itself, "Child/Grandchild", "../Sibling",
 //   "/" the template's root, "/A/B" from the root;
+//   references into the scene the template is instantiated into are
+//   "scene:Path/To/Object" (GameObject::Find) or "tag:MainCamera"
+//   (GameObject::FindWithTag), looked up when the instance is built;
 //   a component reference is an object path, optionally followed by
 //   "#TypeName" when the object has several;
 // - resources are resource paths ("Materials/RedMaterial");
@@ -106,28 +109,20 @@ class FieldReader {
         return static_cast<E>(Enum(key, names, static_cast<int>(def)));
     }
 
-    // A resource by path; null when absent, a TemplateError when missing.
+    // A resource by path; null when absent or missing (the component then
+    // goes without it, as it would with the field left out).
     template <class T>
     std::shared_ptr<T> Resource(std::string_view key) const {
         std::string path = String(key);
-        if (path.empty()) {
-            return nullptr;
-        }
-        auto r = Resources::Load<T>(path);
-        if (!r) {
-            Fail("resource \"" + path + "\" of field \"" + std::string(key) + "\" not found");
-        }
-        return r;
+        return path.empty() ? nullptr : Resources::Load<T>(path);
     }
+    // One entry per path, null for a missing one, so indices keep their
+    // meaning (material slots).
     template <class T>
     std::vector<std::shared_ptr<T>> ResourceList(std::string_view key) const {
         std::vector<std::shared_ptr<T>> out;
         for (const std::string& path : Strings(key)) {
-            auto r = Resources::Load<T>(path);
-            if (!r) {
-                Fail("resource \"" + path + "\" of field \"" + std::string(key) + "\" not found");
-            }
-            out.push_back(std::move(r));
+            out.push_back(Resources::Load<T>(path));
         }
         return out;
     }

@@ -232,8 +232,11 @@ TEST_F(LifecycleTest, FindByNameAndPathSkipsInactive) {
     EXPECT_EQ(GameObject::Find("Root/A/B"), b);
     EXPECT_EQ(root->transform().Find("A/B"), &b->transform());
     EXPECT_THAT(GameObject::FindGameObjectsWithTag("Marker"), ElementsAre(b));
+    EXPECT_EQ(GameObject::FindWithTag("Marker"), b);
+    EXPECT_EQ(GameObject::FindWithTag("Nobody"), nullptr);
     a->SetActive(false);
     EXPECT_EQ(GameObject::Find("B"), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Marker"), nullptr);
     EXPECT_EQ(root->transform().Find("A/B"), &b->transform());  // Transform::Find sees all
 }
 

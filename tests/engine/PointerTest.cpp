@@ -122,6 +122,70 @@ TEST_F(PointerTest, UiIsHitBeforeTheSceneBehindIt) {
     EXPECT_EQ(h->last.pointerPressRaycast.gameObject, box);
 }
 
+// A graphic filling the whole of a new canvas's rectangle.
+GameObject* Filler(const std::string& name, Transform* canvas) {
+    GameObject* go = GameObject::CreateUI(name, canvas);
+    go->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    go->rectTransform()->SetSizeDelta({0, 0});
+    go->AddComponent<Image>();
+    return go;
+}
+
+TEST_F(PointerTest, CameraAndWorldUiMergeWithTheSceneByDistance) {
+    camera->gameObject().AddComponent<PhysicsRaycaster>();
+    // A camera-space canvas 5 in front of the camera (at z -5), like the
+    // slot bar, with an item mesh in front of it and furniture behind it.
+    GameObject* slotCanvas = GameObject::CreateUI("SlotCanvas");
+    Canvas* sc = slotCanvas->AddComponent<Canvas>();
+    sc->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+    sc->worldCamera = camera;
+    sc->planeDistance = 5;
+    Filler("Slot", &slotCanvas->transform())->AddComponent<Handler>();
+    Box("Furniture", {0, 0, 0})->AddComponent<Handler>();
+    GameObject* item = Box("Item", {0, 0, -8});
+    item->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+    item->AddComponent<Handler>();
+    engine.Tick();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Item:down", "Item:up", "Item:click", "Item:exit"));
+    g_events.clear();
+    pointer.Tap({100, 100});  // beside the item: the slot, not the furniture behind
+    EXPECT_THAT(g_events, ElementsAre("Slot:down", "Slot:up", "Slot:click", "Slot:exit"));
+
+    // An overlay lies over all of it.
+    g_events.clear();
+    Panel("Overlay", canvas, 0, 0, 200, 200)->AddComponent<Handler>();
+    pointer.Tap({100, 100});
+    EXPECT_THAT(g_events,
+                ElementsAre("Overlay:down", "Overlay:up", "Overlay:click", "Overlay:exit"));
+}
+
+TEST_F(PointerTest, LabelsWithoutRaycastTargetLetTheTapReachTheButtonBehind) {
+    camera->gameObject().AddComponent<PhysicsRaycaster>();
+    GameObject* button = Box("Button");
+    button->AddComponent<Handler>();
+    // A world-space label just in front of the button's face (z -0.5).
+    GameObject* label = GameObject::CreateUI("Label");
+    label->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    label->rectTransform()->SetSizeDelta({1, 1});
+    label->transform().SetPosition({0, 0, -0.6f});
+    GameObject* digit = Filler("Digit", &label->transform());
+    digit->AddComponent<Handler>();
+    engine.Tick();
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Digit:down", "Digit:up", "Digit:click", "Digit:exit"));
+    g_events.clear();
+    digit->GetComponent<Image>()->raycastTarget = false;
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Button:down", "Button:up", "Button:click", "Button:exit"));
+    // Moved behind the button, the label is hidden by it even when it is a target.
+    g_events.clear();
+    digit->GetComponent<Image>()->raycastTarget = true;
+    label->transform().SetPosition({0, 0, 0.6f});
+    pointer.Tap({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Button:down", "Button:up", "Button:click", "Button:exit"));
+}
+
 TEST_F(PointerTest, EventsGoToTheNearestHandlerAtOrAboveTheHit) {
     GameObject* parent = Box("Parent");
     parent->AddComponent<Handler>();
@@ -167,6 +231,51 @@ TEST_F(PointerTest, DragOnAnotherHandlerCancelsTheClick) {
     // No click for the item once its parent took the drag.
     EXPECT_THAT(g_events, ElementsAre("List:begin", "List:drag", "List:drag", "List:drag",
                                       "List:drag", "List:end", "List:exit"));
+}
+
+TEST_F(PointerTest, DeltaIsTheFramesMovementAndAFlickKeepsIt) {
+    GameObject* box = Box("Box");
+    Handler* h = box->AddComponent<Handler>();
+    std::vector<Vector2> deltas;
+    auto move = [&](std::initializer_list<Vector2> points) {
+        for (Vector2 p : points) {
+            InputEvent e;
+            e.type = InputEvent::Type::PointerMove;
+            e.position = p;
+            e.pointerId = 0;
+            engine.InjectInput(e);
+        }
+        engine.Tick();
+        deltas.push_back(h->last.delta);
+    };
+    pointer.Press({400, 300});
+    // Three motion events in one frame: one drag with their sum.
+    move({{402, 300}, {404, 300}, {412, 302}});
+    EXPECT_THAT(g_events, ElementsAre("Box:down", "Box:begin", "Box:drag"));
+    move({{415, 300}, {418, 300}});
+    EXPECT_THAT(deltas, ElementsAre(Vector2(12, 2), Vector2(6, -2)));
+    // Released in the next frame where it was: the last frame's movement stays.
+    pointer.Release({418, 300});
+    EXPECT_EQ(h->last.delta, Vector2(6, -2));
+    EXPECT_THAT(g_events, ElementsAre("Box:down", "Box:begin", "Box:drag", "Box:drag", "Box:up",
+                                      "Box:click", "Box:end", "Box:exit"));
+
+    // Held still for a frame before the release: no speed left.
+    pointer.Press({400, 300});
+    move({{415, 300}});
+    engine.Tick();
+    pointer.Release({415, 300});
+    EXPECT_EQ(h->last.delta, Vector2(0, 0));
+    // Moved and released in one frame: that frame's movement.
+    pointer.Press({400, 300});
+    move({{405, 300}});
+    InputEvent m;
+    m.type = InputEvent::Type::PointerMove;
+    m.position = {410, 300};
+    m.pointerId = 0;
+    engine.InjectInput(m);
+    pointer.Release({412, 300});
+    EXPECT_EQ(h->last.delta, Vector2(7, 0));
 }
 
 TEST_F(PointerTest, DropGoesToTheHandlerUnderTheRelease) {
@@ -286,6 +395,27 @@ TEST_F(PointerTest, ButtonsClickWhenInteractableAndScrollViewsFollowDrags) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4f);
     scroll->SetVerticalNormalizedPosition(0.25f);
     EXPECT_NEAR(crt->anchoredPosition().y, 300, 1e-3f);
+}
+
+TEST_F(PointerTest, StartRunsBeforeTheFirstPointerEventOfItsObject) {
+    class Starter : public Handler {
+      protected:
+        void Start() override { g_events.push_back(name() + ":start"); }
+    };
+    class Sibling : public Behaviour {
+      protected:
+        void Start() override { g_events.push_back(name() + ":sibling start"); }
+    };
+    // Made just before the frame whose input reaches it, as a screen made by
+    // a tap would be.
+    GameObject* box = Box("Box");
+    box->AddComponent<Starter>();
+    box->AddComponent<Sibling>();
+    pointer.Press({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Box:start", "Box:sibling start", "Box:down"));
+    g_events.clear();
+    pointer.Release({400, 300});
+    EXPECT_THAT(g_events, ElementsAre("Box:up", "Box:click", "Box:exit"));
 }
 
 TEST_F(PointerTest, KeysAndTouchesReachInput) {

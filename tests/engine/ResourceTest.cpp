@@ -95,8 +95,10 @@ TEST_F(ResourceTest, TextAndTypedResourcesByPathAreCachedAndReleased) {
 
 TEST_F(ResourceTest, MissingUnsafeAndMistypedResourcesYieldNone) {
     LogCapture log;
+    // A miss is the caller's to report, in its own words.
     EXPECT_FALSE(Resources::Load<Template>("Prefabs/Nothing"));
-    EXPECT_TRUE(log.Contains("Resource not found: \"Prefabs/Nothing\""));
+    EXPECT_FALSE(Resources::Load<Material>("Materials/PurpleMaterial"));
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_FALSE(Resources::Load<TextAsset>("../fixtures/assets/Data/masterJson"));
     EXPECT_FALSE(Resources::Load<TextAsset>("/etc/passwd"));
     EXPECT_TRUE(log.Contains("is not a path under the assets folder"));
@@ -138,6 +140,51 @@ TEST_F(ResourceTest, TemplateBuildsTheTreeWithPlacementAndComponents) {
     GameObject* second = desk->Instantiate();
     EXPECT_NE(second, go);
     EXPECT_EQ(second->transform().parent(), nullptr);
+}
+
+TEST_F(ResourceTest, ReferencesIntoTheSceneAreFoundByPathAndTag) {
+    GameObject* world = GameObject::Create("World");
+    GameObject* cam = GameObject::Create("Main Camera", &world->transform());
+    cam->SetTag("MainCamera");
+    GameObject* light = GameObject::Create("Light", &world->transform());
+    // The template's own "Light" must not be taken for the scene's.
+    auto t = Template::FromText(R"({"name": "Screen", "components": [
+        {"type": "Probe", "target": "tag:MainCamera",
+         "list": ["scene:World/Light", "scene:Light", "/Light"]}],
+        "children": [{"name": "Light"}]})",
+                                "Screen.json");
+    GameObject* screen = t->Instantiate();
+    ASSERT_NE(screen, nullptr);
+    auto* p = screen->GetComponent<Probe>();
+    EXPECT_EQ(p->target, cam);
+    EXPECT_EQ(p->targetAtAwake, cam);
+    GameObject* own = &screen->transform().Find("Light")->gameObject();
+    EXPECT_THAT(p->list, ::testing::ElementsAre(light, light, own));
+
+    auto missing = Template::FromText(
+        "{\"components\": [\n{\"type\": \"Probe\", \"target\": \"tag:Nobody\"}]}", "M.json");
+    LogCapture log;
+    EXPECT_EQ(missing->Instantiate(), nullptr);
+    EXPECT_THAT(log.messages(LogLevel::Error),
+                ::testing::ElementsAre(
+                    "M.json:2: reference \"tag:Nobody\" of field \"target\" leads to no object"));
+}
+
+TEST_F(ResourceTest, FieldNamingAMissingResourceLeavesItOut) {
+    auto t = Template::FromText(R"({"components": [
+        {"type": "MeshRenderer", "materials": ["Materials/RedMaterial", "Materials/Nope"]},
+        {"type": "Image", "material": "Materials/Nope", "color": [0, 1, 0]}]})",
+                                "Missing.json");
+    LogCapture log;
+    GameObject* go = t->Instantiate();
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(log.lines().empty());
+    auto* r = go->GetComponent<MeshRenderer>();
+    ASSERT_EQ(r->materials.size(), 2u);
+    EXPECT_TRUE(r->materials[0]);
+    EXPECT_FALSE(r->materials[1]);
+    EXPECT_EQ(go->GetComponent<Image>()->material, nullptr);
+    EXPECT_EQ(go->GetComponent<Image>()->color, Color(0, 1, 0, 1));
 }
 
 TEST_F(ResourceTest, FieldsAndReferencesAreSetBeforeAwake) {

@@ -9,229 +9,19 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/sdl/GlShaders.h"
 #include "engine/sdl/PrimitiveMesh.h"
 
 namespace engine::sdl {
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in mat3 iNormalMatrix;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iParams;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-flat out vec4 vColor;
-flat out vec4 vParams;
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = iNormalMatrix * aNormal;
-    vColor = iColor;
-    vParams = iParams;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Soft, forgiving light for a small room: wrapped diffuse so the dark side of
-// an object is not black, a gentle sky/floor tilt of the ambient term, a faint
-// highlight, and a shoulder that rolls bright values off instead of clipping.
-const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-flat in vec4 vColor;
-flat in vec4 vParams;
-uniform vec3 uCameraPosition;
-uniform vec3 uAmbient;
-uniform vec4 uLightPosition[8];   // xyz, type (0 directional, 1 point, 2 spot)
-uniform vec4 uLightDirection[8];  // xyz where it shines, cosine of the outer cone
-uniform vec4 uLightColor[8];      // colour times intensity, range
-uniform vec4 uLightParams[8];     // cosine of the inner cone
-out vec4 fragColor;
-
-// Linear up to 0.78, then a rational curve that approaches 1.
-vec3 shoulder(vec3 c) {
-    const float t = 0.78;
-    vec3 over = max(c - t, 0.0);
-    return min(c, vec3(t)) + over / (1.0 + over / (1.0 - t));
-}
-
-void main() {
-#ifdef UNLIT
-    fragColor = vColor;
-#else
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) {
-        n = -n;
-    }
-    vec3 v = normalize(uCameraPosition - vWorld);
-    vec3 diffuse = uAmbient * (0.82 + 0.18 * n.y);
-    vec3 specular = vec3(0.0);
-    float smoothness = clamp(vParams.x, 0.0, 1.0);
-    float shininess = exp2(2.0 + 8.0 * smoothness);
-    for (int i = 0; i < LIGHTS; ++i) {
-        int type = int(uLightPosition[i].w + 0.5);
-        vec3 l;
-        float attenuation = 1.0;
-        if (type == 0) {
-            l = -uLightDirection[i].xyz;
-        } else {
-            vec3 d = uLightPosition[i].xyz - vWorld;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            float x = dist / max(uLightColor[i].w, 1e-4);
-            float fade = clamp(1.0 - x * x * x * x, 0.0, 1.0);
-            attenuation = fade * fade / (1.0 + 25.0 * x * x);
-            if (type == 2) {
-                float c = dot(-l, uLightDirection[i].xyz);
-                attenuation *= smoothstep(uLightDirection[i].w, uLightParams[i].x, c);
-            }
-        }
-        float ndl = dot(n, l);
-        float wrapped = max((ndl + 0.35) / 1.35, 0.0);
-        diffuse += uLightColor[i].rgb * wrapped * attenuation;
-        if (ndl > 0.0) {
-            vec3 h = normalize(l + v);
-            float normalisation = (shininess + 8.0) / 25.0;
-            // Schlick's stand-in for pow(nh, shininess): one division.
-            float nh = max(dot(n, h), 0.0);
-            float highlight = nh / (shininess - shininess * nh + nh);
-            specular += uLightColor[i].rgb * attenuation * smoothness * 0.22 * normalisation *
-                        highlight;
-        }
-    }
-    fragColor = vec4(shoulder(vColor.rgb * diffuse + specular), vColor.a);
-#endif
-}
-)";
-
-const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uTransform;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uTransform * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kUiFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(uTexture, vUv) * vColor;
-}
-)";
-
-// A full-screen triangle from the vertex index alone.
-const char* kFilterVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// Fast approximate anti-aliasing: where the luminance around a pixel varies,
-// blend along the edge direction. Flat areas leave after five reads.
-const char* kFilterFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform vec2 uTexel;
-out vec4 fragColor;
-float luma(vec3 c) { return c.g * 0.7 + c.r * 0.3; }
-void main() {
-    // The neighbourhood from whole texels (no filtering, cheaper to read).
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 top = textureSize(uScene, 0) - 1;
-    vec3 m = texelFetch(uScene, p, 0).rgb;
-    float lm = luma(m);
-    float nw = luma(texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), top), 0).rgb);
-    float ne = luma(texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), top), 0).rgb);
-    float sw = luma(texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), top), 0).rgb);
-    float se = luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), top), 0).rgb);
-    float lo = min(lm, min(min(nw, ne), min(sw, se)));
-    float hi = max(lm, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.04, hi * 0.125)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
-    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb +
-                    texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb +
-                               texture(uScene, vUv + dir * 0.5).rgb);
-    float lb = luma(b);
-    fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
-}
-)";
-
-bool Compile(GLenum type, const char* source, GLuint* shader, std::string* error) {
-    *shader = glCreateShader(type);
-    glShaderSource(*shader, 1, &source, nullptr);
-    glCompileShader(*shader);
-    GLint ok = 0;
-    glGetShaderiv(*shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(*shader, sizeof log, nullptr, log);
-        if (error) {
-            *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                     " shader does not compile: " + log;
-        }
-        glDeleteShader(*shader);
-        *shader = 0;
-        return false;
-    }
-    return true;
-}
-
-GLuint Link(const char* vertex, const std::string& fragment, std::string* error) {
-    GLuint vs = 0;
-    GLuint fs = 0;
-    if (!Compile(GL_VERTEX_SHADER, vertex, &vs, error)) {
-        return 0;
-    }
-    if (!Compile(GL_FRAGMENT_SHADER, fragment.c_str(), &fs, error)) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        if (error) {
-            *error = std::string("shader program does not link: ") + log;
-        }
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 // Below this radius on screen, in pixels, round shapes use their coarse mesh
 // (its outline then strays from a circle by under a pixel).
 constexpr float kCoarseRadius = 48.0f;
+
+// How far UI is pulled towards the camera in depth, in units of the depth
+// buffer's resolution: enough to win over a coplanar surface at any slope.
+constexpr float kUiDepthBiasUnits = 4.0f;
 
 MeshData MakeMesh(int index) {
     if (index == kMeshShapeCount) {
@@ -383,6 +173,7 @@ bool GlRenderer::Initialise(Antialiasing mode, int samples, std::string* error) 
         }
         uFilterTexel_ = glGetUniformLocation(filterProgram_, "uTexel");
         uFilterScene_ = glGetUniformLocation(filterProgram_, "uScene");
+        uFilterDepth_ = glGetUniformLocation(filterProgram_, "uDepth");
     }
     mode_ = mode;
     requestedSamples_ = samples;
@@ -412,10 +203,11 @@ void GlRenderer::DestroyTargets() {
         glDeleteFramebuffers(1, &sceneFramebuffer_);
         if (mode_ == Antialiasing::EdgeFilter) {
             glDeleteTextures(1, &sceneColor_);
+            glDeleteTextures(1, &sceneDepth_);
         } else {
             glDeleteRenderbuffers(1, &sceneColor_);
+            glDeleteRenderbuffers(1, &sceneDepth_);
         }
-        glDeleteRenderbuffers(1, &sceneDepth_);
         sceneFramebuffer_ = sceneColor_ = sceneDepth_ = 0;
     }
 }
@@ -443,13 +235,19 @@ void GlRenderer::MakeTargets(int width, int height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    glGenRenderbuffers(1, &sceneDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
     if (multisample) {
+        glGenRenderbuffers(1, &sceneDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_DEPTH24_STENCIL8, width,
                                          height);
     } else {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        // A texture, so the edge filter can hand the depth on to the window.
+        glGenTextures(1, &sceneDepth_);
+        glBindTexture(GL_TEXTURE_2D, sceneDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
     glGenFramebuffers(1, &sceneFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
@@ -459,8 +257,13 @@ void GlRenderer::MakeTargets(int width, int height) {
     } else {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              sceneDepth_);
+    if (multisample) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth_);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                               sceneDepth_, 0);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         // Draw straight into the window instead.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -489,20 +292,27 @@ void GlRenderer::FinishScene() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    // Depth is written as it is read (a test that always passes).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
     glUseProgram(filterProgram_);
     glUniform1i(uFilterScene_, 0);
+    glUniform1i(uFilterDepth_, 1);
     glUniform2f(uFilterTexel_, 1.0f / static_cast<float>(width_),
                 1.0f / static_cast<float>(height_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sceneDepth_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
     glBindVertexArray(filterVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_DEPTH_TEST);
     ++drawCalls_;
-    windowDepthStale_ = true;
 }
 
 void GlRenderer::BeginFrame(int width, int height) {
@@ -516,7 +326,6 @@ void GlRenderer::BeginFrame(int width, int height) {
     drawCalls_ = 0;
     cleared_ = false;
     sceneFinished_ = false;
-    windowDepthStale_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
@@ -610,21 +419,10 @@ void GlRenderer::SetInstanceOffset(size_t instanceIndex) {
                           Offset(base + offsetof(Instance, params)));
 }
 
-void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
-                           std::span<const MeshDraw> draws) {
+bool GlRenderer::ClearViewport(const CameraSetup& camera, bool fullFrame) {
     const auto& vp = camera.viewport;
     if (vp[2] <= 0 || vp[3] <= 0) {
-        return;
-    }
-    const bool fullFrame =
-        vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ && vp[1] + vp[3] >= height_;
-    if (windowDepthStale_) {
-        // A camera after the edge filter draws into the window, whose depth
-        // buffer still holds an old frame.
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        windowDepthStale_ = false;
+        return false;
     }
     bool cameraClears = camera.clearColor || camera.clearDepth;
     if (!cleared_) {
@@ -653,43 +451,49 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         }
         glClear(clear);
     }
-    glViewport(vp[0], vp[1], vp[2], vp[3]);
-    glScissor(vp[0], vp[1], vp[2], vp[3]);
-    glEnable(GL_SCISSOR_TEST);
-    if (draws.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
+    return true;
+}
 
-    // Opaque draws grouped by shape, then transparent ones far to near.
-    std::vector<uint32_t> order(draws.size());
-    for (uint32_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::vector<float> depth(draws.size());
+void GlRenderer::ChooseMeshes(const CameraSetup& camera, std::span<const MeshDraw> draws) {
+    distance_.resize(draws.size());
     meshOf_.resize(draws.size());
-    const float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(vp[3]) * 0.5f;
+    const float pixelsPerUnit =
+        camera.projection[1][1] * static_cast<float>(camera.viewport[3]) * 0.5f;
     const bool perspective = camera.projection[3][3] == 0.0f;
     for (size_t i = 0; i < draws.size(); ++i) {
         const MeshDraw& d = draws[i];
         const glm::vec4 centre = camera.view * d.model[3];
-        depth[i] = centre.z;
+        // In view space the camera looks along +Z or -Z depending on the
+        // matrix; far means a larger distance either way.
+        distance_[i] = std::abs(centre.z);
         int mesh = static_cast<int>(d.shape);
         if (d.shape == MeshShape::Sphere || d.shape == MeshShape::Cylinder) {
             const float radius = 0.5f * std::max({glm::length(glm::vec3(d.model[0])),
                                                   glm::length(glm::vec3(d.model[1])),
                                                   glm::length(glm::vec3(d.model[2]))});
-            const float distance = perspective ? std::abs(centre.z) : 1.0f;
+            const float distance = perspective ? distance_[i] : 1.0f;
             if (distance > 1e-4f && radius / distance * pixelsPerUnit < kCoarseRadius) {
                 mesh = d.shape == MeshShape::Sphere ? kCoarseSphere : kCoarseCylinder;
             }
         }
         meshOf_[i] = mesh;
     }
-    auto transparent = [&](uint32_t i) { return draws[i].color.a < 0.999f; };
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const bool ta = transparent(a);
-        const bool tb = transparent(b);
+}
+
+namespace {
+bool IsTransparent(const MeshDraw& d) {
+    return d.color.a < 0.999f;
+}
+}  // namespace
+
+size_t GlRenderer::SortDraws(std::span<const MeshDraw> draws) {
+    order_.resize(draws.size());
+    for (uint32_t i = 0; i < order_.size(); ++i) {
+        order_[i] = i;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        const bool ta = IsTransparent(draws[a]);
+        const bool tb = IsTransparent(draws[b]);
         if (ta != tb) {
             return !ta;
         }
@@ -702,16 +506,21 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
             if (meshOf_[a] != meshOf_[b]) {
                 return meshOf_[a] < meshOf_[b];
             }
-            return std::abs(depth[a]) < std::abs(depth[b]);
+            return distance_[a] < distance_[b];
         }
-        // In view space the camera looks along +Z or -Z depending on the
-        // matrix; far means larger distance either way.
-        return std::abs(depth[a]) > std::abs(depth[b]);
+        return distance_[a] > distance_[b];
     });
+    size_t firstTransparent = 0;
+    while (firstTransparent < order_.size() && !IsTransparent(draws[order_[firstTransparent]])) {
+        ++firstTransparent;
+    }
+    return firstTransparent;
+}
 
+void GlRenderer::UploadInstances(std::span<const MeshDraw> draws) {
     instances_.resize(draws.size());
-    for (size_t k = 0; k < order.size(); ++k) {
-        const MeshDraw& d = draws[order[k]];
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const MeshDraw& d = draws[order_[k]];
         Instance& inst = instances_[k];
         std::memcpy(inst.model, glm::value_ptr(d.model), sizeof inst.model);
         const glm::mat3 linear(d.model);
@@ -730,15 +539,74 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     const size_t bytes = instances_.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) {
         instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                     GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for last frame.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                     GL_STREAM_DRAW);
     }
+    // New storage each time (orphaning), so the driver need not wait for the
+    // last frame's draws to finish reading the old.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+}
 
+void GlRenderer::SetMeshState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+}
+
+void GlRenderer::DrawBatches(std::span<const MeshDraw> draws, size_t begin, size_t end,
+                             const LitProgram& lit, const LitProgram& unlit) {
+    SetMeshState();
+    size_t k = begin;
+    int program = -1;  // 0 lit, 1 unlit
+    while (k < end) {
+        const MeshDraw& d = draws[order_[k]];
+        const bool transparent = IsTransparent(d);
+        if (program != (d.unlit ? 1 : 0)) {
+            program = d.unlit ? 1 : 0;
+            glUseProgram(d.unlit ? unlit.id : lit.id);
+        }
+        size_t runEnd = k + 1;
+        if (transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            while (runEnd < end && !IsTransparent(draws[order_[runEnd]]) &&
+                   meshOf_[order_[runEnd]] == meshOf_[order_[k]] &&
+                   draws[order_[runEnd]].unlit == d.unlit) {
+                ++runEnd;
+            }
+        }
+        const Mesh& mesh = meshes_[static_cast<size_t>(meshOf_[order_[k]])];
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        SetInstanceOffset(k);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(runEnd - k));
+        ++drawCalls_;
+        k = runEnd;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
+                           std::span<const MeshDraw> draws, const SceneUi& ui) {
+    const auto& vp = camera.viewport;
+    const bool fullFrame =
+        vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ && vp[1] + vp[3] >= height_;
+    if (!ClearViewport(camera, fullFrame)) {
+        return;
+    }
+    const bool hasUi = !ui.layers.empty() && !ui.indices.empty();
+    if (draws.empty() && !hasUi) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
     const int lights = std::min(static_cast<int>(lighting.lights.size()), kMaxLights);
     const LitProgram* lit = Program(lights, false);
     const LitProgram* unlit = Program(0, true);
@@ -746,58 +614,138 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const glm::mat4 viewProjection = camera.projection * camera.view;
+    ChooseMeshes(camera, draws);
+    const size_t firstTransparent = SortDraws(draws);
+    UploadInstances(draws);
+    sceneTransform_ = camera.projection * camera.view;
     glUseProgram(unlit->id);
-    glUniformMatrix4fv(unlit->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(unlit->viewProjection, 1, GL_FALSE, glm::value_ptr(sceneTransform_));
     glUseProgram(lit->id);
-    glUniformMatrix4fv(lit->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(lit->viewProjection, 1, GL_FALSE, glm::value_ptr(sceneTransform_));
     UploadLighting(*lit, camera, lighting);
-    bool usingUnlit = false;
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glEnable(GL_SCISSOR_TEST);
+    DrawBatches(draws, 0, firstTransparent, *lit, *unlit);
 
-    size_t k = 0;
-    while (k < order.size()) {
-        const MeshDraw& d = draws[order[k]];
-        const bool isTransparent = transparent(order[k]);
-        size_t end = k + 1;
-        if (d.unlit != usingUnlit) {
-            usingUnlit = d.unlit;
-            glUseProgram(usingUnlit ? unlit->id : lit->id);
-        }
-        if (!isTransparent) {
-            while (end < order.size() && !transparent(order[end]) &&
-                   meshOf_[order[end]] == meshOf_[order[k]] && draws[order[end]].unlit == d.unlit) {
-                ++end;
-            }
-        } else {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
-        const Mesh& mesh = meshes_[static_cast<size_t>(meshOf_[order[k]])];
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        SetInstanceOffset(k);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - k));
-        ++drawCalls_;
-        k = end;
+    if (hasUi) {
+        // UI is not edge-filtered (text stays crisp): the filter runs now,
+        // and the rest of this camera draws into the window.
+        FinishScene();
+        UploadUi(ui.vertices, ui.indices);
     }
-    glBindVertexArray(0);
+    // Transparent meshes (already far to near) and UI layers, merged far to
+    // near; the stable sort keeps canvases of one distance in drawing order.
+    std::vector<const UiLayer*> layers;
+    for (const UiLayer& l : ui.layers) {
+        layers.push_back(&l);
+    }
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const UiLayer* a, const UiLayer* b) { return a->distance > b->distance; });
+    size_t mesh = firstTransparent;
+    size_t layer = 0;
+    while (mesh < order_.size() || (hasUi && layer < layers.size())) {
+        const bool meshNext =
+            mesh < order_.size() && (!hasUi || layer >= layers.size() ||
+                                     distance_[order_[mesh]] >= layers[layer]->distance);
+        glViewport(vp[0], vp[1], vp[2], vp[3]);
+        if (meshNext) {
+            glScissor(vp[0], vp[1], vp[2], vp[3]);
+            glEnable(GL_SCISSOR_TEST);
+            DrawBatches(draws, mesh, mesh + 1, *lit, *unlit);
+            ++mesh;
+        } else {
+            DrawUiLayer(ui, *layers[layer], vp);
+            ++layer;
+        }
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
+}
+
+void GlRenderer::UploadUi(std::span<const UiVertex> vertices, std::span<const uint32_t> indices) {
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()),
+                 indices.data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawUiCommands(std::span<const UiDrawCommand> commands, size_t indexCount,
+                                const std::array<int, 4>* within) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(uiProgram_);
+    glUniform1i(uUiTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    for (const UiDrawCommand& c : commands) {
+        if (c.indexCount == 0 || c.firstIndex + c.indexCount > indexCount) {
+            continue;
+        }
+        std::array<int, 4> box{0, 0, 0, 0};
+        bool scissor = false;
+        if (c.clip) {
+            box = c.clipRect;
+            scissor = true;
+        } else if (within != nullptr) {
+            box = *within;
+            scissor = true;
+        }
+        if (c.clip && within != nullptr) {
+            // Inside both the mask and the camera's viewport.
+            const auto& w = *within;
+            const int x0 = std::max(box[0], w[0]);
+            const int y0 = std::max(box[1], w[1]);
+            const int x1 = std::min(box[0] + box[2], w[0] + w[2]);
+            const int y1 = std::min(box[1] + box[3], w[1] + w[3]);
+            box = {x0, y0, x1 - x0, y1 - y0};
+        }
+        if (scissor) {
+            if (box[2] <= 0 || box[3] <= 0) {
+                continue;
+            }
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box[0], box[1], box[2], box[3]);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : whiteTexture_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       Offset(c.firstIndex * sizeof(uint32_t)));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawUiLayer(const SceneUi& ui, const UiLayer& layer,
+                             const std::array<int, 4>& viewport) {
+    if (layer.firstCommand + layer.commandCount > ui.commands.size()) {
+        return;
+    }
+    glUseProgram(uiProgram_);
+    glUniformMatrix4fv(uUiTransform_, 1, GL_FALSE, glm::value_ptr(sceneTransform_));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    // Pulled a little towards the camera, so a label printed on a surface
+    // wins over that surface instead of flickering with it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -kUiDepthBiasUnits);
+    DrawUiCommands(ui.commands.subspan(layer.firstCommand, layer.commandCount), ui.indices.size(),
+                   &viewport);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
@@ -816,41 +764,10 @@ void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> ve
         glViewport(0, 0, width_, height_);
     }
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UploadUi(vertices, indices);
     glUseProgram(uiProgram_);
     glUniformMatrix4fv(uUiTransform_, 1, GL_FALSE, glm::value_ptr(transform));
-    glUniform1i(uUiTexture_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()),
-                 indices.data(), GL_STREAM_DRAW);
-    for (const UiDrawCommand& c : commands) {
-        if (c.indexCount == 0 || c.firstIndex + c.indexCount > indices.size()) {
-            continue;
-        }
-        if (c.clip) {
-            if (c.clipRect[2] <= 0 || c.clipRect[3] <= 0) {
-                continue;
-            }
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.clipRect[0], c.clipRect[1], c.clipRect[2], c.clipRect[3]);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : whiteTexture_);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                       Offset(c.firstIndex * sizeof(uint32_t)));
-        ++drawCalls_;
-    }
-    glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
+    DrawUiCommands(commands, indices.size(), nullptr);
     glViewport(0, 0, width_, height_);
 }
 

@@ -74,6 +74,24 @@ struct UiDrawCommand {
     std::array<int, 4> clipRect{0, 0, 0, 0};
 };
 
+// One canvas drawn inside a camera's scene: its UI commands, placed among the
+// transparent meshes by `distance` (along the camera's view, as the meshes'
+// centres are measured).
+struct UiLayer {
+    float distance = 0;
+    uint32_t firstCommand = 0;
+    uint32_t commandCount = 0;
+};
+
+// The UI a camera shows: triangles of all its canvases and one layer per
+// canvas. Clip rectangles of the commands are framebuffer pixels.
+struct SceneUi {
+    std::span<const UiVertex> vertices;
+    std::span<const uint32_t> indices;
+    std::span<const UiDrawCommand> commands;
+    std::span<const UiLayer> layers;
+};
+
 // OpenGL 3.3 core drawing of lit primitive meshes and of UI triangles, into a
 // multisampled target when the driver offers one. Needs a current context
 // with loaded entry points for every call, including destruction.
@@ -99,11 +117,13 @@ class GlRenderer {
     // Starts a frame of the given framebuffer size (the drawable pixels).
     void BeginFrame(int width, int height);
     // Clears the camera's viewport as it asks and draws the meshes: opaque
-    // ones grouped by shape, transparent ones back to front after them.
+    // ones grouped by shape; then transparent meshes and the UI layers
+    // together, back to front, depth-tested against the opaque meshes and
+    // writing no depth (a nearer mesh hides UI, UI covers meshes behind it).
     void DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
-                   std::span<const MeshDraw> draws);
-    // Draws UI triangles over whatever is there, transformed by `transform`
-    // (a pixel orthographic matrix for overlays, a camera's for camera canvases).
+                   std::span<const MeshDraw> draws, const SceneUi& ui = {});
+    // Draws UI triangles over whatever is there (overlay canvases), transformed
+    // by `transform` (a pixel orthographic matrix).
     // `viewport` (x, y, width, height; all zero = the whole frame) is where
     // the transform's clip space lands.
     void DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
@@ -152,6 +172,26 @@ class GlRenderer {
     };
 
     void ClearFrame(const glm::vec4& color);
+    // The steps of DrawScene. Clears what the camera asks; false when its
+    // viewport is empty.
+    bool ClearViewport(const CameraSetup& camera, bool fullFrame);
+    // Picks each draw's mesh (coarse ones for round shapes that cover few
+    // pixels) and its distance from the camera.
+    void ChooseMeshes(const CameraSetup& camera, std::span<const MeshDraw> draws);
+    // order_: opaque draws by program and shape, near to far; then the
+    // transparent ones far to near. Returns where the transparent ones start.
+    size_t SortDraws(std::span<const MeshDraw> draws);
+    void UploadInstances(std::span<const MeshDraw> draws);
+    // Draws order_[begin, end), one instanced call per run of one mesh and
+    // program (transparent draws one by one, blended, without depth writes).
+    void DrawBatches(std::span<const MeshDraw> draws, size_t begin, size_t end,
+                     const LitProgram& lit, const LitProgram& unlit);
+    void SetMeshState();
+    // One layer's UI commands with the camera's transform, depth-tested.
+    void DrawUiLayer(const SceneUi& ui, const UiLayer& layer, const std::array<int, 4>& viewport);
+    void UploadUi(std::span<const UiVertex> vertices, std::span<const uint32_t> indices);
+    void DrawUiCommands(std::span<const UiDrawCommand> commands, size_t indexCount,
+                        const std::array<int, 4>* within);
     // Edge filter: runs the filter from the scene target into the window;
     // everything drawn later goes to the window directly.
     void FinishScene();
@@ -167,7 +207,6 @@ class GlRenderer {
     bool software_ = false;
     Antialiasing mode_ = Antialiasing::Off;
     bool sceneFinished_ = false;
-    bool windowDepthStale_ = false;
     int requestedSamples_ = 0;
     int samples_ = 0;
     int width_ = 0;
@@ -182,6 +221,9 @@ class GlRenderer {
     static constexpr int kCoarseCylinder = kMeshShapeCount + 1;
     std::array<Mesh, kMeshShapeCount + 2> meshes_{};
     std::vector<int> meshOf_;
+    std::vector<float> distance_;
+    std::vector<uint32_t> order_;
+    glm::mat4 sceneTransform_{1};
     uint32_t instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     uint32_t uiVao_ = 0;
@@ -197,6 +239,7 @@ class GlRenderer {
     uint32_t filterVao_ = 0;
     int uFilterTexel_ = -1;
     int uFilterScene_ = -1;
+    int uFilterDepth_ = -1;
     std::vector<Instance> instances_;
     int uUiTransform_ = -1;
     int uUiTexture_ = -1;

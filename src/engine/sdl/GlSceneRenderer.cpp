@@ -160,21 +160,31 @@ void GlSceneRenderer::PurgeTextures() {
     }
 }
 
-void GlSceneRenderer::DrawCanvases(const std::vector<Canvas*>& canvases, const glm::mat4& transform,
-                                   std::array<int, 4> viewport) {
-    if (canvases.empty()) {
-        return;
-    }
-    std::vector<UIDrawCommand> commands;
-    for (const Canvas* canvas : canvases) {
-        canvas->CollectDrawCommands(commands);
-    }
-    stats_.uiCommands += static_cast<int>(commands.size());
-    // Glyph atlases fill while commands are collected; textures are looked
-    // up after, so this frame's new glyphs are uploaded before drawing.
+void GlSceneRenderer::BuildUi(const std::vector<Canvas*>& canvases, const glm::mat4* view) {
     uiVertices_.clear();
     uiIndices_.clear();
     uiCommands_.clear();
+    uiLayers_.clear();
+    std::vector<UIDrawCommand> commands;
+    for (const Canvas* canvas : canvases) {
+        commands.clear();
+        canvas->CollectDrawCommands(commands);
+        stats_.uiCommands += static_cast<int>(commands.size());
+        UiLayer layer;
+        layer.firstCommand = static_cast<uint32_t>(uiCommands_.size());
+        if (view != nullptr) {
+            layer.distance = std::abs((*view * glm::vec4(canvas->transform().position(), 1)).z);
+        }
+        AppendUi(commands);
+        layer.commandCount = static_cast<uint32_t>(uiCommands_.size()) - layer.firstCommand;
+        uiLayers_.push_back(layer);
+    }
+}
+
+void GlSceneRenderer::AppendUi(const std::vector<UIDrawCommand>& commands) {
+    // Glyph atlases fill while commands are collected; textures are looked
+    // up after, so this frame's new glyphs are uploaded before drawing.
+    const size_t firstCommand = uiCommands_.size();
     for (const UIDrawCommand& c : commands) {
         if (c.vertices.empty()) {
             continue;
@@ -203,7 +213,8 @@ void GlSceneRenderer::DrawCanvases(const std::vector<Canvas*>& canvases, const g
                 UiVertex{v.position, v.uv0,
                          glm::vec4(v.color.r, v.color.g, v.color.b, v.color.a) * (1.0f / 255.0f)});
         }
-        UiDrawCommand* last = uiCommands_.empty() ? nullptr : &uiCommands_.back();
+        // Runs of one texture and clip merge into one draw, within a canvas.
+        UiDrawCommand* last = uiCommands_.size() > firstCommand ? &uiCommands_.back() : nullptr;
         if (last && last->texture == texture && last->clip == c.clipped &&
             (!c.clipped || last->clipRect == clip)) {
             last->indexCount += static_cast<uint32_t>(count);
@@ -212,7 +223,6 @@ void GlSceneRenderer::DrawCanvases(const std::vector<Canvas*>& canvases, const g
                 UiDrawCommand{texture, first, static_cast<uint32_t>(count), c.clipped, clip});
         }
     }
-    gl_.DrawUi(transform, uiVertices_, uiIndices_, uiCommands_, viewport);
 }
 
 void GlSceneRenderer::Render(Engine& engine) {
@@ -308,7 +318,6 @@ void GlSceneRenderer::Render(Engine& engine) {
             draws_.push_back(d);
         }
         stats_.meshes += static_cast<int>(draws_.size());
-        gl_.DrawScene(setup, lighting, draws_);
 
         std::vector<Canvas*> shown;
         for (Canvas* canvas : canvases) {
@@ -323,7 +332,9 @@ void GlSceneRenderer::Render(Engine& engine) {
                 shown.push_back(canvas);
             }
         }
-        DrawCanvases(shown, setup.projection * setup.view, setup.viewport);
+        BuildUi(shown, &setup.view);
+        gl_.DrawScene(setup, lighting, draws_,
+                      SceneUi{uiVertices_, uiIndices_, uiCommands_, uiLayers_});
     }
     if (cameras.empty()) {
         // Nothing clears the frame but the UI pass; give it a dark background.
@@ -334,7 +345,8 @@ void GlSceneRenderer::Render(Engine& engine) {
     }
     const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
                                         static_cast<float>(height), -100000.0f, 100000.0f);
-    DrawCanvases(overlay, pixels, {0, 0, width, height});
+    BuildUi(overlay, nullptr);
+    gl_.DrawUi(pixels, uiVertices_, uiIndices_, uiCommands_, {0, 0, width, height});
     gl_.EndFrame();
     stats_.drawCalls = gl_.drawCalls();
     if (capture_) {

@@ -14,6 +14,7 @@ namespace engine {
 class Camera;
 class Canvas;
 class Texture;
+struct UIDrawCommand;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -21,9 +22,10 @@ namespace engine::sdl {
 class SdlFonts;
 
 // Draws the engine's scene with GlRenderer: cameras by depth, each clearing
-// its viewport, drawing the mesh renderers of its layers lit by the scene's
-// ambient light and lights, then the canvases shown through it; overlay
-// canvases go on top of everything.
+// its viewport and drawing the mesh renderers of its layers lit by the
+// scene's ambient light and lights, with the camera-space and world-space
+// canvases it shows depth-tested among them; overlay canvases go on top of
+// everything.
 class GlSceneRenderer : public IRenderer {
   public:
     using Reporter = std::function<void(bool error, const std::string& message)>;
@@ -63,8 +65,10 @@ class GlSceneRenderer : public IRenderer {
 
     uint32_t TextureFor(const std::shared_ptr<Texture>& texture);
     uint32_t AtlasTexture(uint64_t atlas);
-    void DrawCanvases(const std::vector<Canvas*>& canvases, const glm::mat4& transform,
-                      std::array<int, 4> viewport);
+    // The UI of these canvases into the scratch buffers, one layer each;
+    // `view` (the camera's) measures their distances, null for overlays.
+    void BuildUi(const std::vector<Canvas*>& canvases, const glm::mat4* view);
+    void AppendUi(const std::vector<UIDrawCommand>& commands);
     void PurgeTextures();
 
     GlRenderer& gl_;
@@ -83,6 +87,7 @@ class GlSceneRenderer : public IRenderer {
     std::vector<UiVertex> uiVertices_;
     std::vector<uint32_t> uiIndices_;
     std::vector<UiDrawCommand> uiCommands_;
+    std::vector<UiLayer> uiLayers_;
 };
 
 }  // namespace engine::sdl

@@ -27,13 +27,13 @@ struct Rgb {
 
 class GlSceneTest : public testing::Test {
   protected:
-    void Open(int width, int height) {
+    void Open(int width, int height, Antialiasing antialiasing = Antialiasing::Off) {
         SdlBackendOptions options;
         options.window.width = width;
         options.window.height = height;
         options.window.hidden = true;
         options.window.vsync = false;
-        options.antialiasing = Antialiasing::Off;
+        options.antialiasing = antialiasing;
         options.audio = false;
         options.assetsRoot = KESTO_ASSETS_DIR;
         std::string error;
@@ -91,6 +91,9 @@ class GlSceneTest : public testing::Test {
         rt->SetAnchoredPosition({0, 0});
         return go;
     }
+
+    // Camera-space and world-space UI among meshes.
+    void DepthTestedCanvases(Antialiasing antialiasing);
 
     SdlBackend backend_{[](bool, const std::string&) {}};
     std::unique_ptr<Engine> engine_;
@@ -182,6 +185,80 @@ TEST_F(GlSceneTest, CanvasesDrawOverTheSceneWithMasksAlphaGroupsAndText) {
     }
     EXPECT_GT(ink, 100);   // glyphs, not an empty box
     EXPECT_LT(ink, 2400);  // nor a filled one
+}
+
+void GlSceneTest::DepthTestedCanvases(Antialiasing antialiasing) {
+    Open(200, 100, antialiasing);
+    ASSERT_EQ(backend_.gl().antialiasing(), antialiasing);
+    Camera* camera = AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
+    // A dark camera-space backdrop 5 in front of the camera, over the whole view.
+    GameObject* backdrop = GameObject::CreateUI("Backdrop");
+    auto* canvas = backdrop->AddComponent<Canvas>();
+    canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 5;
+    AddUi("Dark", &backdrop->transform(), {0, 0}, {1, 1})->AddComponent<Image>()->color = {0, 0, 1,
+                                                                                           1};
+    // An item in front of it shows; a wall behind it is covered.
+    AddMesh(PrimitiveMesh::Box, {-1, 0, 3}, Unlit({0, 1, 0, 1}));
+    AddMesh(PrimitiveMesh::Box, {1, 0, 8}, Unlit({1, 0, 0, 1}));
+    // A world-space label at the right, half of it behind a box.
+    GameObject* label = GameObject::CreateUI("Label");
+    label->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    label->GetComponent<RectTransform>()->SetSizeDelta({1, 1});
+    label->transform().SetPosition({1.2f, 0, 2});
+    AddUi("Face", &label->transform(), {0, 0}, {1, 1})->AddComponent<Image>()->color = {1, 1, 1, 1};
+    AddMesh(PrimitiveMesh::Box, {0.9f, 0, 1.5f}, Unlit({1, 1, 0, 1}))
+        ->transform()
+        .SetLocalScale({0.4f, 2, 0.2f});
+    // A transparent pane between the label and the backdrop tints the backdrop only.
+    AddMesh(PrimitiveMesh::Quad, {-0.5f, 0.9f, 4}, Unlit({1, 0, 0, 0.5f}))
+        ->transform()
+        .SetLocalScale({4, 0.5f, 1});
+    Frame();
+
+    const Rgb item = At(100 - 30, 50);
+    EXPECT_EQ(item.g, 255) << "the nearer item shows over the backdrop";
+    EXPECT_EQ(item.b, 0);
+    const Rgb wall = At(111, 50);
+    EXPECT_EQ(wall.b, 255) << "the backdrop covers the wall behind it";
+    EXPECT_EQ(wall.r, 0);
+    // Across the label: yellow where the box is in front, white beside it.
+    int yellow = 0, white = 0;
+    for (int x = 120; x < 200; ++x) {
+        const Rgb p = At(x, 50);
+        yellow += p.r == 255 && p.g == 255 && p.b == 0 ? 1 : 0;
+        white += p.r == 255 && p.g == 255 && p.b == 255 ? 1 : 0;
+    }
+    EXPECT_GT(yellow, 3);
+    EXPECT_GT(white, 3);
+    // The half-transparent pane over the backdrop, drawn after it.
+    const Rgb tinted = At(60, 30);
+    EXPECT_NEAR(tinted.r, 128, 3);
+    EXPECT_NEAR(tinted.b, 128, 3);
+}
+
+TEST_F(GlSceneTest, CameraAndWorldCanvasesAreDepthTestedAgainstMeshes) {
+    DepthTestedCanvases(Antialiasing::Off);
+}
+
+// The edge filter runs between the opaque meshes and the UI; the depth of
+// the meshes must survive it.
+TEST_F(GlSceneTest, CanvasesAreDepthTestedAfterTheEdgeFilterToo) {
+    DepthTestedCanvases(Antialiasing::EdgeFilter);
+}
+
+TEST_F(GlSceneTest, OverlayCanvasesStayOnTopOfNearMeshes) {
+    Open(100, 100);
+    AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
+    AddMesh(PrimitiveMesh::Box, {0, 0, 1}, Unlit({0, 1, 0, 1}));
+    GameObject* root = GameObject::CreateUI("Overlay");
+    root->AddComponent<Canvas>();
+    AddUi("Top", &root->transform(), {0.25f, 0.25f}, {0.75f, 0.75f})->AddComponent<Image>()->color =
+        {1, 0, 1, 1};
+    Frame();
+    EXPECT_EQ(At(50, 50).r, 255);
+    EXPECT_EQ(At(50, 50).g, 0);
 }
 
 }  // namespace

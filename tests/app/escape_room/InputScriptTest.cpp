@@ -47,6 +47,8 @@ TEST(InputScript, DragBecomesPressMovesAndARelease) {
     ASSERT_EQ(e.size(), 1u + 6u + 1u);
     EXPECT_EQ(e.front().kind, Kind::Down);
     EXPECT_EQ(e.back().kind, Kind::Up);
+    // A frame after the last move, so the release keeps that frame's speed.
+    EXPECT_TRUE(e.back().afterPreviousFrame);
     EXPECT_DOUBLE_EQ(e.back().x.value, 60);
     EXPECT_NEAR(e.back().time, 1.1, 1e-9);
     for (size_t i = 1; i + 1 < e.size(); ++i) {
