@@ -1,16 +1,14 @@
-// Templates: read, instantiated into a running scene with the screen and
-// tween types registered, and run for a few frames.
+// Templates: read, instantiated into a running scene with every component
+// type of the game registered, and run for a few frames.
 #include <cstdint>
 #include <string>
 
 #include "FuzzEngine.h"
-#include "ui/screens/ScreenComponents.h"
-#include "ui/tween/TweenTemplates.h"
+#include "game/GameComponents.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzEngine();
-    Kesto::UI::RegisterTweenTemplateTypes();
-    Kesto::UI::RegisterScreenComponents();
+    RegisterGameComponents();
     return 0;
 }
 
