@@ -8,11 +8,10 @@ if(TARGET kesto_engine_sdl)
     ${CMAKE_CURRENT_LIST_DIR}/game/WidgetGallery.cpp)
   target_include_directories(kesto_app_game PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(kesto_app_game PUBLIC kesto_menus kesto_widgets kesto_game kesto_room
-                        kesto_screens kesto_tween kesto_engine)
+                        kesto_screens kesto_tween kesto_engine kesto_app_paths)
   target_compile_definitions(kesto_app_game PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
 
   add_executable(escape-room ${CMAKE_CURRENT_LIST_DIR}/game/Main.cpp)
   target_link_libraries(escape-room PRIVATE kesto_app_game kesto_engine_sdl kesto_tween kesto_engine
-                        PkgConfig::KESTO_SDL_DEPS)
-  target_compile_definitions(escape-room PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
+                        kesto_app_paths PkgConfig::KESTO_SDL_DEPS)
 endif()

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/AppPaths.h"
 #include "engine/All.h"
 #include "game/Autoplayer.h"
 #include "game/GameComponents.h"
@@ -14,10 +15,6 @@
 #include "menus/MenuComponents.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
-
-#ifndef KESTO_ASSETS_DIR
-#define KESTO_ASSETS_DIR "assets"
-#endif
 
 bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::string* error) {
     std::vector<std::string> rest;
@@ -170,7 +167,8 @@ int GameExitCode(int windowCode) {
 }
 
 int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
-    const std::filesystem::path assets = o.assets.empty() ? KESTO_ASSETS_DIR : o.assets;
+    const std::filesystem::path assets =
+        o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
     if (!std::filesystem::is_directory(assets)) {
         std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
         return 1;

@@ -34,6 +34,7 @@ std::string LaunchUsage() {
            "  --hidden           do not show the window\n"
            "  --scene PATH       scene template to open (default: the game)\n"
            "  --assets DIR       content folder\n"
+           "  --version          the version and the content folder in use\n"
            "  --help             this text\n";
 }
 
@@ -58,6 +59,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--hidden") {

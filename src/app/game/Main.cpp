@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppPaths.h"
 #include "app/game/GameLaunch.h"
 #include "app/game/LaunchOptions.h"
 #include "app/game/RoomViewer.h"
@@ -42,7 +43,8 @@ constexpr double kMinFrameSeconds = 1.0 / 144.0;
 ViewerOptions viewerOptions;
 
 int Run(const LaunchOptions& o, const GameOptions& g) {
-    const std::filesystem::path assets = o.assets.empty() ? KESTO_ASSETS_DIR : o.assets;
+    const std::filesystem::path assets =
+        o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
     if (!std::filesystem::is_directory(assets)) {
         std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
         return 1;
@@ -197,6 +199,10 @@ int main(int argc, char** argv) {
         std::fputs(LaunchUsage().c_str(), stdout);
         std::fputs(ViewerUsage().c_str(), stdout);
         std::fputs(GameUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::fputs(VersionText("escape-room").c_str(), stdout);
         return 0;
     }
     if (game.autoplay && game.headless) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,9 +34,11 @@ struct Outcome {
 class RoomgenCliTest : public testing::Test {
   protected:
     void SetUp() override {
+        // The process id keeps apart runs from other build folders at the same time.
         dir_ = fs::path(testing::TempDir()) /
                ("roomgen_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

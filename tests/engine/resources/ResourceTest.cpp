@@ -200,7 +200,7 @@ TEST_F(ResourceTest, FieldNamingAMissingResourceLeavesItOut) {
     EXPECT_TRUE(r->materials[0]);
     EXPECT_FALSE(r->materials[1]);
     EXPECT_EQ(go->GetComponent<Image>()->material, nullptr);
-    EXPECT_EQ(go->GetComponent<Image>()->color, Color(0, 1, 0, 1));
+    EXPECT_EQ(go->GetComponent<Image>()->color, (Color{0, 1, 0, 1}));
 }
 
 TEST_F(ResourceTest, FieldsAndReferencesAreSetBeforeAwake) {
