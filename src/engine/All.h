@@ -16,19 +16,25 @@
 // - Failures that play goes on after are logged (engine/Log.h) and return
 //   null or false. Exceptions are left for tools and tests: TemplateError
 //   from Template::FromText / FromJson / InstantiateOrThrow.
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/gui/Canvas.h"
 #include "engine/gui/EventSystem.h"
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Scrollbar.h"
+#include "engine/gui/Text.h"
 #include "engine/gui/TextUtil.h"
 #include "engine/gui/Widgets.h"
 #include "engine/math/Curve.h"
@@ -41,3 +47,5 @@
 #include "engine/scene/Audio.h"
 #include "engine/scene/Physics.h"
 #include "engine/scene/Rendering.h"
+// Drivers for tests of every library.
+#include "engine/testing/PointerDriver.h"

@@ -134,6 +134,9 @@ class ScrollRect : public Behaviour,
     Vector2 prevPosition_{0, 0};
     BarLink bars_[2];
     bool showingOnBars_ = false;
+
+  protected:
+    bool needsRectTransform() const override { return true; }
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gui/Graphic.h"
+#include "engine/gui/Text.h"
 #include "engine/gui/TextUtil.h"
 #include "engine/resources/ColorAsset.h"
 #include "engine/scene/Audio.h"
