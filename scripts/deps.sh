@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, only
-# when one is missing, so a second run costs a few dpkg queries.
+# when one is missing, so a second run costs a few dpkg queries. Arguments
+# add optional groups: "clang" (the Clang compiler), "fuzz" (Clang and
+# libFuzzer).
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,13 @@ packages=(
   libepoxy-dev libstb-dev
   xvfb xauth
 )
+for group in "$@"; do
+  case "$group" in
+    clang) packages+=(clang) ;;
+    fuzz) packages+=(clang libclang-rt-dev) ;;
+    *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

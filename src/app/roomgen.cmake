@@ -4,5 +4,4 @@ kesto_library(kesto_roomcheck
   DEPS kesto_generator kesto_json)
 
 add_executable(roomgen ${CMAKE_CURRENT_SOURCE_DIR}/roomgen/Main.cpp)
-target_link_libraries(roomgen PRIVATE kesto_roomcheck kesto_generator kesto_json)
-target_compile_definitions(roomgen PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
+target_link_libraries(roomgen PRIVATE kesto_roomcheck kesto_generator kesto_json kesto_app_paths)

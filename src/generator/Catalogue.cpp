@@ -152,7 +152,9 @@ void Validate(const Catalogue& catalogue) {
         throw CatalogueError("the kind \"Exit\" is missing");
     }
 
-    for (const auto& [name, kind] : catalogue.things) {
+    // A named reference, not a structured binding: lambdas below capture it.
+    for (const auto& entry : catalogue.things) {
+        const ThingInfo& kind = entry.second;
         CheckEntryGrids(kind, kind.entrys, "Entrys");
         if (kind.parts) {
             for (size_t i = 0; i < kind.parts->size(); ++i) {

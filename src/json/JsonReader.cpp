@@ -151,12 +151,20 @@ JsonNode ParseJson(std::string_view text, std::string_view sourceName) {
     TreeBuilder builder;
     bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
                                         nlohmann::json::input_format_t::json, true);
-    if (ok) {
+    // nlohmann takes a NUL byte for the end of the input, so text after one
+    // would be ignored silently, and one inside a value reads as a cut-off
+    // document. A parse that succeeded stopped at the first NUL: anywhere
+    // earlier it would have been an error.
+    size_t nul = text.find('\0');
+    if (ok && nul == std::string_view::npos) {
         return builder.result;
     }
-    size_t offset =
-        builder.tooDeep ? DepthFaultOffset(text) : FaultOffset(text, builder.errorPosition);
-    std::string reason = builder.tooDeep ? "nesting deeper than " + std::to_string(kMaxDepth)
+    size_t offset = ok                ? nul
+                    : builder.tooDeep ? DepthFaultOffset(text)
+                                      : FaultOffset(text, builder.errorPosition);
+    std::string reason = ok                ? std::string("a NUL byte after the value")
+                         : offset == nul   ? std::string("unexpected NUL byte")
+                         : builder.tooDeep ? "nesting deeper than " + std::to_string(kMaxDepth)
                          : builder.error.empty() ? std::string("malformed JSON")
                                                  : Reason(builder.error);
     size_t line = 0;

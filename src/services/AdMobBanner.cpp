@@ -2,7 +2,6 @@
 
 #include "services/AdConfig.h"
 #include "services/AdMobUtil.h"
-#include "services/MainThread.h"
 
 void AdMobBanner::Start() {
     engine::Ref<AdMobBanner> self(this);
@@ -36,9 +35,9 @@ void AdMobBanner::RequestBanner() {
     bannerView = AdServices::Sdk().CreateBanner(
         AdConfig::adMobBannerId, size, adPosition == 0 ? AdPosition::Top : AdPosition::Bottom);
     engine::Ref<AdMobBanner> self(this);
-    bannerView->onAdLoaded = [self] {
+    bannerView->onAdLoaded = [self, queue = engine::MainThread::queue()] {
         // SDK thread: only hand over. The Ref is read on the main thread.
-        MainThread::Post([self] {
+        queue->Post([self] {
             if (self) {
                 self->HandleAdLoaded();
             }

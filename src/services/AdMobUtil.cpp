@@ -1,9 +1,9 @@
 #include "services/AdMobUtil.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "engine/All.h"
-#include "services/MainThread.h"
 
 bool AdMobUtil::doInitialize = false;
 bool AdMobUtil::isInitialized = false;
@@ -20,12 +20,29 @@ namespace {
 // Which run the hand-overs belong to: a reset drops those still queued.
 std::atomic<uint64_t> generation{0};
 
+// The main thread's queue, taken on the main thread for the SDK's threads.
+std::mutex queueMutex;
+std::shared_ptr<engine::MainThreadQueue> mainQueue;
+
+void TakeMainQueue() {
+    std::lock_guard lock(queueMutex);
+    mainQueue = engine::MainThread::queue();
+}
+
+// Hands `fn` to the main thread; safe from any thread.
 void OnMainThread(std::function<void()> fn) {
-    MainThread::Post([g = generation.load(), fn = std::move(fn)] {
-        if (g == generation) {
-            fn();
-        }
-    });
+    std::shared_ptr<engine::MainThreadQueue> q;
+    {
+        std::lock_guard lock(queueMutex);
+        q = mainQueue;
+    }
+    if (q) {
+        q->Post([g = generation.load(), fn = std::move(fn)] {
+            if (g == generation) {
+                fn();
+            }
+        });
+    }
 }
 
 }  // namespace
@@ -42,14 +59,10 @@ void AdMobUtil::Initialize(Action act) {
         return;
     }
     doInitialize = true;
-    EnsureMainThreadPump();
-    const uint64_t g = generation.load();
-    AdServices::Sdk().Initialize([g] {
+    TakeMainQueue();
+    AdServices::Sdk().Initialize([] {
         // SDK thread: only the hand-over happens here.
-        MainThread::Post([g] {
-            if (g != generation) {
-                return;
-            }
+        OnMainThread([] {
             isInitialized = true;
             auto pending = std::move(events);
             events.reset();

@@ -5,7 +5,6 @@
 
 #include "engine/All.h"
 #include "services/AdCard.h"
-#include "services/MainThread.h"
 
 namespace {
 
@@ -190,10 +189,10 @@ class SimBanner : public IBannerView {
             dp = std::clamp(widthDp * 0.15f, 50.0f, 90.0f);
         }
         height_ = dp * dpi / 160.0f;
-        worker_->After(delay, [link = link_] {
+        worker_->After(delay, [link = link_, queue = engine::MainThread::queue()] {
             link->loaded = true;
             link->Raise(&SimBanner::onAdLoaded);
-            MainThread::Post([link] {
+            queue->Post([link] {
                 std::lock_guard lock(link->mutex);
                 if (link->owner) {
                     link->owner->ShowStrip();
@@ -305,13 +304,13 @@ bool SimulatedAdNetwork::IsReady(std::string_view placement) const {
 
 void SimulatedAdNetwork::Show(std::string_view placement,
                               std::function<void(ShowResult)> onResult) {
-    auto deliver = [worker = std::weak_ptr<AdWorker>(worker_)](std::function<void(ShowResult)> fn,
-                                                               ShowResult result) {
+    auto deliver = [worker = std::weak_ptr<AdWorker>(worker_), queue = engine::MainThread::queue()](
+                       std::function<void(ShowResult)> fn, ShowResult result) {
         if (!fn) {
             return;
         }
         if (auto w = worker.lock()) {
-            w->After(0, [fn, result] { MainThread::Post([fn, result] { fn(result); }); });
+            w->After(0, [fn, result, queue] { queue->Post([fn, result] { fn(result); }); });
         }
     };
     const double delay = LoadDelay();

@@ -122,6 +122,36 @@ TEST(JsonReader, RejectionsNameTheirPlace) {
     }
 }
 
+// nlohmann stops at a NUL byte as at the end of the text; the reader must not
+// take what comes before it for the whole document.
+TEST(JsonReader, NulBytesAreRefusedWhereTheyStand) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        size_t line;
+        size_t column;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[1]\0more"s, 1, 4, "a NUL byte after the value"},
+        {"{\"a\": 1}\n \0"s, 2, 2, "a NUL byte after the value"},
+        {"12\0 34"s, 1, 3, "a NUL byte after the value"},
+        {"[1,\0 2]"s, 1, 4, "unexpected NUL byte"},
+        {"[\"a\0b\"]"s, 1, 4, "unexpected NUL byte"},
+        {"\0"s, 1, 1, "unexpected NUL byte"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseJson(c.text, "Data/test");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const JsonParseError& e) {
+            EXPECT_EQ(e.line(), c.line) << e.what();
+            EXPECT_EQ(e.column(), c.column) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(JsonReader, DeepNestingIsAnErrorNotACrash) {
     auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_NO_THROW(ParseJson(nested(1000)));

@@ -1,7 +1,12 @@
+#include <functional>
+
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ServicesTestSupport.h"
+#include "json/JsonReader.h"
 #include "services/AudioScript.h"
 #include "services/EventSystemDpiDragThreshold.h"
 #include "services/MuteButton.h"
@@ -29,12 +34,35 @@ TEST(AudioScriptTest, PlaysByNameAndLooksForAMissingSoundOnce) {
     EXPECT_EQ(AudioScript::Instance()->audioClips.at("NoSuchSound"), nullptr);
 }
 
-TEST(AudioScriptTest, EverySoundTheGamePlaysExists) {
+TEST(AudioScriptTest, EverySoundTheGameAndTheCatalogueNameExists) {
     ServicesFixture f;
-    for (const char* name : {"Click", "Change", "Clear", "GemGet", "SE_Switch", "SE_PartsSet",
-                             "SE_KeyUnlock", "SE_LockerOpen", "SE_LockerClose", "SE_Explosion"}) {
-        EXPECT_NE(engine::Resources::Load<engine::AudioClip>(std::string("Audio/") + name), nullptr)
-            << name;
+    std::vector<std::string> names = {
+        "Click",       "Change",       "Clear",         "GemGet",         "SE_Switch",
+        "SE_PartsSet", "SE_KeyUnlock", "SE_LockerOpen", "SE_LockerClose", "SE_Explosion"};
+    // Sounds the catalogue's kinds name ("OpenSE", "CloseSE", "GetSE").
+    std::function<void(const Kesto::Util::JsonNode&)> walk = [&](const Kesto::Util::JsonNode& n) {
+        if (!n) {
+            return;
+        }
+        if (n->isArray()) {
+            for (const auto& e : n->asArray()) {
+                walk(e);
+            }
+        } else if (n->isObject()) {
+            for (size_t i = 0; i < n->asObject().size(); ++i) {
+                const auto& [key, value] = n->asObject().at(i);
+                if ((key == "OpenSE" || key == "CloseSE" || key == "GetSE") && value->isString() &&
+                    value->asString() != "None") {
+                    names.push_back(value->asString());
+                }
+                walk(value);
+            }
+        }
+    };
+    walk(Kesto::Util::ParseJsonFile(std::string(KESTO_ASSETS_DIR) + "/Data/masterJson.json"));
+    EXPECT_GT(names.size(), 10u);
+    for (const std::string& name : names) {
+        EXPECT_NE(engine::Resources::Load<engine::AudioClip>("Audio/" + name), nullptr) << name;
     }
 }
 

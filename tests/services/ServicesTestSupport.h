@@ -10,7 +10,6 @@
 #include "engine/All.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
-#include "services/MainThread.h"
 
 // An engine with a headless display, settings in a file of its own and the
 // ad state of a fresh run.
@@ -27,14 +26,12 @@ class ServicesFixture {
         o.headlessScreen = screen;
         o.language = "en";
         engine_ = std::make_unique<engine::Engine>(o);
-        MainThread::Clear();
         AdMobUtil::Reset();
     }
     ~ServicesFixture() {
         AdMobUtil::Reset();
         AdServices::Reset();
         engine_.reset();
-        MainThread::Clear();
         std::filesystem::remove_all(dir_);
     }
     engine::Engine& engine() { return *engine_; }

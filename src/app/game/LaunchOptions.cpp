@@ -18,7 +18,7 @@ bool ParseNumber(const std::string& text, T* out) {
 
 std::string LaunchUsage() {
     return "Usage: escape-room [options]\n"
-           "  --level L          start at level L (1..100)\n"
+           "  --level L          start at level L (1..100; 0 or less: free play)\n"
            "  --seed S           room seed (0..4294967295); random when absent\n"
            "  --lang ja|en       language of the texts (default: the system's)\n"
            "  --size WxH         window size (default 720x1280)\n"
@@ -31,6 +31,7 @@ std::string LaunchUsage() {
            "  --hidden           do not show the window\n"
            "  --scene PATH       scene template to open (default: the game)\n"
            "  --assets DIR       content folder\n"
+           "  --version          the version and the content folder in use\n"
            "  --help             this text\n";
 }
 
@@ -55,6 +56,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--hidden") {
@@ -67,8 +70,9 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
             }
             if (a == "--level") {
                 int level = 0;
-                if (!ParseNumber(v, &level) || level < 1 || level > 100) {
-                    return fail("--level takes a level from 1 to 100, not \"" + v + "\"");
+                if (!ParseNumber(v, &level) || level < -1000 || level > 100) {
+                    return fail("--level takes a level up to 100 (0 or less: free play), not \"" +
+                                v + "\"");
                 }
                 o.level = level;
             } else if (a == "--seed") {

@@ -16,7 +16,7 @@ struct LaunchOptions {
     std::optional<int> level;   // 1..100
     std::optional<uint32_t> seed;
     std::string scene;   // scene template; empty = the game's, else the showroom
-    std::string assets;  // content folder; empty = the one built in
+    std::string assets;  // content folder; empty = the installed or the source tree's
     // Edge smoothing: "auto" (multisampling on a GPU, the edge filter on a
     // software renderer), "msaa", "filter" or "off".
     std::string antialiasing = "auto";
@@ -24,6 +24,7 @@ struct LaunchOptions {
     bool mute = false;    // no audio device at all
     bool hidden = false;  // no visible window (automated runs)
     bool help = false;
+    bool version = false;
 };
 
 // Reads the arguments after the program name. On a fault returns nothing and

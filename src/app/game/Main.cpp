@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppPaths.h"
+#include "app/game/GameLaunch.h"
 #include "app/game/LaunchOptions.h"
 #include "app/game/Showroom.h"
 #include "engine/core/Engine.h"
@@ -22,6 +24,7 @@
 #include "engine/sdl/Screenshot.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "ui/tween/TweenTemplates.h"
 
 namespace {
 
@@ -29,8 +32,9 @@ constexpr float kScriptedFrame = 1.0f / 60.0f;
 // Without vsync an interactive run would spin a core; this caps it.
 constexpr double kMinFrameSeconds = 1.0 / 144.0;
 
-int Run(const LaunchOptions& o) {
-    const std::filesystem::path assets = o.assets.empty() ? KESTO_ASSETS_DIR : o.assets;
+int Run(const LaunchOptions& o, const GameOptions& g) {
+    const std::filesystem::path assets =
+        o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
     if (!std::filesystem::is_directory(assets)) {
         std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
         return 1;
@@ -61,7 +65,11 @@ int Run(const LaunchOptions& o) {
     eo.assetsRoot = assets;
     eo.language = o.language;
     engine::Engine engine(eo, backend.backend());
+    // Thing templates carry tweens (a lock's "Unlock").
+    Kesto::UI::RegisterTweenTemplateTypes();
     RegisterShowroom();
+    RegisterGameTypes();
+    PrepareGame(g);
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
 
@@ -76,6 +84,10 @@ int Run(const LaunchOptions& o) {
     if (!scene || !engine::Instantiate(scene)) {
         std::fprintf(stderr, "escape-room: cannot open the scene %s (see the log above)\n",
                      scenePath.c_str());
+        return 1;
+    }
+    if (scenePath == "Scenes/Game" && !ConfigureGame(o, g, &error)) {
+        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
         return 1;
     }
 
@@ -131,14 +143,19 @@ int Run(const LaunchOptions& o) {
                           "x" + std::to_string(shot.height) + ", frame " + std::to_string(frame) +
                           ")");
     }
-    return 0;
+    return GameExitCode(0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
+    GameOptions game;
+    if (!TakeGameOptions(args, game, &error)) {
+        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+        return 2;
+    }
     const auto options = ParseLaunchOptions(args, &error);
     if (!options) {
         std::fprintf(stderr, "escape-room: %s\n", error.c_str());
@@ -146,7 +163,15 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(LaunchUsage().c_str(), stdout);
+        std::fputs(GameUsage().c_str(), stdout);
         return 0;
     }
-    return Run(*options);
+    if (options->version) {
+        std::fputs(VersionText("escape-room").c_str(), stdout);
+        return 0;
+    }
+    if (game.autoplay && game.headless) {
+        return RunHeadlessAutoplay(*options, game);
+    }
+    return Run(*options, game);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/AppPaths.h"
 #include "app/roomgen/RoomCheck.h"
 #include "generator/Generater2.h"
 #include "json/JsonPath.h"
@@ -27,6 +28,7 @@ constexpr int kBadArguments = 2;
 constexpr const char* kUsage =
     "usage: roomgen --level L --seed S [--count N] [--format json|yaml|pretty]\n"
     "               [--thing KIND] [--log] [--stats] [--check] [--assets DIR]\n"
+    "       roomgen --version | --help\n"
     "\n"
     "Prints the room dictionary generated for level L (1 to 100, 0 for free play)\n"
     "and seed S (a negative seed draws one).\n"
@@ -39,8 +41,8 @@ constexpr const char* kUsage =
     "  --check        check that every room can be escaped and is well placed; problems go\n"
     "                 to standard error and make the exit status 1\n"
     "  --assets DIR   read the catalogue from DIR/Data/masterJson.json\n"
-    "                 (default " KESTO_ASSETS_DIR
-    ")\n"
+    "                 (default: the installed content, else the source tree's; --version\n"
+    "                 names it)\n"
     "\n"
     "Exit status: 0 done, 1 bad catalogue or failed generation (or check), 2 bad arguments.\n";
 
@@ -55,7 +57,8 @@ struct Options {
     bool log = false;
     bool stats = false;
     bool check = false;
-    std::string assets = KESTO_ASSETS_DIR;
+    bool version = false;
+    std::string assets = DefaultAssetsFolder().string();
 };
 
 std::optional<int64_t> ParseInteger(std::string_view text) {
@@ -87,6 +90,10 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             help = true;
+            return true;
+        }
+        if (arg == "--version") {
+            options.version = true;
             return true;
         }
         if (arg == "--log") {
@@ -210,6 +217,10 @@ int main(int argc, char** argv) {
     }
     if (help) {
         std::fputs(kUsage, stdout);
+        return kOk;
+    }
+    if (options.version) {
+        std::fputs(VersionText("roomgen").c_str(), stdout);
         return kOk;
     }
 

@@ -57,7 +57,7 @@ TEST(LaunchOptions, FaultsNameTheOption) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {{"--level", "0"}, "--level takes a level from 1 to 100, not \"0\""},
+        {{"--level", "x"}, "--level takes a level up to 100 (0 or less: free play), not \"x\""},
         {{"--level", "101"}, "--level takes"},
         {{"--level"}, "--level needs a value"},
         {{"--seed", "-1"}, "--seed takes a number"},

@@ -1,0 +1,58 @@
+// The settings file: a store opened on it either reads it or sets it aside,
+// and whatever it then saves reads back whole.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FuzzEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& Folder() {
+    static const fs::path folder = FuzzScratch() / "settings";
+    return folder;
+}
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "settings fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    DropLogLines();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::error_code ec;
+    fs::remove_all(Folder(), ec);
+    fs::create_directories(Folder());
+    fs::path file = Folder() / "settings.json";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    engine::SettingsStore store(file);
+    if (!store.setAsidePath().empty() && fs::exists(file)) {
+        Fail("a corrupt file was set aside but is still in place");
+    }
+    std::string clear = store.GetString("Clear", "");
+    int64_t mute = store.GetInt("MuteOption", 0);
+    store.SetString("Clear", clear + "3");
+    store.SetInt("MuteOption", mute == 0 ? 1 : 0);
+    engine::SettingsStore again(file);
+    if (!again.setAsidePath().empty()) {
+        Fail("a saved file reads back as corrupt");
+    }
+    if (again.GetString("Clear") != clear + "3" || again.GetInt("MuteOption") != (mute == 0)) {
+        Fail("a saved file reads back other values");
+    }
+    return 0;
+}

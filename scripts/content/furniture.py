@@ -1,0 +1,420 @@
+"""The room, its walls, the exit and the furniture with its moving pieces."""
+
+from prefab_lib import (COLOURABLE as C, FRONT, box, boxc, canvas, collider, cyl, ellip, group,
+                        groove, mat, node, renderer, shadow, sphere, text, thing, wall_shadow)
+
+BRASS = mat("Brass")
+CHROME = mat("Chrome")
+IRON = mat("Iron")
+INSIDE = mat("Interior")
+
+
+def room():
+    return thing("Room", [
+        box("Floor", [-2.5, -0.05, -2.5], [2.5, 0, 2.5], C),
+        box("Ceiling", [-2.5, 2.6, -2.5], [2.5, 2.65, 2.5], mat("Ceiling")),
+        group("CeilingLamp", [
+            cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
+            cyl("Cord", [0, 2.45, 0], 0.012, 0.28, IRON),
+            cyl("Shade", [0, 2.27, 0], 0.36, 0.1, mat("LampShade")),
+            sphere("Bulb", [0, 2.22, 0], 0.1, mat("LampGlow")),
+        ]),
+        # The builder sets this light's intensity per room.
+        node("Light", [0, 2.3, 0], [55, 30, 0], components=[
+            {"type": "Light", "lightType": "directional", "color": [1.0, 0.95, 0.86], "intensity": 0.45}]),
+        node("Lamp", [0, 2.1, 0], components=[
+            {"type": "Light", "lightType": "point", "color": [1.0, 0.88, 0.7], "intensity": 0.6,
+             "range": 7.5}]),
+    ])
+
+
+def wall():
+    # The face is the plane z = 0, where furniture stands; the slab lies behind.
+    return thing("Wall", [
+        box("Panel", [-2.5, 0, -0.1], [2.5, 2.6, 0], C),
+        # Painted bands: things stand right against the face.
+        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.002], mat("Skirting")),
+        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.002], mat("Ceiling")),
+    ])
+
+
+# ---- exit ----
+
+def exit_frame():
+    w, h, d = 1.38, 1.98, 0.2
+    # The door (0.9 wide) hangs at x -0.64..0.26; the dynamite hangs on the
+    # wall to its right, under the exit sign.
+    return thing("ExitFrame", [
+        box("JambL", [-0.69, 0, 0], [-0.64, 1.96, d], C, col=True),
+        box("JambR", [0.26, 0, 0], [0.31, 1.96, d], C, col=True),
+        box("Head", [-0.69, 1.96, 0], [0.31, h, d], C, col=True),
+        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.02], mat("Slot")),
+        box("Threshold", [-0.64, 0, 0.02], [0.26, 0.02, d], mat("DarkWood")),
+        box("SignBack", [0.36, 1.8, 0.0], [w / 2, h, 0.03], mat("Iron"), col=True),
+        box("Sign", [0.37, 1.81, 0.03], [w / 2 - 0.01, h - 0.01, 0.035], mat("LedGreen")),
+        canvas("SignText", [0.525, 1.89, 0.0355], FRONT, 0.3, 0.15,
+               [text("Exit", 0, 0, 0.3, 0.15, 0.09, "EXIT", color=(1, 1, 1))]),
+        shadow(1.0, 0.22, -0.19, 0.11),
+    ])
+
+
+def exit_door():
+    w, h, d = 0.9, 1.94, 0.05
+    return thing("ExitDoor", [
+        box("Slab", [0, 0, 0], [w, h, 0.04], C, col=True),
+        box("PanelTop", [0.1, 1.1, 0.04], [0.8, 1.8, 0.046], C),
+        box("PanelBottom", [0.1, 0.14, 0.04], [0.8, 0.95, 0.046], C),
+        groove("GrooveTop", 0.1, 1.1, 0.8, 1.8, 0.046, 0.012),
+        groove("GrooveBottom", 0.1, 0.14, 0.8, 0.95, 0.046, 0.012),
+        box("Kick", [0.02, 0.02, 0.04], [0.88, 0.1, 0.043], BRASS),
+        cyl("Hinge0", [0.006, 0.3, 0.02], 0.012, 0.1, BRASS),
+        cyl("Hinge1", [0.006, 1.6, 0.02], 0.012, 0.1, BRASS),
+        box("Rose", [0.82, 0.84, 0.04], [0.86, 0.92, 0.045], BRASS),
+        cyl("Knob", [0.84, 0.88, 0.0475], 0.04, 0.005, BRASS, axis="z"),
+        box("Lever", [0.76, 0.87, 0.045], [0.86, 0.89, d], BRASS),
+    ])
+
+
+def exit_goal():
+    # What the open exit door shows: daylight through the doorway.
+    return thing("Exit", [
+        box("Daylight", [-0.43, 0, 0], [0.43, 1.92, 0.02], mat("LampGlow"), col=True),
+        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("Sky")),
+    ])
+
+
+# ---- drawers ----
+
+def drawer(name, w, h, d, handle="bar"):
+    """A drawer: front panel with a handle, and a tray behind it."""
+    t = 0.012
+    front = d - 0.008
+    kids = [
+        box("Front", [-w / 2, 0, front - 0.012], [w / 2, h, front], C, col=True),
+        groove("Bevel", -w / 2 + 0.015, 0.015, w / 2 - 0.015, h - 0.015, front, 0.004),
+        box("Bottom", [-w / 2 + t, 0, 0], [w / 2 - t, t, front - 0.012], INSIDE, col=True),
+        box("SideL", [-w / 2, 0, 0], [-w / 2 + t, h * 0.75, front - 0.012], INSIDE, col=True),
+        box("SideR", [w / 2 - t, 0, 0], [w / 2, h * 0.75, front - 0.012], INSIDE, col=True),
+        box("Back", [-w / 2 + t, 0, 0], [w / 2 - t, h * 0.75, t], INSIDE, col=True),
+    ]
+    hy = h * 0.62
+    if handle == "bar":
+        hw = min(0.16, w * 0.35)
+        kids += [
+            boxc("Handle", [0, hy, d - 0.002], [hw, 0.014, 0.004], BRASS),
+            box("PostL", [-hw / 2, hy - 0.006, front], [-hw / 2 + 0.01, hy + 0.006, d - 0.004], BRASS),
+            box("PostR", [hw / 2 - 0.01, hy - 0.006, front], [hw / 2, hy + 0.006, d - 0.004], BRASS),
+        ]
+    else:
+        kids.append(cyl("Knob", [0, hy, front + 0.004], 0.025, 0.008, BRASS, axis="z"))
+    return thing(name, kids)
+
+
+# ---- bodies ----
+
+def desk():
+    W, H, D = 1.18, 0.75, 0.58
+    x0, x1 = 0.16, 0.56  # the drawer pedestal
+    kids = [
+        box("Top", [-W / 2, 0.71, 0], [W / 2, H, D], C, col=True),
+        box("TopEdge", [-W / 2, 0.705, D - 0.01], [W / 2, 0.71, D], mat("DarkWood")),
+        box("PanelL", [-W / 2 + 0.01, 0, 0.01], [-W / 2 + 0.04, 0.705, D - 0.01], C, col=True),
+        box("PedestalOut", [x1, 0, 0], [x1 + 0.03, 0.705, D - 0.01], C, col=True),
+        box("PedestalIn", [x0 - 0.03, 0, 0], [x0, 0.705, D - 0.01], C, col=True),
+        box("Plinth", [x0, 0, 0.02], [x1, 0.04, D - 0.02], C),
+        box("Back", [-W / 2 + 0.04, 0.3, 0], [x1, 0.705, 0.02], C, col=True),
+        box("Apron", [-W / 2 + 0.04, 0.64, D - 0.04], [x0 - 0.03, 0.705, D - 0.02], C, col=True),
+        box("PedestalBack", [x0, 0.04, 0], [x1, 0.705, 0.05], INSIDE),
+        shadow(W + 0.04, D + 0.04, 0, D / 2),
+    ]
+    for i, y in enumerate([0.24, 0.44, 0.64]):
+        kids.append(box("Rail%d" % i, [x0, y, 0.05], [x1, y + 0.02, D - 0.02], C))
+    return thing("Desk", kids)
+
+
+def dresser():
+    W, H, D = 0.88, 0.98, 0.48
+    kids = [
+        box("Top", [-W / 2, 0.94, 0], [W / 2, H, D], C, col=True),
+        box("SideL", [-W / 2, 0, 0], [-0.4, 0.94, D - 0.01], C, col=True),
+        box("SideR", [0.4, 0, 0], [W / 2, 0.94, D - 0.01], C, col=True),
+        box("Back", [-0.4, 0, 0], [0.4, 0.94, 0.035], INSIDE, col=True),
+        box("Plinth", [-0.4, 0, 0.035], [0.4, 0.05, D - 0.02], mat("DarkWood"), col=True),
+        shadow(W + 0.04, D + 0.04),
+    ]
+    for i, y in enumerate([0.25, 0.48, 0.71]):
+        kids.append(box("Rail%d" % i, [-0.4, y, 0.035], [0.4, y + 0.03, D - 0.01], C))
+    return thing("Dresser", kids)
+
+
+def night_stand():
+    W, H, D = 0.48, 0.58, 0.4
+    kids = [
+        box("Top", [-W / 2, 0.56, 0], [W / 2, H, D], C, col=True),
+        box("SideL", [-W / 2, 0.06, 0], [-0.21, 0.56, D - 0.01], C, col=True),
+        box("SideR", [0.21, 0.06, 0], [W / 2, 0.56, D - 0.01], C, col=True),
+        box("Back", [-0.21, 0.06, 0], [0.21, 0.56, 0.035], INSIDE, col=True),
+        box("Shelf", [-0.21, 0.06, 0.035], [0.21, 0.08, D - 0.01], C, col=True),
+        box("Rail", [-0.21, 0.2, 0.035], [0.21, 0.22, D - 0.01], C, col=True),
+        box("Rail1", [-0.21, 0.38, 0.035], [0.21, 0.4, D - 0.01], C),
+        shadow(W + 0.04, D + 0.04),
+    ]
+    for i, (x, z) in enumerate([(-0.215, 0.015), (0.215, 0.015), (-0.215, D - 0.025), (0.215, D - 0.025)]):
+        kids.append(box("Leg%d" % i, [x - 0.025, 0, z - 0.015], [x + 0.025, 0.06, z + 0.025], mat("DarkWood")))
+    return thing("NightStand", kids)
+
+
+def cabinet():
+    W, H, D = 0.88, 1.1, 0.45
+    kids = [
+        box("Top", [-W / 2, 1.06, 0], [W / 2, H, D], C, col=True),
+        box("SideL", [-W / 2, 0, 0], [-0.43, 1.06, 0.43], C, col=True),
+        box("SideR", [0.43, 0, 0], [W / 2, 1.06, 0.43], C, col=True),
+        box("Back", [-0.43, 0, 0], [0.43, 1.06, 0.02], INSIDE, col=True),
+        box("Plinth", [-0.43, 0, 0.02], [0.43, 0.05, 0.43], mat("DarkWood"), col=True),
+        box("Divider", [-0.01, 0.05, 0.02], [0.01, 0.25, 0.43], C),
+        box("Floor", [-0.43, 0.26, 0.02], [0.43, 0.31, 0.43], C, col=True),
+        box("Shelf", [-0.43, 0.67, 0.02], [0.43, 0.69, 0.41], C),
+        box("Inside", [-0.43, 0.31, 0.02], [0.43, 1.06, 0.025], INSIDE),
+        shadow(W + 0.04, D + 0.04),
+    ]
+    return thing("Cabinet", kids)
+
+
+def door(name, w, h, d, right, knob_y, panel=True, glass=False):
+    """A hinged door; a left door extends along +x from its hinge, a right
+    one along -x."""
+    s = -1 if right else 1
+
+    def X(a, b):
+        lo, hi = sorted([s * a, s * b])
+        return lo, hi
+
+    def bx(nm, xa, xb, y0, y1, z0, z1, m, col=False):
+        lo, hi = X(xa, xb)
+        return box(nm, [lo, y0, z0], [hi, y1, z1], m, col)
+
+    t = d * 0.7
+    kids = [bx("Slab", 0, w, 0, h, 0, t, C, col=True)]
+    if glass:
+        kids[0] = bx("FrameB", 0, w, 0, 0.06, 0, t, C, col=True)
+        kids += [bx("FrameT", 0, w, h - 0.06, h, 0, t, C, col=True),
+                 bx("FrameH", 0, 0.05, 0.06, h - 0.06, 0, t, C, col=True),
+                 bx("FrameE", w - 0.05, w, 0.06, h - 0.06, 0, t, C, col=True),
+                 bx("Glass", 0.05, w - 0.05, 0.06, h - 0.06, t * 0.4, t * 0.6, mat("Glass"), col=True)]
+    elif panel:
+        m = 0.05
+        kids.append(bx("Panel", m, w - m, m, h - m, t, d * 0.85, C))
+        kids.append(bx("Inset", m + 0.015, w - m - 0.015, m + 0.015, h - m - 0.015, d * 0.85, d * 0.9,
+                       C))
+        lo, hi = X(m, w - m)
+        kids.append(groove("Groove", lo, m, hi, h - m, d * 0.85, 0.008))
+    kids += [
+        cyl("Hinge0", [s * 0.005, h * 0.12, t / 2], 0.01, min(0.08, h * 0.12), BRASS),
+        cyl("Hinge1", [s * 0.005, h * 0.88, t / 2], 0.01, min(0.08, h * 0.12), BRASS),
+    ]
+    hl = min(0.12, h * 0.2)
+    kids.append(cyl("Handle", [s * (w - 0.03), knob_y, d - 0.006], 0.012, hl, BRASS))
+    kids.append(box("HandlePosts", [s * (w - 0.03) - 0.004, knob_y - hl / 2 + 0.01, t],
+                    [s * (w - 0.03) + 0.004, knob_y + hl / 2 - 0.01, d - 0.01], BRASS))
+    return thing(name, kids)
+
+
+def wardrobe():
+    W, H, D = 1.18, 1.98, 0.58
+    kids = [
+        box("Top", [-W / 2, 1.94, 0], [W / 2, H, D], C, col=True),
+        box("SideL", [-W / 2, 0, 0], [-0.565, 1.94, 0.56], C, col=True),
+        box("SideR", [0.565, 0, 0], [W / 2, 1.94, 0.56], C, col=True),
+        box("Back", [-0.565, 0.04, 0], [0.565, 1.94, 0.02], INSIDE, col=True),
+        box("Plinth", [-0.565, 0, 0], [0.565, 0.04, 0.56], mat("DarkWood"), col=True),
+        box("Floor", [-0.565, 0.04, 0.02], [0.565, 0.06, 0.56], C, col=True),
+        box("Divider", [-0.02, 0.06, 0.02], [0.02, 1.94, 0.56], C, col=True),
+        box("ShelfL", [-0.565, 1.46, 0.02], [-0.02, 1.5, 0.56], C, col=True),
+        box("ShelfR", [0.02, 1.46, 0.02], [0.565, 1.5, 0.56], C, col=True),
+        cyl("RailL", [-0.29, 0.74, 0.5], 0.02, 0.54, CHROME, axis="x"),
+        cyl("RailR", [0.29, 0.74, 0.5], 0.02, 0.54, CHROME, axis="x"),
+        shadow(W + 0.04, D + 0.04),
+        wall_shadow(W + 0.06, 0.3, 0, 1.9),
+    ]
+    return thing("Wardrobe", kids)
+
+
+def bookshelf():
+    W, H, D = 0.78, 1.78, 0.35
+    kids = [
+        box("SideL", [-W / 2, 0, 0], [-0.36, H, D], C, col=True),
+        box("SideR", [0.36, 0, 0], [W / 2, H, D], C, col=True),
+        box("Back", [-0.36, 0, 0], [0.36, 1.72, 0.02], INSIDE, col=True),
+        box("Plinth", [-0.36, 0, 0.02], [0.36, 0.03, D - 0.01], mat("DarkWood"), col=True),
+        box("Board0", [-0.36, 0.03, 0.02], [0.36, 0.05, D], C, col=True),
+        box("Top", [-0.36, 1.72, 0], [0.36, H, D], C, col=True),
+        shadow(W + 0.04, D + 0.04),
+        wall_shadow(W + 0.06, 0.3, 0, 1.7),
+    ]
+    for i, y in enumerate([0.43, 0.86, 1.29]):
+        kids.append(box("Board%d" % (i + 1), [-0.36, y, 0.02], [0.36, y + 0.05, D], C, col=True))
+    return thing("Bookshelf", kids)
+
+
+def chest():
+    W, H, D = 0.78, 0.5, 0.45
+    kids = [
+        box("Bottom", [-0.36, 0, 0.03], [0.36, 0.04, 0.42], INSIDE, col=True),
+        box("Front", [-W / 2, 0, 0.42], [W / 2, 0.42, 0.445], C, col=True),
+        box("Back", [-W / 2, 0, 0], [W / 2, 0.42, 0.03], C, col=True),
+        box("SideL", [-W / 2, 0, 0.03], [-0.36, 0.42, 0.42], C, col=True),
+        box("SideR", [0.36, 0, 0.03], [W / 2, 0.42, 0.42], C, col=True),
+        box("BandL", [-0.29, 0.0, 0.445], [-0.25, 0.42, D], BRASS),
+        box("BandR", [0.25, 0.0, 0.445], [0.29, 0.42, D], BRASS),
+        box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D], mat("DarkWood")),
+        shadow(W + 0.04, D + 0.04),
+    ]
+    return thing("Chest", kids)
+
+
+def chest_lid():
+    W, H, D = 0.78, 0.08, 0.45
+    return thing("ChestLid", [
+        box("Lid", [-W / 2, 0, 0], [W / 2, 0.06, D], C, col=True),
+        box("Crown", [-W / 2 + 0.02, 0.06, 0.02], [W / 2 - 0.02, 0.072, D - 0.02], C),
+        box("BandL", [-0.29, 0.06, 0], [-0.25, H, D], BRASS),
+        box("BandR", [0.25, 0.06, 0], [0.29, H, D], BRASS),
+        box("Lip", [-W / 2, 0.0, D - 0.005], [W / 2, 0.06, D], mat("DarkWood")),
+    ])
+
+
+def safe():
+    W, H, D = 0.47, 0.58, 0.47
+    kids = [
+        box("SideL", [-W / 2, 0.02, 0], [-0.2, H, D], C, col=True),
+        box("SideR", [0.2, 0.02, 0], [W / 2, H, D], C, col=True),
+        box("Top", [-0.2, 0.53, 0], [0.2, H, D], C, col=True),
+        box("Base", [-0.2, 0.02, 0], [0.2, 0.07, D], C, col=True),
+        box("Back", [-0.2, 0.07, 0], [0.2, 0.53, 0.04], INSIDE, col=True),
+        box("Shelf", [-0.2, 0.29, 0.04], [0.2, 0.305, 0.43], mat("Iron")),
+        box("Lining", [-0.2, 0.07, 0.04], [0.2, 0.075, 0.44], mat("Plate")),
+        shadow(W + 0.04, D + 0.04),
+    ]
+    for i, (x, z) in enumerate([(-0.2, 0.04), (0.2, 0.04), (-0.2, 0.43), (0.2, 0.43)]):
+        kids.append(cyl("Foot%d" % i, [x, 0.01, z], 0.05, 0.02, IRON))
+    return thing("Safe", kids)
+
+
+def armchair():
+    W, H, D = 0.78, 0.85, 0.58
+    kids = [
+        box("Base", [-0.26, 0.1, 0.1], [0.26, 0.3, 0.56], C, col=True),
+        box("Seat", [-0.26, 0.3, 0.12], [0.26, 0.42, 0.57], C, col=True),
+        box("Back", [-0.3, 0.1, 0.0], [0.3, 0.78, 0.12], C, col=True),
+        cyl("BackRoll", [0, 0.79, 0.06], 0.12, 0.6, C, axis="x"),
+        box("ArmL", [-W / 2, 0.1, 0.0], [-0.26, 0.56, D - 0.02], C, col=True),
+        box("ArmR", [0.26, 0.1, 0.0], [W / 2, 0.56, D - 0.02], C, col=True),
+        cyl("ArmRollL", [-0.325, 0.56, (D - 0.02) / 2], 0.13, D - 0.02, C, axis="z"),
+        cyl("ArmRollR", [0.325, 0.56, (D - 0.02) / 2], 0.13, D - 0.02, C, axis="z"),
+        box("Piping", [-0.26, 0.29, 0.565], [0.26, 0.3, D], mat("DarkWood")),
+        shadow(W + 0.04, D + 0.04),
+    ]
+    for i, (x, z) in enumerate([(-0.34, 0.05), (0.34, 0.05), (-0.34, 0.51), (0.34, 0.51)]):
+        kids.append(cyl("Leg%d" % i, [x, 0.05, z], 0.04, 0.1, mat("DarkWood")))
+    return thing("ArmChair", kids)
+
+
+def chair():
+    W, H, D = 0.44, 0.9, 0.44
+    kids = [
+        box("Seat", [-W / 2, 0.42, 0], [W / 2, 0.46, D], C, col=True),
+        box("Cushion", [-0.19, 0.46, 0.05], [0.19, 0.48, D - 0.03], mat("Interior")),
+        box("Rail", [-0.18, 0.6, 0.005], [0.18, 0.66, 0.035], C, col=True),
+        box("Crest", [-W / 2, 0.8, 0.0], [W / 2, H, 0.04], C, col=True),
+        box("Splat", [-0.04, 0.46, 0.01], [0.04, 0.8, 0.03], C),
+        shadow(W + 0.04, D + 0.04),
+    ]
+    for i, (x, z) in enumerate([(-0.2, 0.02), (0.2, 0.02)]):
+        kids.append(box("Post%d" % i, [x - 0.02, 0, z - 0.02], [x + 0.02, 0.8, z + 0.02], C, col=True))
+    for i, (x, z) in enumerate([(-0.2, 0.42), (0.2, 0.42)]):
+        kids.append(box("Leg%d" % i, [x - 0.02, 0, z - 0.02], [x + 0.02, 0.42, z + 0.02], C, col=True))
+    return thing("Chair", kids)
+
+
+def plant():
+    R = 0.19
+    kids = [
+        cyl("Pot", [0, 0.13, R], 0.26, 0.26, mat("Terracotta"), col=True),
+        cyl("Rim", [0, 0.27, R], 0.3, 0.04, mat("Terracotta")),
+        cyl("Soil", [0, 0.29, R], 0.24, 0.01, mat("Soil")),
+        cyl("Stem", [0, 0.5, R], 0.025, 0.42, mat("DarkWood")),
+        ellip("Crown", [0, 0.8, R], [0.38, 0.44, 0.38], C, col=True),
+        ellip("LeafL", [-0.08, 0.62, R + 0.02], [0.22, 0.26, 0.22], C),
+        ellip("LeafR", [0.08, 0.7, R - 0.04], [0.22, 0.28, 0.22], C),
+        ellip("LeafTop", [0.02, 0.98, R + 0.02], [0.24, 0.24, 0.24], C),
+        ellip("LeafFront", [0.0, 0.76, R + 0.08], [0.2, 0.22, 0.2], mat("Leaf")),
+        shadow(0.34, 0.34, 0, R),
+    ]
+    # Up to the kind's height: the top leaf reaches 1.1 m.
+    kids[7] = ellip("LeafTop", [0.02, 0.98, R + 0.02], [0.24, 0.24, 0.24], C)
+    return thing("Plant", kids)
+
+
+def floor_lamp():
+    R = 0.19
+    return thing("FloorLamp", [
+        cyl("Base", [0, 0.015, R], 0.28, 0.03, C, col=True),
+        cyl("Pole", [0, 0.67, R], 0.025, 1.28, C, col=True),
+        cyl("Collar", [0, 1.32, R], 0.05, 0.04, BRASS),
+        cyl("Shade", [0, 1.44, R], 0.38, 0.28, mat("LampShade"), col=True),
+        cyl("ShadeRimT", [0, 1.575, R], 0.38, 0.01, mat("Brass")),
+        cyl("ShadeRimB", [0, 1.305, R], 0.38, 0.01, mat("Brass")),
+        sphere("Bulb", [0, 1.32, R], 0.09, mat("LampGlow")),
+        shadow(0.34, 0.34, 0, R),
+    ])
+
+
+def waste_bin():
+    import math
+    kids = []
+    a = 0.14  # apothem of the octagon
+    side = 2 * a * math.tan(math.pi / 8)
+    for i in range(8):
+        ang = 45 * i
+        r = math.radians(ang)
+        cx, cz = (a - 0.004) * math.sin(r), (a - 0.004) * math.cos(r)
+        kids.append(node("Stave%d" % i, [cx, 0.17, 0.14 + cz], [0, ang, 0], [side, 0.34, 0.008],
+                         [renderer("box", C)]))
+    kids += [
+        cyl("Bottom", [0, 0.01, 0.14], 0.26, 0.02, C),
+        node("Hit", [0, 0.17, 0.14], components=[collider(size=[0.28, 0.34, 0.28])]),
+        cyl("Inside", [0, 0.021, 0.14], 0.24, 0.002, mat("Iron")),
+        shadow(0.3, 0.3, 0, 0.14),
+    ]
+    return thing("Bin", kids)
+
+
+def build(write):
+    write("Prefabs", "Room", room())
+    write("Prefabs", "Wall", wall())
+    write("Prefabs", "ExitFrame", exit_frame())
+    write("Prefabs", "ExitDoor", exit_door())
+    write("Prefabs", "Exit", exit_goal())
+    write("Prefabs", "Desk", desk())
+    write("Prefabs", "DeskDrawer", drawer("DeskDrawer", 0.4, 0.18, 0.5))
+    write("Prefabs", "Dresser", dresser())
+    write("Prefabs", "DresserDrawer", drawer("DresserDrawer", 0.8, 0.2, 0.42))
+    write("Prefabs", "NightStand", night_stand())
+    write("Prefabs", "NightStandDrawer", drawer("NightStandDrawer", 0.42, 0.16, 0.34, "knob"))
+    write("Prefabs", "Cabinet", cabinet())
+    write("Prefabs", "CabinetDoorL", door("CabinetDoorL", 0.43, 0.76, 0.02, False, 0.55))
+    write("Prefabs", "CabinetDoorR", door("CabinetDoorR", 0.43, 0.76, 0.02, True, 0.55))
+    write("Prefabs", "CabinetDrawer", drawer("CabinetDrawer", 0.42, 0.2, 0.38, "knob"))
+    write("Prefabs", "Wardrobe", wardrobe())
+    write("Prefabs", "WardrobeDoorL", door("WardrobeDoorL", 0.58, 1.9, 0.02, False, 1.25))
+    write("Prefabs", "WardrobeDoorR", door("WardrobeDoorR", 0.58, 1.9, 0.02, True, 1.25))
+    write("Prefabs", "Bookshelf", bookshelf())
+    write("Prefabs", "Chest", chest())
+    write("Prefabs", "ChestLid", chest_lid())
+    write("Prefabs", "Safe", safe())
+    write("Prefabs", "ArmChair", armchair())
+    write("Prefabs", "Chair", chair())
+    write("Prefabs", "Plant", plant())
+    write("Prefabs", "FloorLamp", floor_lamp())
+    write("Prefabs", "Bin", waste_bin())

@@ -1,0 +1,185 @@
+#include "app/game/GameLaunch.h"
+
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/AppPaths.h"
+#include "engine/All.h"
+#include "game/Autoplayer.h"
+#include "game/GameComponents.h"
+#include "game/GameScript.h"
+#include "game/LevelLoadingScreen.h"
+#include "services/AdMobUtil.h"
+#include "services/AdNetwork.h"
+
+bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::string* error) {
+    std::vector<std::string> rest;
+    auto fail = [&](const std::string& m) {
+        if (error) {
+            *error = m;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        if (a == "--debug-boot") {
+            out.debugBoot = true;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--room" || a == "--thing" || a == "--ads") {
+            std::string v;
+            if (!value(v)) {
+                return fail(a + " needs a value");
+            }
+            if (a == "--room") {
+                out.room = v;
+            } else if (a == "--thing") {
+                out.thing = v;
+            } else {
+                AdsMode mode;
+                if (!ParseAdsMode(v, mode)) {
+                    return fail("--ads takes ready, none, fail or slow, not \"" + v + "\"");
+                }
+                out.ads = v;
+            }
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (out.headless && !out.autoplay) {
+        return fail("--headless is for --autoplay runs");
+    }
+    if (!out.room.empty() && !out.thing.empty()) {
+        return fail("--room and --thing exclude each other");
+    }
+    args = std::move(rest);
+    return true;
+}
+
+std::string GameUsage() {
+    return "Game options:\n"
+           "  --debug-boot       start straight in play\n"
+           "  --room PATH        play a stored room dictionary (text resource or file)\n"
+           "  --thing KIND       play a room made around one thing kind\n"
+           "  --ads MODE         simulated ads: ready (default), none, fail or slow\n"
+           "  --autoplay         let the autoplayer play the level and report\n"
+           "  --headless         with --autoplay: no window, full speed\n";
+}
+
+void RegisterGameTypes() {
+    RegisterGameComponents();
+}
+
+namespace {
+
+int autoplayCode = -1;
+
+}  // namespace
+
+void PrepareGame(const GameOptions& g) {
+    AdsMode mode = AdsMode::Ready;
+    ParseAdsMode(g.ads, mode);
+    AdMobUtil::Reset();
+    AdServices::InstallSimulated(mode);
+}
+
+bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* error) {
+    GameScript* game = GameScript::Instance;
+    if (!game) {
+        if (error) {
+            *error = "the scene has no game controller";
+        }
+        return false;
+    }
+    const bool hasTitle =
+        !engine::Engine::current().resources().Locate<engine::Template>("Menu/TitleMenu").empty();
+    if (o.level) {
+        game->gameLevel = *o.level;
+    } else if (!hasTitle) {
+        game->gameLevel = 1;
+    }
+    if (o.seed) {
+        game->genRoomSeed = static_cast<int>(*o.seed & 0x7fffffffu);
+    }
+    game->debugBoot = g.debugBoot;
+    game->loadRoomPath = g.room;
+    game->debugThing = g.thing;
+    const bool direct = o.level.has_value() || g.autoplay || !g.room.empty() || !g.thing.empty();
+    if (!g.debugBoot && (direct || !hasTitle)) {
+        // A room from the command line, or no menus: straight to its loading.
+        if (!g.room.empty() || !g.thing.empty()) {
+            game->debugBoot = true;
+        } else {
+            game->bootScreen = "Scenes/Game/Loading";
+        }
+    }
+    if (g.autoplay) {
+        LevelLoadingScreen::autoStart = true;
+        Autoplayer* ap = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+        ap->onFinished = [](int code) { autoplayCode = code; };
+    }
+    return true;
+}
+
+int GameExitCode(int windowCode) {
+    if (autoplayCode >= 0) {
+        return autoplayCode;
+    }
+    return windowCode;
+}
+
+int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
+    const std::filesystem::path assets =
+        o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
+    if (!std::filesystem::is_directory(assets)) {
+        std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
+        return 1;
+    }
+    engine::Log::SetQuiet(true);
+    // A played level is not the player's record: settings of its own.
+    const auto settings = std::filesystem::temp_directory_path() /
+                          ("escape-room-autoplay-" + std::to_string(::getpid()) + ".json");
+    int code = 1;
+    {
+        engine::EngineOptions eo;
+        eo.assetsRoot = assets;
+        eo.language = o.language.empty() ? "en" : o.language;
+        eo.settingsFile = settings;
+        eo.headlessScreen = {o.width, o.height, 320};
+        engine::Engine engine(eo);
+        RegisterGameTypes();
+        PrepareGame(g);
+        const auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
+        if (!scene || !engine::Instantiate(scene)) {
+            std::fprintf(stderr, "escape-room: cannot open the scene Scenes/Game\n");
+            return 1;
+        }
+        std::string error;
+        if (!ConfigureGame(o, g, &error)) {
+            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
+            return 1;
+        }
+        const int maxFrames = o.frames.value_or(60 * 60 * 60);
+        for (int frame = 0; frame < maxFrames && !engine.quitRequested(); ++frame) {
+            engine.Tick(1.0f / 60.0f);
+        }
+        code = GameExitCode(1);
+        if (autoplayCode < 0) {
+            std::printf("autoplay did not finish within %d frames\n", maxFrames);
+        }
+        AdMobUtil::Reset();
+        AdServices::Reset();
+    }
+    std::filesystem::remove(settings);
+    return code;
+}

@@ -1,0 +1,402 @@
+// The slot bar, taking items, the item view and the gem view.
+#include <algorithm>
+#include <cmath>
+
+#include "game/GameScript.h"
+#include "game/ItemMotion.h"
+#include "game/RoomLink.h"
+#include "services/AudioScript.h"
+
+namespace {
+
+constexpr int kUiLayer = 5;
+
+void SetCollidersEnabled(engine::GameObject& go, bool enabled) {
+    for (engine::Collider* c : go.GetComponentsInChildren<engine::Collider>(true)) {
+        c->SetEnabled(enabled);
+    }
+}
+
+engine::Quaternion Euler(const engine::Vector3& deg) {
+    return engine::Math::Euler(deg.x, deg.y, deg.z);
+}
+
+}  // namespace
+
+bool GameScript::IsInItemSlot(const ThingScript& ts) {
+    return uiCanvas && RoomLink::ObjectOf(&ts).transform().IsChildOf(&uiCanvas->transform());
+}
+
+bool GameScript::GetItem(GetableScript* item, bool isSwap) {
+    if (!item) {
+        return false;
+    }
+    engine::GameObject& go = RoomLink::ObjectOf(item);
+    ThingScript* thing = RoomLink::ThingOf(item);
+    const bool gem = RoomLink::IsGem(item);
+    int slot = -1;
+    if (!gem) {
+        int firstEmpty = -1;
+        for (int i = 0; i < FRAME_MAX; ++i) {
+            auto& list = items[static_cast<size_t>(i)];
+            if (list.empty()) {
+                if (firstEmpty < 0) {
+                    firstEmpty = i;
+                }
+                continue;
+            }
+            if (thing && RoomLink::Uid(thing) >= 0 &&
+                RoomLink::ObjectOf(list.front()).name() == go.name()) {
+                slot = i;
+                break;
+            }
+        }
+        if (slot < 0) {
+            slot = firstEmpty;
+        }
+        if (slot < 0) {
+            return false;
+        }
+    }
+    RoomLink::ShowShadow(thing, false);
+    ItemMotion::Of(go);
+    const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
+    if (go.layer() != kUiLayer && itemBase) {
+        go.SetLayerRecursively(kUiLayer);
+        itemBase->transform().SetLocalRotation(engine::Math::Identity());
+        itemBase->transform().SetLocalScale({1, 1, 1});
+        engine::Canvas* roomCanvas = go.GetComponentInParent<engine::Canvas>();
+        const engine::Camera* cam = roomCanvas && roomCanvas->worldCamera ? roomCanvas->worldCamera
+                                                                          : engine::Camera::main();
+        engine::Vector3 sp{0, 0, 0};
+        if (cam) {
+            sp = cam->WorldToScreenPoint(go.transform().position());
+        }
+        const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+        const float h = static_cast<float>(std::max(1, engine::Screen::height()));
+        const engine::Vector2 r =
+            uiScreen ? engine::Vector2{uiScreen->rect().width, uiScreen->rect().height}
+                     : engine::Vector2{720, 1280};
+        go.transform().SetParent(&itemBase->transform(), true);
+        go.transform().SetLocalPosition({(sp.x / w - 0.5f) * r.x,
+                                         (sp.y / h - 0.5f) * r.y * ((r.x / r.y) / (w / h)),
+                                         geo.center.z * geo.scale * 0.2f});
+        const float base = itemBase->transform().lossyScale().x;
+        const float s = geo.scale * 2 / (base != 0 ? base : 1);
+        go.transform().SetLocalScale({s, s, s});
+    }
+    if (gem) {
+        setGemFocus(item);
+    } else if (isSwap) {
+        const engine::Quaternion keep =
+            itemBase ? itemBase->transform().localRotation() : engine::Math::Identity();
+        setItemFrame(item, slot, false);
+        setItemFocus(items[static_cast<size_t>(slot)].front(), false);
+        setItemUse(-1);
+        if (itemBase) {
+            itemBase->transform().SetLocalRotation(keep);
+        }
+    } else {
+        setItemFrame(item, slot, true);
+    }
+    for (ThingScript* t : RoomLink::ThingsIn(go, false)) {
+        if (RoomLink::Uid(t) >= 0) {
+            ProgressKeyLockArr(RoomLink::Uid(t), false);
+        }
+    }
+    return true;
+}
+
+void GameScript::setItemFrame(GetableScript* item, int id, bool tween) {
+    if (!item || id < 0 || id >= FRAME_MAX) {
+        return;
+    }
+    engine::GameObject& go = RoomLink::ObjectOf(item);
+    auto& list = items[static_cast<size_t>(id)];
+    if (RoomLink::IsRemovable(item)) {
+        engine::Log::Info("DELETE USELESS ITEM:" + go.name());
+        RemoveItem(item);
+        if (list.empty() && ItemFrames[static_cast<size_t>(id)]) {
+            if (auto* img = ItemFrames[static_cast<size_t>(id)]->GetComponent<engine::Image>()) {
+                img->color = ColorAt(0);
+            }
+        }
+        CalcItemScroll();
+        return;
+    }
+    RoomLink::PlayGetSound(item);
+    RoomLink::SetAllOpenable(RoomLink::ThingOf(item), false);
+    if (std::find(list.begin(), list.end(), item) == list.end()) {
+        list.push_back(item);
+    }
+    setItemFrameNumber(id, static_cast<int>(list.size()));
+    engine::GameObject* frame = ItemFrames[static_cast<size_t>(id)];
+    if (frame) {
+        if (auto* img = frame->GetComponent<engine::Image>()) {
+            img->color = ColorAt(1);
+        }
+        go.transform().SetParent(&frame->transform(), true);
+    }
+    const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
+    const float s = geo.scale * 175;
+    go.transform().SetLocalRotation(Euler(geo.rotation));
+    const engine::Vector3 goal = engine::Vector3{0, 0, -80} + geo.center * s + geo.frameOffset;
+    ItemMotion* motion = ItemMotion::Of(go);
+    if (tween) {
+        motion->MoveTo(goal, {s, s, s}, 0.2f);
+    } else {
+        motion->Set(goal, {s, s, s});
+    }
+    SetCollidersEnabled(go, false);
+    CalcItemScroll();
+}
+
+void GameScript::setItemFrameNumber(int id, int num) {
+    engine::GameObject* frame = ItemFrames[static_cast<size_t>(id)];
+    if (!frame) {
+        return;
+    }
+    engine::Transform* badge = frame->transform().Find("Badge");
+    if (!badge) {
+        return;
+    }
+    if (num < 2) {
+        badge->gameObject().SetActive(false);
+        return;
+    }
+    if (engine::Transform* number = badge->Find("Number")) {
+        if (auto* text = number->gameObject().GetComponent<engine::Text>()) {
+            text->text = std::to_string(num);
+        }
+    }
+    badge->gameObject().SetActive(true);
+}
+
+void GameScript::CalcItemScroll() {
+    int last = 0;
+    for (int i = 0; i < FRAME_MAX; ++i) {
+        if (!items[static_cast<size_t>(i)].empty()) {
+            last = i;
+        }
+    }
+    const bool scroll = last >= FRAME_DISP_MAX;
+    if (ItemFrameContent) {
+        const float width = scroll ? 80.0f * static_cast<float>(last) + 80.0f : 640.0f;
+        ItemFrameContent->SetSizeDelta({width, ItemFrameContent->sizeDelta().y});
+    }
+    if (itemFrameScroll) {
+        itemFrameScroll->SetEnabled(scroll);
+        if (!scroll) {
+            itemFrameScroll->SetHorizontalNormalizedPosition(0);
+        }
+    }
+    if (itemFrameScrollbar) {
+        itemFrameScrollbar->SetActive(scroll);
+    }
+}
+
+void GameScript::setItemUse(int id) {
+    if (useItem >= 0 && useItem < FRAME_MAX && ItemFrames[static_cast<size_t>(useItem)]) {
+        if (auto* img = ItemFrames[static_cast<size_t>(useItem)]->GetComponent<engine::Image>()) {
+            img->color = items[static_cast<size_t>(useItem)].empty() ? ColorAt(0) : ColorAt(1);
+        }
+    }
+    useItem = id;
+    if (id >= 0 && id < FRAME_MAX && ItemFrames[static_cast<size_t>(id)]) {
+        if (auto* img = ItemFrames[static_cast<size_t>(id)]->GetComponent<engine::Image>()) {
+            img->color = ColorAt(2);
+        }
+    }
+}
+
+void GameScript::setItemFocus(GetableScript* item, bool tween) {
+    if (focusItem >= 0) {
+        if (GetableScript* back = GetFocusItem()) {
+            setItemFrame(back, focusItem, tween);
+        }
+    }
+    if (!item) {
+        StartFade({0, 0, 0, 0}, 0.2f);
+        focusItem = -1;
+        return;
+    }
+    StartFade({0, 0, 0, 0.75f}, 0.2f);
+    const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
+    engine::GameObject& go = RoomLink::ObjectOf(item);
+    if (itemBase) {
+        itemBase->transform().SetLocalRotation(Euler(geo.rotation));
+        itemBase->transform().SetLocalScale({1000, 1000, 1000});
+        go.transform().SetParent(&itemBase->transform(), true);
+    }
+    go.transform().SetLocalRotation(engine::Math::Identity());
+    const engine::Vector3 goal = geo.center * geo.zoomScale;
+    const engine::Vector3 scale{geo.zoomScale, geo.zoomScale, geo.zoomScale};
+    ItemMotion* motion = ItemMotion::Of(go);
+    if (tween) {
+        motion->MoveTo(goal, scale, 0.2f);
+    } else {
+        motion->Set(goal, scale);
+    }
+    SetCollidersEnabled(go, true);
+    for (int i = 0; i < FRAME_MAX; ++i) {
+        const auto& list = items[static_cast<size_t>(i)];
+        if (!list.empty() && list.front() == item) {
+            focusItem = i;
+            break;
+        }
+    }
+}
+
+void GameScript::setGemFocus(GetableScript* item) {
+    if (item) {
+        RoomLink::PlayGetSound(item);
+        engine::GameObject& go = RoomLink::ObjectOf(item);
+        if (itemBase) {
+            const engine::Quaternion tilt =
+                engine::Math::AngleAxis(-12.5f, engine::Vector3{1, 0, 0});
+            itemBase->transform().SetLocalRotation(tilt * itemBase->transform().localRotation());
+            itemBase->transform().SetLocalScale({1000, 1000, 1000});
+            go.transform().SetParent(&itemBase->transform(), true);
+        }
+        if (focusItem >= 0) {
+            engine::Log::Info("ItemFocus to GemFocus...");
+            if (GetableScript* inspected = GetFocusItem()) {
+                RoomLink::CloseItemOpenables(inspected);
+            }
+            setItemFocus(nullptr, true);
+        }
+        StartFade({0, 0, 0, 0.75f}, 0.2f);
+        const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
+        go.transform().SetLocalRotation(Euler(geo.rotation));
+        const engine::Vector3 at = geo.center * geo.scale;
+        ItemMotion* motion = ItemMotion::Of(go);
+        motion->Set(at, {0, 0, 0});
+        motion->MoveTo(at, {geo.scale, geo.scale, geo.scale}, 0.2f);
+        focusGem = item;
+        isDragging = false;
+        if (gemEffect) {
+            gemEffect->SetActive(true);
+        }
+        return;
+    }
+    GetableScript* gem = focusGem;
+    StartFade({0, 0, 0, 0}, 0.2f);
+    focusGem = nullptr;
+    if (gemEffect) {
+        gemEffect->SetActive(false);
+    }
+    if (!gem) {
+        return;
+    }
+    const bool hourglass = RoomLink::IsHourglass(gem);
+    if (hourglass) {
+        timeItem += 1;
+    } else {
+        hintItem += 1;
+    }
+    engine::GameObject& go = RoomLink::ObjectOf(gem);
+    if (engine::RectTransform* to = hourglass ? timePos : hintPos) {
+        go.transform().SetParent(to, true);
+    }
+    engine::Ref<engine::GameObject> ref(&go);
+    ItemMotion::Of(go)->MoveTo({0, 0, 0}, {0, 0, 0}, 0.25f, [ref] {
+        if (ref) {
+            // The gem has done its work: it flies into the counter and goes.
+            engine::Destroy(ref.get());
+        }
+    });
+}
+
+void GameScript::OnItem(int id) {
+    if (focusGem) {
+        OnBack();
+        return;
+    }
+    if (id < 0 || id >= FRAME_MAX || items[static_cast<size_t>(id)].empty()) {
+        setItemUse(-1);
+        return;
+    }
+    AudioScript::Play("Click");
+    GetableScript* first = items[static_cast<size_t>(id)].front();
+    if (focusItem < 0) {
+        if (id != useItem) {
+            setItemUse(id);
+            return;
+        }
+        setItemFocus(first, true);
+        setItemUse(-1);
+        return;
+    }
+    if (id == useItem) {
+        setItemFocus(first, true);
+        setItemUse(-1);
+    } else if (id == focusItem) {
+        setItemFocus(nullptr, true);
+        setItemUse(-1);
+    } else {
+        setItemUse(id);
+    }
+}
+
+void GameScript::PutItem(GetableScript* item, engine::GameObject* putParent) {
+    if (!item) {
+        return;
+    }
+    for (int i = 0; i < FRAME_MAX; ++i) {
+        auto& list = items[static_cast<size_t>(i)];
+        if (list.empty() || list.front() != item) {
+            continue;
+        }
+        if (i == useItem && list.size() == 1) {
+            setItemUse(-1);
+        }
+        if (i == focusItem) {
+            setItemFocus(nullptr, true);
+        }
+        list.erase(list.begin());
+        setItemFrameNumber(i, static_cast<int>(list.size()));
+        if (list.empty() && ItemFrames[static_cast<size_t>(i)]) {
+            if (auto* img = ItemFrames[static_cast<size_t>(i)]->GetComponent<engine::Image>()) {
+                img->color = ColorAt(0);
+            }
+        }
+    }
+    RoomLink::SetGet(item, false);
+    engine::GameObject& go = RoomLink::ObjectOf(item);
+    if (putParent) {
+        if (putParent->layer() != go.layer()) {
+            go.SetLayerRecursively(putParent->layer());
+        }
+        if (auto* m = go.GetComponent<ItemMotion>()) {
+            m->Set(go.transform().localPosition(), go.transform().localScale());
+        }
+        go.transform().SetParent(&putParent->transform(), false);
+    } else {
+        RemoveItem(item);
+    }
+    CalcItemScroll();
+}
+
+void GameScript::RemoveItem(GetableScript* item) {
+    if (!item) {
+        return;
+    }
+    engine::GameObject& go = RoomLink::ObjectOf(item);
+    for (ThingScript* t : RoomLink::ThingsIn(go, false)) {
+        if (RoomLink::Uid(t) >= 0) {
+            RemoveKeyLockArr(RoomLink::Uid(t));
+        }
+    }
+    for (int i = 0; i < FRAME_MAX; ++i) {
+        auto& list = items[static_cast<size_t>(i)];
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it != list.end()) {
+            list.erase(it);
+            setItemFrameNumber(i, static_cast<int>(list.size()));
+        }
+    }
+    if (focusGem == item) {
+        focusGem = nullptr;
+    }
+    engine::Destroy(&go);
+}

@@ -1,0 +1,229 @@
+#include "game/GamePlayViewController.h"
+
+#include "game/GameScript.h"
+#include "services/AdNetwork.h"
+#include "services/AudioScript.h"
+#include "ui/screens/ViewControllerManager.h"
+#include "ui/tween/Tween.h"
+
+using Kesto::UI::Tween;
+using Kesto::UI::ViewControllerManager;
+
+void GamePlayViewController::Start() {
+    playing = true;
+    GameScript* game = GameScript::Instance;
+    if (!game) {
+        return;
+    }
+    game->GameStart();
+    hintItemDisp = game->hintItem;
+    timeItemDisp = game->timeItem;
+    if (hintNumText) {
+        hintNumText->text = hintItemDisp <= 0 ? "＋" : std::to_string(hintItemDisp);
+    }
+    if (timeNumText) {
+        timeNumText->text = std::to_string(timeItemDisp);
+    }
+    // Free play has no clock.
+    if (game->gameLevel <= 0) {
+        if (timeText) {
+            timeText->gameObject().SetActive(false);
+        }
+        if (timeLimmitText) {
+            timeLimmitText->gameObject().SetActive(false);
+        }
+        if (starImage) {
+            starImage->gameObject().SetActive(false);
+        }
+    }
+}
+
+void GamePlayViewController::Update() {
+    GameScript* game = GameScript::Instance;
+    if (!game) {
+        return;
+    }
+    if (!playing) {
+        if (!game->isExit && !game->isTimeOver) {
+            playing = true;
+        }
+        return;
+    }
+    if (game->isExit) {
+        AudioScript::Play("Clear");
+        SwapViewController("Menu/ResultMenu");
+        playing = false;
+        return;
+    }
+    if (game->isTimeOver) {
+        game->FocusDynamite();
+        if (AdServices::Video().IsReady("rewardedVideo")) {
+            PushViewController("Menu/ContinueMenu");
+        } else {
+            SwapViewController("Menu/OverMenu");
+        }
+        playing = false;
+        return;
+    }
+    if (game->hintItem != hintItemDisp) {
+        hintItemDisp = game->hintItem;
+        if (hintNumText) {
+            hintNumText->text = hintItemDisp <= 0 ? "＋" : std::to_string(hintItemDisp);
+            if (engine::Transform* p = hintNumText->transform().parent()) {
+                Tween::TargetPlayLabel(&p->gameObject(), "Add", false, true);
+            }
+        }
+    } else if (game->timeItem != timeItemDisp) {
+        timeItemDisp = game->timeItem;
+        if (timeNumText) {
+            timeNumText->text = std::to_string(timeItemDisp);
+            Tween::TargetPlayLabel(&timeNumText->gameObject(), "Add", false, true);
+        }
+    }
+    if (game->isTimeEnable()) {
+        const std::string t = game->GetTimeText();
+        if (timeLimmitText) {
+            engine::GameObject& go = timeLimmitText->gameObject();
+            if (game->IsTimeChanged()) {
+                if (!go.activeSelf()) {
+                    go.SetActive(true);
+                }
+                timeLimmitText->text = t;
+            } else if (go.activeSelf()) {
+                go.SetActive(false);
+            }
+        }
+        if (timeText) {
+            timeText->text = t;
+        }
+        if (starImage) {
+            starImage->fillAmount = game->GetStarValue();
+        }
+    }
+    ChangeButton();
+}
+
+void GamePlayViewController::ChangeButton() {
+    GameScript* game = GameScript::Instance;
+    const bool b = game->IsBackEnable();
+    const bool c = game->isItemFocus();
+    if (b == backButtonEnable && c == closeButtonImage) {
+        return;
+    }
+    backButtonEnable = b;
+    closeButtonImage = c;
+    auto show = [](engine::GameObject* go, bool on) {
+        if (go) {
+            go->SetActive(on);
+        }
+    };
+    if (b) {
+        show(leftButton, false);
+        show(rightButton, false);
+        show(backButton, true);
+        show(backImage, !c);
+        show(closeImage, c);
+    } else {
+        show(leftButton, true);
+        show(rightButton, true);
+        show(backButton, false);
+    }
+}
+
+void GamePlayViewController::OnPause() {
+    if (!ViewControllerManager::IsEventSystemEnabled()) {
+        return;
+    }
+    AudioScript::Play("Click");
+    PushViewController("Menu/PauseMenu");
+}
+
+void GamePlayViewController::OnTime() {
+    if (GameScript::Instance && GameScript::Instance->SetAddTime(30)) {
+        AudioScript::Play("Click");
+    }
+}
+
+void GamePlayViewController::OnHint() {
+    AudioScript::Play("Click");
+    if (hintItemDisp <= 0) {
+        PushViewController("Menu/EarnMenu");
+    } else if (GameScript::Instance) {
+        GameScript::Instance->OnHint();
+    }
+}
+
+void GamePlayViewController::OnBackButton() {
+    if (GameScript::Instance) {
+        GameScript::Instance->OnBack();
+    }
+}
+
+void GamePlayViewController::OnLeft() {
+    if (GameScript::Instance) {
+        GameScript::Instance->OnLeft();
+    }
+}
+
+void GamePlayViewController::OnRight() {
+    if (GameScript::Instance) {
+        GameScript::Instance->OnRight();
+    }
+}
+
+void GamePlayViewController::OnClick() {
+    engine::Log::Info("OnClick:");
+}
+void GamePlayViewController::OnPointerClick(engine::PointerEventData&) {
+    engine::Log::Info("OnPointerClick:");
+}
+void GamePlayViewController::OnPointerDown(engine::PointerEventData&) {
+    engine::Log::Info("OnPointerDown:");
+}
+void GamePlayViewController::OnPointerUp(engine::PointerEventData&) {
+    engine::Log::Info("OnPointerUp:");
+}
+
+bool GamePlayViewController::OnBack() {
+    if (!GameScript::Instance || !GameScript::Instance->OnBack()) {
+        OnPause();
+    }
+    return true;
+}
+
+void GamePlayViewController::NotificationStackRemove() {
+    if (GameScript* game = GameScript::Instance) {
+        if (game->isItemFocus()) {
+            game->OnBack();
+        }
+        game->SetupRoomClear();
+    }
+}
+
+void GamePlayViewController::Register() {
+    using engine::FieldReader;
+    using engine::GameObject;
+    using engine::Text;
+    engine::TemplateRegistry::Register<GamePlayViewController>(
+        "GamePlayViewController", [](GamePlayViewController& v, FieldReader& f) {
+            TweenViewController::ReadTemplateFields(v, f);
+            f.ComponentRef<Text>("timeText", [&v](Text* t) { v.timeText = t; });
+            f.ComponentRef<Text>("timeLimmitText", [&v](Text* t) { v.timeLimmitText = t; });
+            f.ComponentRef<Text>("hintNumText", [&v](Text* t) { v.hintNumText = t; });
+            f.ComponentRef<Text>("timeNumText", [&v](Text* t) { v.timeNumText = t; });
+            f.Object("backButton", [&v](GameObject* g) { v.backButton = g; });
+            f.Object("leftButton", [&v](GameObject* g) { v.leftButton = g; });
+            f.Object("rightButton", [&v](GameObject* g) { v.rightButton = g; });
+            f.Object("backImage", [&v](GameObject* g) { v.backImage = g; });
+            f.Object("closeImage", [&v](GameObject* g) { v.closeImage = g; });
+            f.ComponentRef<engine::Image>("starImage", [&v](engine::Image* i) { v.starImage = i; });
+        });
+    using V = GamePlayViewController;
+    engine::TemplateRegistry::RegisterHandler<V>("OnPause", &V::OnPause);
+    engine::TemplateRegistry::RegisterHandler<V>("OnTime", &V::OnTime);
+    engine::TemplateRegistry::RegisterHandler<V>("OnHint", &V::OnHint);
+    engine::TemplateRegistry::RegisterHandler<V>("OnBackButton", &V::OnBackButton);
+    engine::TemplateRegistry::RegisterHandler<V>("OnLeft", &V::OnLeft);
+    engine::TemplateRegistry::RegisterHandler<V>("OnRight", &V::OnRight);
+    engine::TemplateRegistry::RegisterHandler<V>("OnClick", &V::OnClick);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/All.h"
+#include "ui/screens/TweenViewController.h"
+
+// The screen shown while a room is played: the HUD over the 3D room. It
+// holds no game state; it starts the level, mirrors the controller's
+// counters and watches for the level's end.
+class GamePlayViewController : public Kesto::UI::TweenViewController {
+  public:
+    engine::Text* timeText = nullptr;
+    engine::Text* timeLimmitText = nullptr;
+    engine::Text* hintNumText = nullptr;
+    engine::Text* timeNumText = nullptr;
+    engine::GameObject* backButton = nullptr;
+    engine::GameObject* leftButton = nullptr;
+    engine::GameObject* rightButton = nullptr;
+    engine::GameObject* backImage = nullptr;
+    engine::GameObject* closeImage = nullptr;
+    engine::Image* starImage = nullptr;
+    bool backButtonEnable = true;
+    bool closeButtonImage = true;
+    bool playing = false;
+    int32_t hintItemDisp = 0;
+    int32_t timeItemDisp = 0;
+
+    void OnPause();
+    void OnTime();
+    void OnHint();
+    void OnBackButton();
+    void OnLeft();
+    void OnRight();
+    void OnClick();
+    void OnPointerClick(engine::PointerEventData& e);
+    void OnPointerDown(engine::PointerEventData& e);
+    void OnPointerUp(engine::PointerEventData& e);
+
+    bool OnBack() override;
+    void NotificationStackRemove() override;
+
+    static void Register();
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    void ChangeButton();
+};

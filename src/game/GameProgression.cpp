@@ -1,0 +1,226 @@
+// Lock-key progression and hints.
+#include "game/GameScript.h"
+#include "game/RoomLink.h"
+#include "json/JsonPath.h"
+
+using Kesto::Util::JsonPath;
+
+void GameScript::KeyLockStandby(const UidTable& ui) {
+    if (keylockarr) {
+        auto it = keylockarr->find(0);
+        if (it != keylockarr->end() && it->second) {
+            engine::Destroy(&RoomLink::ObjectOf(it->second));
+        }
+        for (int i = 0; i < FRAME_MAX; ++i) {
+            auto& list = items[static_cast<size_t>(i)];
+            // PutItem takes the first item out each time.
+            for (size_t guard = list.size() + 1; !list.empty() && guard > 0; --guard) {
+                PutItem(list.front(), nullptr);
+            }
+            list.clear();
+        }
+        setItemUse(-1);
+        focusItem = -1;
+        focusGem = nullptr;
+    }
+    keylockarrbit.clear();
+    keylockarr = ui;
+    auto root = ui.find(0);
+    if (root != ui.end() && root->second && defaultCanvas) {
+        RoomLink::ObjectOf(root->second).transform().SetParent(&defaultCanvas->transform(), false);
+    }
+    int32_t size = 0;
+    for (const auto& [uid, thing] : ui) {
+        size = std::max(size, uid + 1);
+    }
+    for (int32_t uid = 0; uid < size; ++uid) {
+        auto it = ui.find(uid);
+        ThingScript* t = it == ui.end() ? nullptr : it->second;
+        if (t && JsonPath::getString(RoomLink::Record(t), "Thing") == "Exit") {
+            keylockarrbit.push_back(KeyLockStates::Done);
+        } else if (t && RoomLink::HasLock(t)) {
+            keylockarrbit.push_back(KeyLockStates::Lock);
+        } else {
+            keylockarrbit.push_back(KeyLockStates::Key);
+        }
+    }
+}
+
+void GameScript::ProgressKeyLockArr(int32_t uid, bool unlock) {
+    if (uid < 0 || uid >= static_cast<int32_t>(keylockarrbit.size())) {
+        return;
+    }
+    const KeyLockStates s = keylockarrbit[static_cast<size_t>(uid)];
+    if ((unlock && s == KeyLockStates::Lock) || (!unlock && s == KeyLockStates::Key)) {
+        engine::Log::Info("ProgressKeyLockArr:" + std::to_string(uid));
+        RemoveKeyLockArr(uid);
+    }
+}
+
+void GameScript::RemoveKeyLockArr(int32_t uid) {
+    engine::Log::Info("RemoveKeyLockArr:" + std::to_string(uid));
+    const auto n = static_cast<int32_t>(keylockarrbit.size());
+    if (uid < 0 || uid >= n) {
+        return;
+    }
+    KeyLockStates& s = keylockarrbit[static_cast<size_t>(uid)];
+    if (s == KeyLockStates::Lock) {
+        s = KeyLockStates::Unlock;
+        DestroyHintTarget(uid);
+        for (int32_t u = uid + 1; u < n; ++u) {
+            const KeyLockStates su = keylockarrbit[static_cast<size_t>(u)];
+            if (su == KeyLockStates::Lock || su == KeyLockStates::Unlock) {
+                break;
+            }
+            DestroyHintTarget(u);
+        }
+    } else if (s == KeyLockStates::Key) {
+        if (keylockarr) {
+            auto it = keylockarr->find(uid);
+            if (it != keylockarr->end() && it->second && RoomLink::IsCollectible(it->second)) {
+                DestroyHintTarget(uid);
+            }
+        }
+        s = KeyLockStates::Done;
+    }
+}
+
+void GameScript::OnUnlocked(int32_t uid) {
+    engine::Log::Info("Unlocked:" + std::to_string(uid));
+    ProgressKeyLockArr(uid, true);
+    if (!keylockarr) {
+        return;
+    }
+    auto self = keylockarr->find(uid);
+    if (self != keylockarr->end() && self->second) {
+        RoomLink::SetUid(self->second, -1);
+    }
+    auto root = keylockarr->find(0);
+    Kesto::Util::JsonNode roomRecord =
+        root != keylockarr->end() && root->second ? RoomLink::Record(root->second) : nullptr;
+    const std::string path = "LockKeys." + std::to_string(uid) + ".keys";
+    Kesto::Util::JsonNode keys = JsonPath::getList(roomRecord, path);
+    if (!keys) {
+        engine::Log::Error(path + " Not Found!!");
+        return;
+    }
+    for (const Kesto::Util::JsonNode& k : keys->asArray()) {
+        const int32_t key = JsonPath::objectToInt(k, -1);
+        auto it = keylockarr->find(key);
+        if (it == keylockarr->end() || !it->second) {
+            continue;
+        }
+        RoomLink::SetUid(it->second, -1);
+        GetableScript* g = RoomLink::GetableAtOrAbove(RoomLink::ObjectOf(it->second));
+        if (g && RoomLink::IsGet(g) && RoomLink::IsRemovable(g)) {
+            engine::Log::Info("DELETE USED ITEM:" + RoomLink::ObjectOf(g).name());
+            PutItem(g, nullptr);
+        }
+    }
+}
+
+bool GameScript::OnHint() {
+    if (isItemFocus()) {
+        OnBack();
+        return true;
+    }
+    const auto n = static_cast<int32_t>(keylockarrbit.size());
+    if (n <= 1) {
+        return false;
+    }
+    int32_t hi = n - 1;
+    int32_t lo = -1;
+    for (int32_t idx = n - 1; idx >= 1; --idx) {
+        const KeyLockStates s = keylockarrbit[static_cast<size_t>(idx)];
+        if (s == KeyLockStates::Unlock) {
+            hi = idx;
+        } else if (s == KeyLockStates::Lock) {
+            lo = idx;
+            break;
+        }
+    }
+    if (lo < 0) {
+        return false;
+    }
+    for (int32_t k = hi; k >= lo; --k) {
+        const KeyLockStates s = keylockarrbit[static_cast<size_t>(k)];
+        if ((s == KeyLockStates::Key || s == KeyLockStates::Lock) && !hintTargets.count(k)) {
+            return SetHint(k, s == KeyLockStates::Lock);
+        }
+    }
+    for (int32_t k = hi; k >= lo; --k) {
+        if (keylockarrbit[static_cast<size_t>(k)] != KeyLockStates::Done || hintTargets.count(k) ||
+            !keylockarr) {
+            continue;
+        }
+        auto it = keylockarr->find(k);
+        if (it == keylockarr->end() || !it->second ||
+            JsonPath::getBool(RoomLink::Record(it->second), "Goal", false)) {
+            continue;
+        }
+        engine::Transform& t = RoomLink::ObjectOf(it->second).transform();
+        for (const auto& list : items) {
+            if (!list.empty() && t.IsChildOf(&RoomLink::ObjectOf(list.back()).transform())) {
+                return SetHint(k, false);
+            }
+        }
+    }
+    return false;
+}
+
+bool GameScript::SetHint(int32_t targuiid, bool istarget) {
+    if (hintItem <= 0 || !keylockarr) {
+        return false;
+    }
+    auto it = keylockarr->find(targuiid);
+    if (it == keylockarr->end() || !it->second) {
+        return false;
+    }
+    ThingScript* target = it->second;
+    engine::GameObject& go = RoomLink::ObjectOf(target);
+    hintItem -= 1;
+    if (starNum > 0) {
+        starNum -= 1;
+    }
+    engine::Log::Info("Hint:" + go.name());
+
+    engine::Vector3 offset{0, 0, 0};
+    int count = 0;
+    for (engine::BoxCollider* box : go.GetComponentsInChildren<engine::BoxCollider>(false)) {
+        const engine::Vector3 s = box->transform().lossyScale();
+        offset = offset + box->center * std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+        ++count;
+    }
+    if (count > 0) {
+        offset = offset * (1.0f / static_cast<float>(count));
+    } else {
+        RoomLink::FocusCenterOffset(target, offset);
+    }
+    DestroyHintTarget(targuiid);
+    HintTarget* marker =
+        RoomLink::CreateHintTarget(istarget ? hintTargetPrefab : hintKeyPrefab,
+                                   uiCanvas ? &uiCanvas->transform() : nullptr, &go, offset);
+    if (marker) {
+        hintTargets[targuiid] = marker;
+    }
+
+    engine::GameObject* r = RoomLink::RootFocusable(target);
+    engine::GameObject* roomRoot = RoomRoot();
+    if (!r || !roomRoot || !r->transform().IsChildOf(&roomRoot->transform())) {
+        return true;
+    }
+    if (RoomLink::PartsRootIsCollectible(target)) {
+        RoomLink::PanTarget(go.transform());
+    } else {
+        RoomLink::SetFocus(r);
+    }
+    return true;
+}
+
+engine::GameObject* GameScript::RoomRoot() const {
+    if (!keylockarr) {
+        return nullptr;
+    }
+    auto it = keylockarr->find(0);
+    return it != keylockarr->end() && it->second ? &RoomLink::ObjectOf(it->second) : nullptr;
+}

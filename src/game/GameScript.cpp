@@ -1,0 +1,437 @@
+#include "game/GameScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/ClearRecord.h"
+#include "game/RoomLink.h"
+#include "generator/Generater2.h"
+#include "services/AdConfig.h"
+#include "services/AdMobUtil.h"
+#include "services/AudioScript.h"
+#include "ui/screens/ViewControllerManager.h"
+
+GameScript* GameScript::Instance = nullptr;
+
+namespace {
+
+std::string Clock(float seconds) {
+    const int s = std::max(0, static_cast<int>(seconds));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+    return buf;
+}
+
+engine::Color WithAlpha(engine::Color c, float a) {
+    c.a = a;
+    return c;
+}
+
+engine::Color Lerp(const engine::Color& a, const engine::Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+std::string GameScript::LoadClearState() {
+    const std::string stored = engine::Settings::GetString("Clear", "");
+    std::string error;
+    std::string record = ClearRecord::Sanitize(stored, LEVEL_MAX, &error);
+    if (!error.empty()) {
+        // The stored value stays as it is until a level is cleared again.
+        engine::Log::Warning("settings \"Clear\": " + error + "; using \"" + record + "\"");
+    }
+    return record;
+}
+
+engine::Color GameScript::ColorAt(size_t i) const {
+    return i < colorSet.size() ? colorSet[i].color : engine::Color{0.1f, 0.1f, 0.12f, 1};
+}
+
+void GameScript::Awake() {
+    Instance = this;
+    RoomGame::SetCurrent(this);
+    // The generator's lines join the game's log, once per frame.
+    Generater2::SetLogSink([](const std::string& m) { engine::Log::Info(m); });
+    if (itemFrameScroll) {
+        itemFrameScroll->SetEnabled(false);
+        itemFrameScroll->SetHorizontalNormalizedPosition(0);
+    }
+    if (itemFrameScrollbar) {
+        itemFrameScrollbar->SetActive(false);
+    }
+    if (ItemFrameContent) {
+        ItemFrameContent->SetSizeDelta({640, ItemFrameContent->sizeDelta().y});
+    }
+    for (int i = 0; i < FRAME_MAX; ++i) {
+        items[static_cast<size_t>(i)].clear();
+        ItemFrames[static_cast<size_t>(i)] = nullptr;
+        if (!itemFramePrefab || !ItemFrameContent) {
+            continue;
+        }
+        engine::GameObject* frame = itemFramePrefab->Instantiate(ItemFrameContent);
+        if (!frame) {
+            continue;
+        }
+        frame->SetName("ItemFrame" + std::to_string(i));
+        if (auto* rt = frame->rectTransform()) {
+            rt->SetAnchoredPosition({40.0f + 80.0f * static_cast<float>(i), 0});
+        }
+        if (auto* img = frame->GetComponent<engine::Image>()) {
+            img->color = ColorAt(0);
+        }
+        RoomLink::SetFrameIndex(*frame, i);
+        ItemFrames[static_cast<size_t>(i)] = frame;
+    }
+    clearState = LoadClearState();
+    engine::Log::Info("clearState:" + clearState);
+    AdMobUtil::SetInterstitialAdUnitId(std::string(AdConfig::adMobInterId));
+    AdMobUtil::SetRewardedAdUnitId(std::string(AdConfig::adMobRewardedId));
+}
+
+void GameScript::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+    if (RoomGame::current() == this) {
+        RoomGame::SetCurrent(nullptr);
+    }
+    Generater2::SetLogSink({});
+    roomEnumerator.reset();
+}
+
+void GameScript::Start() {
+    auto* root = Kesto::UI::ViewControllerManager::GetViewControllerManagerWithName("root");
+    if (!root) {
+        engine::Log::Error("GameScript: no screen manager named \"root\"");
+        return;
+    }
+    std::string first = debugBoot ? "Menu/GameMenu" : "Menu/TitleMenu";
+    if (!debugBoot && !bootScreen.empty()) {
+        first = bootScreen;
+    }
+    root->PushChildViewController(first);
+}
+
+void GameScript::Update() {
+    const float dt = engine::Time::deltaTime();
+    if (fadeTime > 0) {
+        fadeTime -= dt;
+        if (fadeTime <= 0) {
+            fadeTime = 0;
+            if (fadeTo.a == 0 && touchScreen) {
+                touchScreen->SetEnabled(false);
+            }
+        }
+        if (touchScreen) {
+            const float t = fadeTotal > 0 ? fadeTime / fadeTotal : 0;
+            touchScreen->color = Lerp(fadeTo, fadeFrom, t);
+        }
+    }
+    if (roomEnumerator) {
+        return;
+    }
+    if (focusGem) {
+        if (!isDragging && itemBase) {
+            const engine::Quaternion turn =
+                engine::Math::AngleAxis(100.0f * dt, engine::Vector3{0, -1, 0});
+            itemBase->transform().SetLocalRotation(turn * itemBase->transform().localRotation());
+        }
+        return;
+    }
+    if (isPlaying()) {
+        if (RoomLink::OpenablesBusy()) {
+            safeCloseTime += dt;
+            if (safeCloseTime > 3) {
+                RoomLink::AbortOpenables();
+            }
+        } else {
+            safeCloseTime = 0;
+        }
+        elpsedTime += dt;
+        if (maxTime > 0) {
+            if (addTime >= 1) {
+                addTimeCount -= dt;
+                while (addTimeCount < 0 && addTime >= 1) {
+                    addTimeCount += 0.01f;
+                    time += 1;
+                    addTime -= 1;
+                }
+            } else {
+                time -= dt;
+                if (time < 0) {
+                    isTimeOver = true;
+                    time = 0;
+                    ClearHintTargets();
+                }
+            }
+            if (timeText) {
+                timeText->text = GetTimeText();
+            }
+        }
+        RoomLink::CameraStep(dt * 15);
+        RoomLink::UpdateHintTargets(hintTargets);
+        return;
+    }
+    if (isDemo && !isPause) {
+        demoCameraRot += dt * 0.25f;
+        if (engine::Camera* cam = engine::Camera::main()) {
+            const float r = demoCameraRot;
+            cam->transform().SetPosition({15 * std::sin(r), 10, 15 * std::cos(r)});
+            cam->transform().LookAt({0, 2, 0});
+        }
+    }
+}
+
+// ---- room set-up ----
+
+void GameScript::SetupRoomClear() {
+    timeText = nullptr;
+    RoomLink::ClearFocusAndOpenables();
+    ClearHintTargets();
+    RoomLink::SetHintCameras(engine::Camera::main(), uiCanvas ? uiCanvas->worldCamera : nullptr);
+}
+
+void GameScript::SetupRoomAsync() {
+    if (focusItem >= 0) {
+        setItemFocus(nullptr, false);
+    }
+    StartFade(ColorAt(3), 0.5f);
+    roomEnumerator = SetupRoutine();
+}
+
+ProgressRoutine GameScript::SetupRoutine() {
+    SetupRoomClear();
+    RoomLink::CreateRoomBuilder();
+    ProgressRoutine gen = Generater2::MakeRoomDictionaryAsunc(gameLevel, genRoomSeed);
+    while (gen.Next()) {
+        const float p = gen.Value();
+        Generater2::LogOut();
+        if (p >= 1) {
+            KeyLockStandby(RoomLink::CreateRoom(Generater2::roomdic));
+        }
+        co_yield p;
+    }
+    Generater2::LogOut();
+}
+
+float GameScript::UpdateRoomAsync() {
+    if (!roomEnumerator) {
+        return 1;
+    }
+    bool more = false;
+    try {
+        more = roomEnumerator->Next();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("room set-up failed: ") + e.what());
+        more = false;
+    }
+    if (!more) {
+        engine::Log::Error("room set-up ended without a room: " + Generater2::LastError());
+        ++setupFailures;
+        SetupRoomAsync();
+        return 0;
+    }
+    const float p = roomEnumerator->Value();
+    if (p >= 1) {
+        roomEnumerator.reset();
+        setupFailures = 0;
+    }
+    return p;
+}
+
+void GameScript::AbortRoomAsync() {
+    roomEnumerator.reset();
+}
+
+void GameScript::SetupRoomAll() {
+    SetupRoomClear();
+    RoomLink::CreateRoomBuilder();
+    Kesto::Util::JsonNode dic;
+    if (!debugThing.empty()) {
+        dic = Generater2::MakeDebugRoomDictionary(debugThing, gameLevel, genRoomSeed);
+    } else if (loadRoomPath.empty()) {
+        dic = Generater2::MakeRoomDictionary(gameLevel, genRoomSeed);
+    } else {
+        dic = RoomLink::LoadRoomDictionary(loadRoomPath);
+    }
+    Generater2::LogOut();
+    if (!dic) {
+        engine::Log::Error("no room to build: " +
+                           (loadRoomPath.empty() ? Generater2::LastError() : loadRoomPath));
+    }
+    KeyLockStandby(RoomLink::CreateRoom(dic));
+    RoomLink::CameraStep(1);
+}
+
+void GameScript::GameStart() {
+    if (debugBoot) {
+        SetupRoomAll();
+    }
+    roomEnumerator.reset();
+    SetBgColor(ColorAt(3));
+    ShowGameUI(true);
+    StartFade({0, 0, 0, 0}, 0.4f);
+    hintItem = 3;
+    starNum = 3;
+    isDemo = isExit = isTimeOver = isPause = false;
+    time = maxTime = gameLevel >= 1 ? 6.0f * static_cast<float>(gameLevel) + 294.0f : 0.0f;
+    elpsedTime = 0;
+    safeCloseTime = 0;
+    RoomLink::CameraStep(1);
+}
+
+void GameScript::StartFade(engine::Color fadeColor, float fadeTweenTime) {
+    if (!touchScreen) {
+        return;
+    }
+    if (fadeTweenTime != 0) {
+        touchScreen->SetEnabled(true);
+        fadeFrom = touchScreen->color.a != 0 ? touchScreen->color : WithAlpha(ColorAt(3), 0);
+        fadeTo = fadeColor.a != 0 ? fadeColor : WithAlpha(fadeFrom, 0);
+        fadeTotal = fadeTweenTime;
+    } else {
+        touchScreen->color = fadeColor;
+        touchScreen->SetEnabled(fadeColor.a > 0);
+    }
+    fadeTime = fadeTweenTime;
+}
+
+void GameScript::SetBgColor(engine::Color col) {
+    if (engine::Camera* cam = engine::Camera::main()) {
+        cam->backgroundColor = col;
+    }
+    for (engine::Image* p : panels) {
+        if (p) {
+            p->color = col;
+        }
+    }
+}
+
+void GameScript::ShowGameUI(bool show) {
+    if (frameShadow) {
+        frameShadow->gameObject().SetActive(show);
+    }
+    if (ItemFrameContent) {
+        ItemFrameContent->gameObject().SetActive(show);
+    }
+    if (itemFrameScroll) {
+        itemFrameScroll->gameObject().SetActive(show);
+    }
+}
+
+void GameScript::StartDemoScene() {
+    if (!keylockarr) {
+        gameLevel = 0;
+        SetupRoomAll();
+    }
+    RoomLink::CloseOpenablesExceptFocus();
+    SetBgColor(ColorAt(3));
+    ShowGameUI(false);
+    isDemo = true;
+    isPause = false;
+}
+
+void GameScript::StartOver() {
+    StartFade({1, 1, 1, 1}, 2);
+    ShowGameUI(false);
+    if (frameShadow) {
+        frameShadow->gameObject().SetActive(true);
+    }
+}
+
+// ---- time and stars ----
+
+std::string GameScript::GetTimeText() const {
+    return Clock(time);
+}
+
+std::string GameScript::GetElapsedTimeText() const {
+    return Clock(elpsedTime);
+}
+
+bool GameScript::IsTimeChanged() const {
+    return static_cast<int>(time) < 30 && addTime <= 0;
+}
+
+float GameScript::GetStarValue() const {
+    if (maxTime <= 0) {
+        return 0;
+    }
+    return std::min(1.0f, std::max(0.0f, (time / (maxTime / 5) - 1) / 3));
+}
+
+int GameScript::GetStarCount() const {
+    return std::clamp(starNum, 0, 3);
+}
+
+bool GameScript::SetAddTime(int sec) {
+    if (timeItem <= 0) {
+        return false;
+    }
+    timeItem -= 1;
+    addTimeCount = 0;
+    isTimeOver = false;
+    addTime += sec;
+    return true;
+}
+
+int GameScript::GetLevelStars(int level) const {
+    return ClearRecord::GetLevelStars(clearState, level);
+}
+
+void GameScript::SetLevelStars(int level, int star) {
+    if (level >= LEVEL_MAX) {
+        return;
+    }
+    if (ClearRecord::SetLevelStars(clearState, level, star)) {
+        engine::Settings::SetString("Clear", clearState);
+    }
+}
+
+// ---- events ----
+
+void GameScript::GameEvent(engine::GameObject* gobj, const std::string& eventtype) {
+    engine::Log::Info("EVENT:" + eventtype);
+    if (eventtype == "Exit") {
+        if (isExit) {
+            return;
+        }
+        if (gameLevel > 0) {
+            SetLevelStars(gameLevel - 1, GetStarCount());
+        }
+        isExit = true;
+    } else if (eventtype == "Dynamite" && gobj) {
+        if (gameLevel <= 0) {
+            gobj->SetActive(false);
+        } else {
+            timeText = gobj->GetComponentInChildren<engine::Text>();
+        }
+    }
+}
+
+void GameScript::FocusDynamite() {
+    OnBack();
+    if (timeText) {
+        RoomLink::FocusNearest(&timeText->gameObject());
+        RoomLink::CameraStep(1);
+    }
+}
+
+void GameScript::DestroyHintTarget(int32_t uid) {
+    auto it = hintTargets.find(uid);
+    if (it == hintTargets.end()) {
+        return;
+    }
+    RoomLink::DestroyHintTarget(it->second);
+    hintTargets.erase(it);
+}
+
+void GameScript::ClearHintTargets() {
+    for (auto& [uid, target] : hintTargets) {
+        RoomLink::DestroyHintTarget(target);
+    }
+    hintTargets.clear();
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/All.h"
+#include "generator/ProgressRoutine.h"
+#include "json/JsonValue.h"
+#include "room/RoomGame.h"
+
+class GetableScript;
+class HintTarget;
+class ThingScript;
+
+// A colour asset of the scene ("colorSet").
+struct BindingColorScriptableObject {
+    engine::Color color{1, 1, 1, 1};
+};
+
+// The game controller: level lifecycle and countdown, stars and the stored
+// clear record, the inventory and item views, the lock-key progression and
+// hints, gestures and navigation. One per game scene, reached through
+// Instance.
+class GameScript : public engine::Behaviour, public RoomGame {
+  public:
+    enum class KeyLockStates : int32_t { Key = 0, Lock = 1, Done = 2, Unlock = 3 };
+    using UidTable = std::map<int32_t, ThingScript*>;
+
+    static GameScript* Instance;
+    static constexpr int LEVEL_MAX = 100;
+    static constexpr int FRAME_DISP_MAX = 8;
+    static constexpr int FRAME_MAX = 24;
+
+    // Developer switches and scene settings.
+    bool debugBoot = false;
+    std::string loadRoomPath;
+    std::string debugThing;
+    int genRoomSeed = -1;
+    int gameLevel = 10;
+    int hintItem = 3;
+    int timeItem = 3;
+    // The first screen when not the title (a level started from the command
+    // line); empty = the title, or the gameplay screen with debugBoot.
+    std::string bootScreen;
+
+    // Scene references.
+    engine::GameObject* defaultCanvas = nullptr;
+    engine::Canvas* uiCanvas = nullptr;
+    engine::GameObject* itemBase = nullptr;
+    engine::Image* touchScreen = nullptr;
+    std::shared_ptr<engine::Template> itemFramePrefab;
+    std::shared_ptr<engine::Template> hintTargetPrefab;
+    std::shared_ptr<engine::Template> hintKeyPrefab;
+    engine::RectTransform* ItemFrameContent = nullptr;
+    engine::RectTransform* uiScreen = nullptr;
+    engine::RectTransform* frameShadow = nullptr;
+    engine::GameObject* gemEffect = nullptr;
+    engine::RectTransform* hintPos = nullptr;
+    engine::RectTransform* timePos = nullptr;
+    std::vector<BindingColorScriptableObject> colorSet;
+    std::vector<engine::Image*> panels;
+    engine::ScrollRect* itemFrameScroll = nullptr;
+    // The scroll bar of the slot bar, hidden while everything fits.
+    engine::GameObject* itemFrameScrollbar = nullptr;
+
+    // Inventory.
+    std::array<engine::GameObject*, FRAME_MAX> ItemFrames{};
+    std::array<std::vector<GetableScript*>, FRAME_MAX> items;
+
+    engine::Color fadeFrom{0, 0, 0, 0};
+    engine::Color fadeTo{0, 0, 0, 0};
+    float fadeTime = 0;
+    float fadeTotal = 0;
+    float safeCloseTime = 0;
+    int starNum = 3;
+    GetableScript* focusGem = nullptr;
+    int focusItem = -1;
+    int useItem = -1;
+    std::optional<UidTable> keylockarr;
+    std::vector<KeyLockStates> keylockarrbit;
+    engine::Vector2 totalDrag{0, 0};
+    bool isExit = false;
+    bool isTimeOver = false;
+    bool isPause = false;
+    bool isDragging = false;
+    bool isDemo = false;
+    int addTime = 0;
+    float addTimeCount = 0;
+    float time = 0;
+    float maxTime = 0;
+    float elpsedTime = 0;
+    float demoCameraRot = 0;
+    engine::Text* timeText = nullptr;
+    std::optional<ProgressRoutine> roomEnumerator;
+    std::map<int32_t, HintTarget*> hintTargets;
+    std::string clearState;
+    // Room set-ups in a row that ended without a room (reset by a success).
+    int setupFailures = 0;
+
+    bool isPlaying() const { return !isExit && !isPause && !isTimeOver && !isDemo; }
+    bool isTimeEnable() const { return gameLevel > 0; }
+    bool isItemFocus() const { return focusItem >= 0 || focusGem != nullptr; }
+
+    // ---- level lifecycle ----
+    void GameStart();
+    void GamePause(bool pause) { isPause = pause; }
+    void SetupRoomAsync();
+    float UpdateRoomAsync();
+    void AbortRoomAsync();
+    void SetupRoomAll();
+    void SetupRoomClear();
+    void StartFade(engine::Color fadeColor, float fadeTweenTime);
+    void SetBgColor(engine::Color col);
+    void ShowGameUI(bool show);
+    void StartDemoScene();
+    void StartOver();
+    int GetTime() const { return static_cast<int>(time); }
+    std::string GetTimeText() const;
+    std::string GetElapsedTimeText() const;
+    bool IsTimeChanged() const;
+    float GetStarValue() const;
+    int GetStarCount() const;
+    bool SetAddTime(int sec);
+    int GetLastClearLevel() const { return static_cast<int>(clearState.size()); }
+    int GetLevelStars(int level) const;
+    void SetLevelStars(int level, int star);
+    void GameEvent(engine::GameObject* gobj, const std::string& eventtype) override;
+    void FocusDynamite();
+    bool IsExit() const { return isExit; }
+    bool IsTimeOver() const { return isTimeOver; }
+
+    // ---- inventory and item views ----
+    GetableScript* GetUseItem() override { return FirstInSlot(useItem); }
+    GetableScript* GetFocusItem() override { return FirstInSlot(focusItem); }
+    bool IsItemFocus() override { return isItemFocus(); }
+    bool IsInItemSlot(const ThingScript& ts) override;
+    bool GetItem(GetableScript& item, bool isSwap) override { return GetItem(&item, isSwap); }
+    bool GetItem(GetableScript* item, bool isSwap);
+    void OnItem(int id) override;
+    void PutItem(GetableScript& item, engine::GameObject* anchor) override {
+        PutItem(&item, anchor);
+    }
+    void PutItem(GetableScript* item, engine::GameObject* putParent);
+    void RemoveItem(GetableScript* item);
+    void setItemUse(int id);
+    void setItemFocus(GetableScript* item, bool tween);
+    void setGemFocus(GetableScript* item);
+    void setItemFrame(GetableScript* item, int id, bool tween);
+    void setItemFrameNumber(int id, int num);
+    void CalcItemScroll();
+
+    // ---- lock-key progression and hints ----
+    void KeyLockStandby(const UidTable& ui);
+    void ProgressKeyLockArr(int uid, bool unlock) override;
+    void RemoveKeyLockArr(int32_t uid);
+    void OnUnlocked(int uid) override;
+    bool OnHint();
+    bool SetHint(int32_t targuiid, bool istarget);
+    void AddHintItem(int num) { hintItem += num; }
+
+    // ---- gestures and navigation ----
+    void OnFocusDrag(engine::PointerEventData& ev) override;
+    void OnFocusDrop(engine::PointerEventData& ev) override;
+    void OnFocusClick(engine::PointerEventData& ev);
+    void Dragging(engine::Vector2 delta);
+    bool Drop(engine::PointerEventData* pd) override;
+    void PlaySound(const std::string& name) override;
+    void OnPan(float value);
+    void OnPanClear();
+    bool OnBack();
+    void OnLeft();
+    void OnRight();
+    bool IsBackEnable() const;
+
+    // The stored clear record ("Clear"), for screens and tools.
+    static std::string LoadClearState();
+
+    static void Register();
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    GetableScript* FirstInSlot(int slot) const {
+        return slot >= 0 && slot < FRAME_MAX && !items[static_cast<size_t>(slot)].empty()
+                   ? items[static_cast<size_t>(slot)].front()
+                   : nullptr;
+    }
+    ProgressRoutine SetupRoutine();
+    void DestroyHintTarget(int32_t uid);
+    void ClearHintTargets();
+    engine::Color ColorAt(size_t i) const;
+    engine::GameObject* RoomRoot() const;
+};

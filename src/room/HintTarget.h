@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/All.h"
+
+// A hint marker in the UI layer that follows a room object or an inventory
+// item on screen; hidden while its target cannot be seen.
+class HintTarget : public engine::Behaviour {
+  public:
+    // Set by the game whenever it sets up a room.
+    static engine::Ref<engine::Camera> uiCamera;
+    static engine::Ref<engine::Camera> defaultCamera;
+
+    engine::Ref<engine::GameObject> TargetObject;
+    // In the target's local axes.
+    engine::Vector3 TargetOffset{0, 0, 0};
+    // Recompute every frame, even when the target has not moved.
+    bool rebind = true;
+    // The target's world position at the last update.
+    engine::Vector3 position{0, 0, 0};
+
+    void UpdatePosition();
+};

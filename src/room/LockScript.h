@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/All.h"
+
+class GetableScript;
+class OpenableScript;
+
+// A lock: dials of digits or glyphs, colour cells, sliders, mark slots to
+// fill with matching items, or a keyhole for a key item. Its inputs are the
+// children named "_code" / "_button" / "_buttonx" / "_slider" / "_frame"
+// plus an index. Solved, it plays its "Unlock" animation, reports to the
+// game and opens its target.
+class LockScript : public engine::Behaviour {
+  public:
+    enum class LockType : int32_t {
+        KeyItem = 0,
+        Number = 1,
+        Code = 2,
+        Color = 3,
+        Slider = 4,
+        Mark = 5,
+        TenKey = 6
+    };
+
+    static constexpr const char* kUnlockLabel = "Unlock";
+    static constexpr int kSliderStops = 5;
+    static constexpr float kSliderLow = -0.03f;
+    static constexpr float kSliderStep = 0.015f;
+
+    LockType Type = LockType::KeyItem;
+    std::string UnlockCode;
+    std::string Slot;
+    std::string CodeSet;
+    std::vector<engine::Color> CodeColor;
+    int32_t Uid = -1;
+    engine::Ref<OpenableScript> target;
+    bool existSubmit = false;
+    std::map<int, engine::Text*> codeText;
+    std::map<int, engine::Image*> codeColor;
+    // Colour cells drawn as meshes instead of UI images (each its own
+    // material copy).
+    std::map<int, engine::Renderer*> codeColorMeshes;
+    std::map<int, engine::GameObject*> Sliders;
+    std::map<int, engine::GameObject*> Slots;
+    std::map<int, engine::Ref<GetableScript>> SlotsEntry;
+    std::vector<int32_t> crntCodes;
+    bool unlock = false;
+    bool unlocking = false;
+
+    void Intialize();
+    bool TouchLock(GetableScript* item, engine::GameObject* obj);
+    void OnSwitch(int id, GetableScript* item);
+    void OnSubmit();
+    void OnUnlock();
+    void OnUnlocked();
+    bool IsUnlock() const { return unlock; }
+
+    // The symbol a dial shows at `value` ("" outside the set).
+    std::string Symbol(int value) const;
+    // Whether the current values spell the code.
+    bool Matches() const;
+    // Number of dials, sliders or slots the code asks for.
+    int CodeLength() const;
+
+    // Reads a lock type name ("Number", ...); KeyItem for an unknown one.
+    static LockType TypeFromName(std::string_view name);
+    static const char* TypeName(LockType type);
+
+  protected:
+    void Update() override;
+
+  private:
+    void ShowDial(int id);
+    bool checking_ = false;
+};

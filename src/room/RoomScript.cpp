@@ -1,0 +1,375 @@
+#include "room/RoomScript.h"
+
+#include <optional>
+
+#include "generator/Generater2.h"
+#include "generator/ThingInfo.h"
+#include "json/JsonPath.h"
+#include "room/ClickPassThrough.h"
+#include "room/FocusableScript.h"
+#include "room/GetableScript.h"
+#include "room/HintTarget.h"
+#include "room/ItemFrame.h"
+#include "room/LockScript.h"
+#include "room/OpenableScript.h"
+#include "room/RoomGame.h"
+#include "room/ThingScript.h"
+#include "room/TriggerEvent.h"
+
+using engine::GameObject;
+using engine::Log;
+using engine::Vector3;
+using Kesto::Util::JsonNode;
+using Kesto::Util::JsonPath;
+
+namespace {
+
+constexpr const char* kMasterPath = "Data/masterJson";
+
+bool Has(const JsonNode& dic, std::string_view key) {
+    return dic != nullptr && dic->isObject() && dic->asObject().hasKey(key);
+}
+
+JsonNode Member(const JsonNode& dic, std::string_view key) {
+    return dic != nullptr && dic->isObject() ? dic->asObject().get(key) : nullptr;
+}
+
+// The text of a member that holds a string or a number ("" otherwise).
+std::string Text(const JsonNode& dic, std::string_view key) {
+    const JsonNode v = Member(dic, key);
+    if (v == nullptr) {
+        return {};
+    }
+    if (v->isString()) {
+        return v->asString();
+    }
+    if (v->isInteger()) {
+        return std::to_string(JsonPath::objectToLong(v, 0));
+    }
+    return {};
+}
+
+// The colour of the last material of the object's renderer, if it has one.
+std::optional<engine::Color> LastMaterialColor(const GameObject* obj) {
+    if (obj == nullptr) {
+        return std::nullopt;
+    }
+    const auto* r = obj->GetComponent<engine::Renderer>();
+    if (r == nullptr || r->materials.empty() || r->materials.back() == nullptr) {
+        return std::nullopt;
+    }
+    return r->materials.back()->color();
+}
+
+}  // namespace
+
+RoomScript::RoomScript() {
+    const std::string text = LoadJson(kMasterPath);
+    if (text.empty()) {
+        Log::Error(std::string("RoomScript: the catalogue ") + kMasterPath + " is missing");
+        return;
+    }
+    catalogueLoaded_ = Generater2::LoadMaster(text, kMasterPath);
+}
+
+std::string RoomScript::LoadJson(std::string_view path) {
+    auto asset = engine::Resources::Load<engine::TextAsset>(path);
+    return asset ? asset->text() : std::string();
+}
+
+Vector3 RoomScript::GetVector3(const JsonNode& list) {
+    Vector3 v{0, 0, 0};
+    if (list == nullptr || !list->isArray()) {
+        return v;
+    }
+    const auto& a = list->asArray();
+    if (a.size() > 3) {
+        Log::Error("RoomScript: a vector of " + std::to_string(a.size()) +
+                   " numbers; the first three are used");
+    }
+    for (size_t i = 0; i < 3 && i < a.size(); ++i) {
+        v[static_cast<int>(i)] = JsonPath::objectToFloat(a[i], 0);
+    }
+    return v;
+}
+
+std::shared_ptr<engine::Material> RoomScript::GetColor(const std::string& color) {
+    auto it = name2Material.find(color);
+    if (it == name2Material.end()) {
+        it = name2Material
+                 .emplace(color, engine::Resources::Load<engine::Material>("Materials/" + color +
+                                                                           "Material"))
+                 .first;
+    }
+    if (!it->second) {
+        Log::Error("Unknown Color:" + color);
+    }
+    return it->second;
+}
+
+std::shared_ptr<engine::Font> RoomScript::GetCustomFont(const std::string& fontName) {
+    if (fontName != "Pict") {
+        Log::Error("Unknown Font:" + fontName);
+        return nullptr;
+    }
+    if (!pictFont) {
+        pictFont = engine::Resources::Load<engine::Font>("Fonts/markfont");
+    }
+    return pictFont;
+}
+
+void RoomScript::SetColor(GameObject* obj, const std::shared_ptr<engine::Material>& mat) {
+    if (obj == nullptr) {
+        return;
+    }
+    for (engine::Renderer* r : obj->GetComponents<engine::Renderer>()) {
+        for (auto& slot : r->materials) {
+            if (slot != nullptr && slot->name().starts_with("DefaultMaterial")) {
+                slot = mat;
+            }
+        }
+    }
+    for (engine::Transform* child : obj->transform().children()) {
+        SetColor(&child->gameObject(), mat);
+    }
+}
+
+UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
+    engine::Resources::UnloadUnusedAssets();
+    UidTable table;
+    ThingScript* root = CreateTing(nullptr, nullptr, roomDic, false, table);
+    if (root != nullptr && roomParent != nullptr) {
+        root->transform().SetParent(roomParent, false);
+    }
+    const auto rootEntry = table.find(0);
+    const JsonNode rootDic = rootEntry != table.end() ? rootEntry->second->raw : nullptr;
+    const float ambient = JsonPath::getFloat(rootDic, "Ambient", 0.5f);
+    const float intensity = JsonPath::getFloat(rootDic, "Intensity", 0.5f);
+    auto& rs = engine::Engine::current().renderSettings;
+    rs.ambientIntensity = 1;
+    rs.ambientLight = engine::Math::ScaleColor(engine::Color{1, 1, 1, 1}, ambient);
+    rs.reflectionIntensity = ambient;
+    if (root != nullptr) {
+        if (engine::Transform* light = root->transform().Find("Light")) {
+            if (auto* l = light->gameObject().GetComponent<engine::Light>()) {
+                l->intensity = intensity;
+            }
+        }
+    }
+    return table;
+}
+
+ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdic,
+                                    const JsonNode& dic, bool isParts, UidTable& uiddb) {
+    const JsonNode thingName = Member(dic, "Thing");
+    if (thingName == nullptr || !thingName->isString()) {
+        return nullptr;
+    }
+    const std::string name = thingName->asString();
+    const auto info = Generater2::GetThing(name);
+    if (info == nullptr) {
+        Log::Error("Not found thing kind : " + name);
+        return nullptr;
+    }
+    const std::string shape =
+        Has(dic, "Shape") ? Text(dic, "Shape") : JsonPath::getString(info->raw, "Shape", name);
+    engine::Transform* parentTransform = parent != nullptr ? &parent->transform() : nullptr;
+
+    GameObject* obj = nullptr;
+    if (shape == "None") {
+        obj = GameObject::Create(name, parentTransform);
+    } else if (shape == "String" || shape == "Picture") {
+        obj = GameObject::Create(name, parentTransform);
+        if (Has(dic, "String")) {
+            auto card = engine::Resources::Load<engine::Template>("Prefabs/" + shape);
+            GameObject* face = card ? card->Instantiate(&obj->transform()) : nullptr;
+            if (face == nullptr) {
+                Log::Error("Not found thing : " + shape + ":" + name);
+            } else if (auto* text = obj->GetComponentInChildren<engine::Text>()) {
+                text->text = Text(dic, "String");
+                const auto under = LastMaterialColor(parent);
+                const bool dark = under && (under->r + under->g + under->b) / 3 <= 0.5f;
+                text->color = dark ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1};
+            }
+        }
+    } else {
+        auto t = engine::Resources::Load<engine::Template>("Prefabs/" + shape);
+        obj = t ? t->Instantiate(parentTransform) : nullptr;
+        if (obj == nullptr) {
+            Log::Error("Not found thing : " + shape + ":" + name);
+            return nullptr;
+        }
+    }
+    obj->SetName(name);
+
+    auto* thing = obj->AddComponent<ThingScript>();
+    thing->info = info;
+    thing->raw = dic;
+    thing->isParts = isParts;
+    thing->uid = JsonPath::getInt(dic, "Uid", -1);
+    thing->group = JsonPath::getInt(dic, "Group", 0);
+    thing->outside = JsonPath::getBool(dic, "Outside", false);
+
+    if (info->focus) {
+        auto* f = obj->AddComponent<FocusableScript>();
+        f->thing = thing;
+        f->CenterOffset = info->focus->center;
+        f->FocusLength = info->focus->length;
+        f->FocusHeight = info->focus->height;
+        f->EventType = info->focus->eventType();
+        thing->focus = f;
+    }
+    if (info->openable) {
+        auto* o = obj->AddComponent<OpenableScript>();
+        o->thing = thing;
+        o->openable = &*info->openable;
+        thing->openable = o;
+    }
+    if (info->getable) {
+        auto* g = obj->AddComponent<GetableScript>();
+        g->thing = thing;
+        g->getable = &*info->getable;
+        thing->getable = g;
+    }
+    if (info->unlocks) {
+        auto* lock = obj->GetComponent<LockScript>();
+        if (lock != nullptr) {
+            Log::Warning("Error:" + info->name);
+        } else {
+            lock = obj->AddComponent<LockScript>();
+        }
+        if (Has(dic, "UnlockCode")) {
+            lock->UnlockCode = Text(dic, "UnlockCode");
+        }
+        if (Has(dic, "Slot")) {
+            lock->Slot = Text(dic, "Slot");
+        }
+        if (Has(dic, "CodeSet")) {
+            lock->CodeSet = Text(dic, "CodeSet");
+        }
+        const JsonNode colors = Member(dic, "CodeColor");
+        if (colors != nullptr && colors->isArray() && !colors->asArray().empty()) {
+            lock->CodeColor.clear();
+            for (const JsonNode& c : colors->asArray()) {
+                const auto mat = GetColor(c != nullptr && c->isString() ? c->asString() : "");
+                lock->CodeColor.push_back(mat ? mat->color() : engine::Color{1, 1, 1, 1});
+            }
+        }
+        lock->Uid = JsonPath::getInt(dic, "Uid", -1);
+        if (Has(dic, "CodeType")) {
+            const std::string type = Text(dic, "CodeType");
+            using T = LockScript::LockType;
+            if (type.starts_with("Number")) {
+                lock->Type = T::Number;
+                lock->CodeSet = "0123456789";
+            } else if (type.starts_with("Color")) {
+                lock->Type = T::Color;
+            } else if (type.starts_with("Slider")) {
+                lock->Type = T::Slider;
+            } else if (type.starts_with("Code")) {
+                lock->Type = T::Code;
+                lock->CodeSet = JsonPath::getString(dic, "CodeSet", "");
+            } else if (type.starts_with("Mark")) {
+                lock->Type = T::Mark;
+            } else {
+                lock->Type = T::KeyItem;
+            }
+        }
+        if (Has(dic, "Font")) {
+            const auto font = GetCustomFont(Text(dic, "Font"));
+            for (engine::Text* text : obj->GetComponentsInChildren<engine::Text>(true)) {
+                text->font = font;
+            }
+        }
+        lock->Intialize();
+        thing->locks = lock;
+        if (thing->openable != nullptr) {
+            thing->openable->AddLock(lock);
+            lock->target = thing->openable;
+        }
+    }
+
+    engine::Transform& tr = obj->transform();
+    tr.SetLocalPosition(Has(dic, "Pos") ? GetVector3(Member(dic, "Pos")) : Vector3{0, 0, 0});
+    tr.SetLocalRotation(Has(dic, "Rot") ? engine::Math::Euler(GetVector3(Member(dic, "Rot")))
+                                        : engine::Math::Identity());
+    tr.SetLocalScale(Has(dic, "Scl") ? GetVector3(Member(dic, "Scl")) : Vector3{1, 1, 1});
+    if (parent != nullptr && Has(dic, "Under")) {
+        tr.SetParent(parent->transform().parent(), true);
+    }
+
+    std::string color;
+    if (Has(dic, "Color")) {
+        color = Text(dic, "Color");
+    } else if (parent != nullptr && Has(parentdic, "Color")) {
+        color = Text(parentdic, "Color");
+    }
+    if (Has(dic, "Color") || (parent != nullptr && Has(parentdic, "Color"))) {
+        SetColor(obj, GetColor(color));
+    }
+    if (Has(dic, "Name")) {
+        obj->SetName(Text(dic, "Name"));
+    }
+
+    auto eachChild = [&](std::string_view key, auto&& fn) {
+        const JsonNode list = Member(dic, key);
+        if (list == nullptr || !list->isArray()) {
+            return;
+        }
+        // A copy: building a child never edits the record, but the list
+        // node is shared with the caller's tree.
+        const auto children = list->asArray();
+        for (const JsonNode& child : children) {
+            fn(child);
+        }
+    };
+    eachChild("Parts", [&](const JsonNode& child) { CreateTing(obj, dic, child, true, uiddb); });
+    eachChild("Entrys", [&](const JsonNode& child) {
+        ThingScript* built = CreateTing(obj, dic, child, false, uiddb);
+        if (thing->openable != nullptr && built != nullptr && !built->outside) {
+            thing->openable->AddDependency(built);
+        }
+    });
+    eachChild("Locks", [&](const JsonNode& child) {
+        ThingScript* built = CreateTing(obj, dic, child, true, uiddb);
+        if (thing->openable != nullptr && built != nullptr && built->locks != nullptr &&
+            built->openable == nullptr) {
+            thing->openable->AddLock(built->locks);
+            built->locks->target = thing->openable;
+        }
+    });
+
+    if (Has(dic, "Uid")) {
+        uiddb[JsonPath::getInt(dic, "Uid", 0)] = thing;
+    }
+    if (Has(dic, "Event")) {
+        RoomGame::Get().GameEvent(obj, Text(dic, "Event"));
+    }
+    return thing;
+}
+
+void RegisterRoomTypes() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    using R = engine::TemplateRegistry;
+    R::Register<LockScript>("LockScript", [](LockScript& l, engine::FieldReader& f) {
+        if (f.Has("Type")) {
+            l.Type = LockScript::TypeFromName(f.String("Type"));
+        }
+        l.UnlockCode = f.String("UnlockCode", l.UnlockCode);
+        l.Slot = f.String("Slot", l.Slot);
+        l.CodeSet = f.String("CodeSet", l.CodeSet);
+        l.Uid = f.Int("Uid", l.Uid);
+    });
+    R::Register<Kesto::TriggerEvent>("TriggerEvent");
+    R::Register<ItemFrame>(
+        "ItemFrame", [](ItemFrame& i, engine::FieldReader& f) { i.index = f.Int("index", 0); });
+    R::Register<HintTarget>("HintTarget", [](HintTarget& h, engine::FieldReader& f) {
+        h.TargetOffset = f.Vec3("TargetOffset", h.TargetOffset);
+        h.rebind = f.Bool("rebind", h.rebind);
+    });
+    R::Register<ClickPassThrough>("ClickPassThrough");
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/All.h"
+#include "json/JsonValue.h"
+
+class ThingScript;
+
+// Map from uid to the thing built for it; 0 is the room.
+using UidTable = std::map<int32_t, ThingScript*>;
+
+// Turns a room dictionary into scene objects: one per thing record, made
+// from the template of its shape, with the components its kind calls for,
+// its colour, texts and lock set-up. One builder per room; it reloads the
+// catalogue when made.
+class RoomScript {
+  public:
+    RoomScript();
+
+    // Whether the catalogue loaded; building needs it.
+    bool catalogueLoaded() const { return catalogueLoaded_; }
+
+    static std::string LoadJson(std::string_view path);
+    // Builds the room under the scene root; returns the uid table. The room
+    // root is the table's entry 0 (absent when the root could not be built).
+    UidTable CreateRoom(const Kesto::Util::JsonNode& roomDic);
+    ThingScript* CreateTing(engine::GameObject* parent, const Kesto::Util::JsonNode& parentdic,
+                            const Kesto::Util::JsonNode& dic, bool isParts, UidTable& uiddb);
+
+    static engine::Vector3 GetVector3(const Kesto::Util::JsonNode& list);
+    static void SetColor(engine::GameObject* obj, const std::shared_ptr<engine::Material>& mat);
+    std::shared_ptr<engine::Material> GetColor(const std::string& color);
+    std::shared_ptr<engine::Font> GetCustomFont(const std::string& fontName);
+
+    // Where the room is built (null = the scene root).
+    engine::Transform* roomParent = nullptr;
+
+  private:
+    std::map<std::string, std::shared_ptr<engine::Material>> name2Material;
+    std::shared_ptr<engine::Font> pictFont;
+    bool catalogueLoaded_ = false;
+};
+
+// Makes the room's components known to templates ("LockScript",
+// "TriggerEvent", "ItemFrame", "HintTarget", "ClickPassThrough",
+// "ThingScript"). Call once at start-up after the engine's and the tweens'
+// types; calling it again does nothing.
+void RegisterRoomTypes();

@@ -1,0 +1,315 @@
+#include "room/ThingScript.h"
+
+#include "json/JsonPath.h"
+#include "room/FocusableScript.h"
+#include "room/GetableScript.h"
+#include "room/LockScript.h"
+#include "room/OpenableScript.h"
+#include "room/RoomGame.h"
+
+using engine::GameObject;
+using engine::Log;
+using engine::PointerEventData;
+using engine::Vector3;
+
+namespace {
+
+// Radius of the cast that finds what a touch on a plain object was meant for.
+constexpr float kTouchSphereRadius = 0.5f;
+// Widest angle between a touch and a small thing that takes it instead.
+constexpr float kNearTouchDegrees = 10.0f;
+
+const engine::Camera* PressCamera(const PointerEventData& e) {
+    const engine::Camera* cam = e.pressEventCamera();
+    return cam != nullptr ? cam : engine::Camera::main();
+}
+
+ThingScript* ThingOf(GameObject* go) {
+    return go != nullptr ? go->GetComponentInParent<ThingScript>(true) : nullptr;
+}
+
+}  // namespace
+
+std::string ThingScript::kindName() const {
+    return Kesto::Util::JsonPath::getString(raw, "Thing", "");
+}
+
+void ThingScript::OnPointerDown(PointerEventData& /*e*/) {}
+
+void ThingScript::OnPointerClick(PointerEventData& e) {
+    ThingClick(&e, e.pointerPressRaycast.gameObject);
+}
+
+void ThingScript::OnDrag(PointerEventData& e) {
+    RoomGame::Get().OnFocusDrag(e);
+}
+
+void ThingScript::OnDrop(PointerEventData& e) {
+    RoomGame::Get().OnFocusDrop(e);
+}
+
+void ThingScript::ThingClick(PointerEventData* eventData, GameObject* target) {
+    if (OpenableScript::IsBussy()) {
+        Log::Info("Is Openable Byssy...");
+        return;
+    }
+    RoomGame& game = RoomGame::Get();
+    if (game.Drop(eventData)) {
+        return;
+    }
+    Log::Info("ThingClick:" + gameObject().name());
+    if (game.GetFocusItem() != nullptr) {
+        TouchAction(true, target, eventData);
+        return;
+    }
+    if (game.IsInItemSlot(*this)) {
+        Log::Info("IsInItemSlot : TouchAction");
+        return;
+    }
+    FocusableScript* current = FocusableScript::GetCurrent();
+    if (current == nullptr) {
+        if (FocusableScript* root = GetRootFocusable()) {
+            root->SetFocus();
+            return;
+        }
+        if (getable == nullptr) {
+            // A plain object: the touch was probably meant for something
+            // near it, found by a fat cast along the touch.
+            if (eventData != nullptr) {
+                const engine::Camera* cam = PressCamera(*eventData);
+                if (cam == nullptr) {
+                    return;
+                }
+                const Vector3 from = cam->transform().position();
+                const Vector3 dir =
+                    engine::Math::Normalize(eventData->pointerPressRaycast.worldPosition - from);
+                engine::RaycastHit hit;
+                if (engine::Physics::SphereCast(engine::Ray(from, dir), kTouchSphereRadius, hit)) {
+                    GameObject* hitObject = hit.gameObject();
+                    ThingScript* other = ThingOf(hitObject);
+                    if (hitObject != eventData->pointerCurrentRaycast.gameObject &&
+                        other != nullptr && other != this) {
+                        other->ThingClick(nullptr, hitObject);
+                    }
+                }
+            }
+            return;
+        }
+        Log::Info("Room Direct : TouchAction");
+    } else if (FocusableScript::IsCrntChildOf(&gameObject())) {
+        if (GetComponentInParent<GetableScript>(true) != nullptr &&
+            GetComponentInParent<LockScript>(true) != nullptr) {
+            ThingScript* root = GetPartsRoot();
+            if (root != nullptr && root != this) {
+                root->ThingClick(eventData, target);
+                return;
+            }
+        } else if (FocusableScript* fs = GetComponentInParent<FocusableScript>(true)) {
+            if (fs->ChangeFocus()) {
+                return;
+            }
+        }
+        Log::Info("TouchAction");
+    } else {
+        FocusableScript* back = FocusableScript::GetBackFocusable();
+        if (back != nullptr && back->IsChildOf(&gameObject())) {
+            if (current->thing != nullptr && current->thing->locks != nullptr &&
+                getable == nullptr && locks == nullptr) {
+                // A lock in view keeps the view until it is solved or left.
+                Log::Info("LOCKFOCUS:" + current->gameObject().name());
+                return;
+            }
+            FocusableScript::Back();
+            if (FocusableScript* fs = GetComponentInParent<FocusableScript>(true)) {
+                fs->ChangeFocus();
+            }
+            return;
+        }
+        if (FocusableScript* root = GetRootFocusable()) {
+            root->SetFocus();
+            return;
+        }
+        if (getable == nullptr) {
+            if (eventData != nullptr) {
+                NearTouchCheck(eventData, &current->gameObject());
+            }
+            return;
+        }
+        Log::Info("Room Direct Othe Focus: TouchAction");
+    }
+    TouchAction(false, target, eventData);
+}
+
+void ThingScript::TouchAction(bool isItemFocusMode, GameObject* clickObjeck,
+                              PointerEventData* eventData) {
+    ThingScript* t = this;
+    while (t != nullptr) {
+        if (t->locks != nullptr && t->locks->TouchLock(RoomGame::Get().GetUseItem(), clickObjeck) &&
+            t->isParts) {
+            return;
+        }
+        if (isItemFocusMode) {
+            if (t->openable != nullptr && t->openable->Action(true)) {
+                return;
+            }
+            if (t->getable != nullptr && !t->getable->DoGet(false)) {
+                return;
+            }
+        } else {
+            // A collectible is taken whole by touching any of its parts,
+            // unless it is itself the focus.
+            ThingScript* root = t->GetPartsRoot();
+            FocusableScript* current = FocusableScript::GetCurrent();
+            if (root != nullptr &&
+                (current == nullptr || &current->gameObject() != &root->gameObject()) &&
+                root->getable != nullptr && root->getable->DoGet(false)) {
+                return;
+            }
+            if (t->openable != nullptr && !t->openable->InAction()) {
+                if (t->openable->isOpen && t->NearTouchCheck(eventData, &t->gameObject())) {
+                    return;
+                }
+                if (t->openable->Action(false)) {
+                    return;
+                }
+            }
+        }
+        if (!t->outside) {
+            return;
+        }
+        engine::Transform* parent = t->transform().parent();
+        ThingScript* next =
+            parent != nullptr ? parent->gameObject().GetComponent<ThingScript>() : nullptr;
+        if (next == t) {
+            return;
+        }
+        t = next;
+    }
+}
+
+bool ThingScript::NearTouchCheck(PointerEventData* eventData, GameObject* target) {
+    if (eventData == nullptr || target == nullptr) {
+        return false;
+    }
+    const engine::Camera* cam = PressCamera(*eventData);
+    if (cam == nullptr) {
+        return false;
+    }
+    const Vector3 campos = cam->transform().position();
+    const Vector3 touchvec =
+        engine::Math::Normalize(eventData->pointerPressRaycast.worldPosition - campos);
+    auto tryAll = [&](auto components, const char* message) {
+        for (auto* c : components) {
+            if (&c->gameObject() == target || c->thing == nullptr) {
+                continue;
+            }
+            if (NearChiledTouchCheck(eventData, campos, touchvec, *c->thing, target)) {
+                Log::Info(message);
+                return true;
+            }
+        }
+        return false;
+    };
+    return tryAll(target->GetComponentsInChildren<GetableScript>(),
+                  "NearTouchCheck:GetableScript") ||
+           tryAll(target->GetComponentsInChildren<OpenableScript>(),
+                  "NearTouchCheck:OpenableScript") ||
+           tryAll(target->GetComponentsInChildren<FocusableScript>(),
+                  "NearTouchCheck:FocusableScript");
+}
+
+bool ThingScript::NearChiledTouchCheck(PointerEventData* eventData, const Vector3& campos,
+                                       const Vector3& touchvec, ThingScript& entry,
+                                       GameObject* /*target*/) {
+    const Vector3 dir = engine::Math::Normalize(entry.transform().position() - campos);
+    if (!(engine::Math::Angle(touchvec, dir) < kNearTouchDegrees)) {
+        return false;
+    }
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(engine::Ray(campos, dir), hit)) {
+        return false;
+    }
+    if (!hit.transform()->IsChildOf(&entry.transform())) {
+        return false;
+    }
+    entry.ThingClick(eventData, hit.gameObject());
+    return true;
+}
+
+ThingScript* ThingScript::GetPartsRoot() {
+    ThingScript* t = this;
+    while (t != nullptr) {
+        const bool rootable = t->info != nullptr && t->info->raw != nullptr &&
+                              t->info->raw->isObject() &&
+                              t->info->raw->asObject().hasKey("Rootable");
+        if (!t->isParts && !rootable) {
+            return t;
+        }
+        engine::Transform* parent = t->transform().parent();
+        if (parent == nullptr) {
+            return nullptr;
+        }
+        t = parent->gameObject().GetComponent<ThingScript>();
+    }
+    return nullptr;
+}
+
+std::vector<ThingScript*> ThingScript::GetGroupList(int32_t gid) {
+    std::vector<ThingScript*> out;
+    ThingScript* root = GetPartsRoot();
+    if (root == nullptr) {
+        return out;
+    }
+    for (ThingScript* t : root->gameObject().GetComponentsInChildren<ThingScript>()) {
+        if (t->isParts && t->group == gid && t->GetPartsRoot() == root) {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+FocusableScript* ThingScript::GetRootFocusable() const {
+    auto all = gameObject().GetComponentsInParent<FocusableScript>(true);
+    return all.empty() ? nullptr : all.back();
+}
+
+ThingScript* ThingScript::FindThingInParent(std::string_view name) {
+    for (engine::Transform* t = &transform(); t != nullptr; t = t->parent()) {
+        if (ThingScript* ts = t->gameObject().GetComponent<ThingScript>()) {
+            if (ts->kindName() == name) {
+                return ts;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void ThingScript::ShowShadow(bool show) {
+    for (engine::Transform* child : transform().children()) {
+        const std::string& n = child->gameObject().name();
+        if (n == "Shadow" || n == "RShadow") {
+            child->gameObject().SetActive(show);
+        }
+    }
+}
+
+void ThingScript::SetAllOpenable(bool open) {
+    for (OpenableScript* o : gameObject().GetComponentsInChildren<OpenableScript>(true)) {
+        o->GroupOpen(open);
+    }
+}
+
+void ThingScript::SetColliderEnable(GameObject* obj, bool enable) {
+    if (obj == nullptr) {
+        return;
+    }
+    if (!enable) {
+        const LockScript* lock = obj->GetComponent<LockScript>();
+        if (lock != nullptr && !lock->unlock) {
+            return;
+        }
+    }
+    for (engine::Collider* c : obj->GetComponents<engine::Collider>()) {
+        c->SetEnabled(enable);
+    }
+}

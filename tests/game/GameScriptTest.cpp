@@ -1,0 +1,287 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "GameTestSupport.h"
+#include "game/GamePlayViewController.h"
+#include "json/JsonPath.h"
+#include "room/GetableScript.h"
+#include "room/HintTarget.h"
+#include "room/LockScript.h"
+#include "room/ThingScript.h"
+#include "ui/screens/ViewControllerManager.h"
+
+using Kesto::Util::JsonPath;
+using Kesto::Util::JsonValue;
+using ::testing::ElementsAre;
+
+namespace {
+
+using GameScriptTest = GameFixture;
+using States = GameScript::KeyLockStates;
+
+TEST_F(GameScriptTest, LevelsStartWithTheirTimeLimitAndFreePlayHasNone) {
+    for (auto [level, text, limit] :
+         {std::tuple{1, "05:00", 300.0f}, std::tuple{100, "14:54", 894.0f},
+          std::tuple{-1, "00:00", 0.0f}}) {
+        game->gameLevel = level;
+        game->timeItem = 1;
+        game->GameStart();
+        EXPECT_EQ(game->GetTimeText(), text);
+        EXPECT_EQ(game->maxTime, limit);
+        EXPECT_EQ(game->hintItem, 3);
+        EXPECT_TRUE(game->isPlaying());
+    }
+    // Untimed: the clock stands still and no star value is shown.
+    Frames(30);
+    EXPECT_EQ(game->time, 0);
+    EXPECT_FALSE(game->isTimeOver);
+    EXPECT_EQ(game->GetStarValue(), 0);
+    EXPECT_EQ(game->GetElapsedTimeText(), "00:00");
+    EXPECT_EQ(game->timeItem, 1);  // carried over, not reset
+}
+
+TEST_F(GameScriptTest, BoughtTimeClimbsQuicklyThenTheClockRunsOnAndEndsOnce) {
+    game->gameLevel = 1;
+    game->timeItem = 1;
+    game->GameStart();
+    game->time = 5.5f;
+    EXPECT_TRUE(game->SetAddTime(30));
+    EXPECT_EQ(game->timeItem, 0);
+    EXPECT_FALSE(game->SetAddTime(30));
+    Frames(10);  // 0.17 s: about 17 of the 30 seconds paid out, no countdown
+    EXPECT_GT(game->time, 5.5f + 10);
+    EXPECT_LT(game->time, 5.5f + 30);
+    EXPECT_FALSE(game->IsTimeChanged());  // time still pending
+    Frames(20);
+    EXPECT_EQ(game->addTime, 0);
+    EXPECT_EQ(game->GetTimeText(), "00:35");
+    Frames(60);
+    EXPECT_EQ(game->GetTimeText(), "00:34");
+    EXPECT_FALSE(game->IsTimeChanged());
+    game->time = 29.5f;
+    EXPECT_TRUE(game->IsTimeChanged());
+
+    game->time = 0.05f;
+    Frames(10);
+    EXPECT_TRUE(game->isTimeOver);
+    EXPECT_EQ(game->time, 0);
+    EXPECT_EQ(game->GetTimeText(), "00:00");
+    EXPECT_FALSE(game->isPlaying());
+}
+
+TEST_F(GameScriptTest, StarValueFallsFromEightyToTwentyPercentOfTheLimit) {
+    game->gameLevel = 10;
+    game->GameStart();
+    const float limit = game->maxTime;
+    for (auto [share, value] : {std::pair{1.0f, 1.0f}, std::pair{0.8f, 1.0f}, std::pair{0.5f, 0.5f},
+                                std::pair{0.2f, 0.0f}, std::pair{0.0f, 0.0f}}) {
+        game->time = limit * share;
+        EXPECT_NEAR(game->GetStarValue(), value, 1e-4) << share;
+    }
+}
+
+TEST_F(GameScriptTest, ClearingStoresTheBestStarsAtOnceAndSurvivesARestart) {
+    game->gameLevel = 3;
+    game->GameStart();
+    game->starNum = 1;
+    game->GameEvent(nullptr, "Exit");
+    EXPECT_TRUE(game->isExit);
+    // On disk before anything else happens: a kill now keeps it.
+    EXPECT_EQ(StoredClear(), "002");
+    const auto written = std::filesystem::last_write_time(dir_ / "settings.json");
+
+    game->gameLevel = 3;
+    game->GameStart();
+    game->starNum = 0;
+    game->GameEvent(nullptr, "Exit");
+    EXPECT_EQ(std::filesystem::last_write_time(dir_ / "settings.json"), written);
+
+    game->gameLevel = -1;  // free play stores nothing
+    game->GameStart();
+    game->GameEvent(nullptr, "Exit");
+    EXPECT_TRUE(game->isExit);
+    EXPECT_EQ(StoredClear(), "002");
+
+    CloseScene();
+    OpenScene();
+    EXPECT_EQ(game->clearState, "002");
+    EXPECT_EQ(game->GetLevelStars(2), 2);
+    EXPECT_EQ(game->GetLastClearLevel(), 3);
+}
+
+TEST_F(GameScriptTest, ABrokenClearRecordIsReadAsFarAsItIsGoodAndLeftAlone) {
+    CloseScene();
+    engine::SettingsStore(dir_ / "settings.json").SetString("Clear", "41x3");
+    engine::LogCapture log;
+    OpenScene();
+    EXPECT_EQ(game->clearState, "41");
+    EXPECT_TRUE(log.Contains("settings \"Clear\""));
+    EXPECT_EQ(StoredClear(), "41x3");
+    game->SetLevelStars(2, 3);
+    EXPECT_EQ(StoredClear(), "414");
+}
+
+TEST_F(GameScriptTest, HintsWalkTheCurrentSegmentAndCostAStarEach) {
+    ThingScript* lock = MakeThing("Safe", 1);
+    lock->gameObject().AddComponent<LockScript>();
+    ThingScript* clue = MakeThing("Card", 2);
+    ThingScript* key = MakeThing("Note", 3);
+    Standby({lock, clue, key});
+    ASSERT_THAT(game->keylockarrbit,
+                ElementsAre(States::Key, States::Lock, States::Key, States::Key));
+    game->hintItem = 3;
+    game->starNum = 3;
+    std::vector<int> marked;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(game->OnHint());
+        for (const auto& [uid, h] : game->hintTargets) {
+            if (std::find(marked.begin(), marked.end(), uid) == marked.end()) {
+                marked.push_back(uid);
+                EXPECT_EQ(h->TargetObject.get(), &game->keylockarr->at(uid)->gameObject());
+            }
+        }
+    }
+    EXPECT_THAT(marked, ElementsAre(3, 2, 1));
+    EXPECT_EQ(game->hintItem, 0);
+    EXPECT_EQ(game->GetStarCount(), 0);
+    EXPECT_FALSE(game->OnHint());
+
+    // Opening the lock retires its marker and those of its keys.
+    engine::LogCapture log;
+    game->OnUnlocked(1);
+    Frames(1);
+    EXPECT_TRUE(game->hintTargets.empty());
+    EXPECT_EQ(game->keylockarrbit[1], States::Unlock);
+    EXPECT_EQ(lock->uid, -1);
+    EXPECT_TRUE(log.Contains("LockKeys.1.keys Not Found!!"));
+}
+
+TEST_F(GameScriptTest, SlotsStackTheSameItemAndRefuseATwentyFifth) {
+    game->gameLevel = 1;
+    game->GameStart();
+    std::vector<GetableScript*> items;
+    std::vector<ThingScript*> things;
+    for (int i = 0; i < 25; ++i) {
+        items.push_back(MakeItem("Item" + std::to_string(i), i + 1));
+        things.push_back(items.back()->thing);
+    }
+    GetableScript* twin = MakeItem("Item0", 26);
+    things.push_back(twin->thing);
+    Standby(things);
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(game->GetItem(items[static_cast<size_t>(i)], false)) << i;
+    }
+    EXPECT_TRUE(game->GetItem(twin, false));
+    EXPECT_EQ(game->items[0].size(), 2u);
+    engine::Transform* badge = game->ItemFrames[0]->transform().Find("Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->gameObject().activeSelf());
+    EXPECT_EQ(badge->Find("Number")->gameObject().GetComponent<engine::Text>()->text, "2");
+    // Full: the 25th stays where it was.
+    engine::Transform* before = items[24]->transform().parent();
+    EXPECT_FALSE(game->GetItem(items[24], false));
+    EXPECT_EQ(items[24]->transform().parent(), before);
+    // Past eight slots the bar scrolls and widens to the last filled slot.
+    EXPECT_TRUE(game->itemFrameScroll->enabled());
+    EXPECT_EQ(game->ItemFrameContent->sizeDelta().x, 80 * 23 + 80);
+    EXPECT_EQ(game->keylockarrbit[1], States::Done);  // taken = found
+}
+
+TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
+    game->gameLevel = 1;
+    game->GameStart();
+    GetableScript* a = MakeItem("Key", 1);
+    GetableScript* b = MakeItem("Card", 2);
+    Standby({a->thing, b->thing});
+    ASSERT_TRUE(game->GetItem(a, false));
+    ASSERT_TRUE(game->GetItem(b, false));
+    auto colour = [&](int slot) {
+        return game->ItemFrames[static_cast<size_t>(slot)]->GetComponent<engine::Image>()->color;
+    };
+    game->OnItem(0);
+    EXPECT_EQ(game->useItem, 0);
+    EXPECT_EQ(colour(0), game->colorSet[2].color);
+    EXPECT_EQ(game->GetUseItem(), a);
+    game->OnItem(0);
+    EXPECT_EQ(game->focusItem, 0);
+    EXPECT_EQ(game->useItem, -1);
+    EXPECT_TRUE(game->IsBackEnable());
+    game->OnItem(1);  // selects 1, 0 stays inspected
+    EXPECT_EQ(game->useItem, 1);
+    EXPECT_EQ(game->focusItem, 0);
+    game->OnItem(1);  // inspects 1
+    EXPECT_EQ(game->focusItem, 1);
+    game->OnItem(1);  // closes
+    EXPECT_EQ(game->focusItem, -1);
+    game->OnItem(5);  // an empty slot clears the selection
+    EXPECT_EQ(game->useItem, -1);
+    EXPECT_EQ(colour(5), game->colorSet[0].color);
+    EXPECT_FALSE(game->OnBack());  // room level
+    EXPECT_THAT(engine_->headless().audio.names(), ::testing::Contains("Change"));
+}
+
+TEST_F(GameScriptTest, AnOpenedLockDeletesTheItemThatServedIt) {
+    game->gameLevel = 1;
+    game->GameStart();
+    ThingScript* lock = MakeThing("Door", 1);
+    lock->gameObject().AddComponent<LockScript>();
+    GetableScript* key = MakeItem("KeyOld", 2);
+    Standby({lock, key->thing});
+    auto keys = JsonValue::Array();
+    keys->asArray().push_back(JsonValue::Int(2));
+    auto entry = JsonValue::Object();
+    JsonPath::set(entry, "keys", keys);
+    auto table = JsonValue::Array();
+    table->asArray().push_back(JsonValue::Object());
+    table->asArray().push_back(entry);
+    JsonPath::set(room->raw, "LockKeys", table);
+    ASSERT_TRUE(game->GetItem(key, false));
+    key->isGet = true;
+    engine::LogCapture log;
+    game->OnUnlocked(1);
+    EXPECT_TRUE(log.Contains("DELETE USED ITEM:KeyOld"));
+    EXPECT_TRUE(game->items[0].empty());
+}
+
+TEST_F(GameScriptTest, GesturesAreIgnoredWhilePausedOrOver) {
+    game->gameLevel = 1;
+    game->GameStart();
+    engine::PointerEventData e;
+    e.pressPosition = {500, 600};
+    e.position = {100, 600};
+    e.delta = {-60, 0};
+    for (int phase = 0; phase < 3; ++phase) {
+        game->isPause = phase == 0;
+        game->isExit = phase == 1;
+        game->isTimeOver = phase == 2;
+        game->OnFocusDrag(e);
+        EXPECT_FALSE(game->isDragging);
+        EXPECT_FALSE(game->Drop(&e));
+    }
+}
+
+TEST_F(GameScriptTest, TheHudMirrorsTheControllerAndShowsPlusWithoutHints) {
+    game->gameLevel = 1;
+    auto* root = Kesto::UI::ViewControllerManager::GetViewControllerManagerWithName("root");
+    ASSERT_NE(root, nullptr);
+    Frames(1);  // the first screen comes in
+    root->PushChildViewController("Menu/GameMenu");
+    Frames(30);
+    auto* hud = engine::FindObjectOfType<GamePlayViewController>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->playing);
+    EXPECT_EQ(hud->timeText->text, "04:59");
+    EXPECT_EQ(hud->hintNumText->text, "3");
+    EXPECT_FALSE(hud->timeLimmitText->gameObject().activeSelf());
+    EXPECT_TRUE(hud->leftButton->activeSelf());
+    EXPECT_FALSE(hud->backButton->activeSelf());
+    game->hintItem = 0;
+    game->time = 20;
+    Frames(2);
+    EXPECT_EQ(hud->hintNumText->text, "＋");
+    EXPECT_TRUE(hud->timeLimmitText->gameObject().activeSelf());
+    EXPECT_EQ(hud->timeLimmitText->text, "00:19");
+    EXPECT_NEAR(hud->starImage->fillAmount, 0, 1e-5);
+}
+
+}  // namespace

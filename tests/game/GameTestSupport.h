@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/All.h"
+#include "game/GameScript.h"
+
+class GetableScript;
+class ThingScript;
+
+// The game scene in a headless engine with settings of its own and no ads.
+class GameFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Opens the game scene (again after CloseScene, with the same settings).
+    void OpenScene();
+    void CloseScene();
+    void Frames(int n, float dt = 1.0f / 60.0f);
+    std::string StoredClear() const;
+
+    // A bare thing with a uid (and a record "Thing" kind) under `parent`.
+    ThingScript* MakeThing(const std::string& name, int uid, const std::string& kind = "",
+                           engine::Transform* parent = nullptr);
+    // A collectible thing.
+    GetableScript* MakeItem(const std::string& name, int uid, engine::Transform* parent = nullptr);
+    // Gives the controller a room of these things (uid 0 is made as the room).
+    void Standby(const std::vector<ThingScript*>& things);
+
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Engine> engine_;
+    GameScript* game = nullptr;
+    ThingScript* room = nullptr;
+};
