@@ -38,7 +38,7 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   # A scripted run at another size in Japanese, with SDL's dummy audio driver
   # (sound is made and played into nothing): the button plays a sound, the
   # back key ends the run long before the frame limit, nothing logs an error.
-  set(script_run ${xvfb} $<TARGET_FILE:escape-room> --size 540x960 --lang ja --frames 600
+  set(script_run ${xvfb} $<TARGET_FILE:escape-room> --scene Scenes/Showroom --size 540x960 --lang ja --frames 600
       --script "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/showroom.script"
       --screenshot "${shots}/script.png")
   add_test(NAME escape_room.smoke.script_presses_button_and_back

@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/gui/TextUtil.h"
+#include "engine/resources/JsonColor.h"
 #include "engine/resources/TemplateInternals.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 
 namespace engine {
@@ -31,22 +33,17 @@ void FieldReader::Fail(const std::string& message) const {
 }
 
 bool FieldReader::Has(std::string_view key) const {
-    return node_ && node_->isObject() && node_->asObject().hasKey(key) &&
-           node_->asObject().get(key);
+    return static_cast<bool>(Kesto::Util::Member(node_, key));
 }
 
 const JsonNode& FieldReader::Get(std::string_view key) const {
     static const JsonNode kNull;
-    if (!node_ || !node_->isObject()) {
-        return kNull;
-    }
-    const auto& obj = node_->asObject();
-    ptrdiff_t i = obj.indexOf(key);
-    if (i < 0) {
+    const JsonNode* found = Kesto::Util::FindMember(node_, key);
+    if (found == nullptr) {
         return kNull;
     }
     used_.emplace_back(key);
-    return obj.at(static_cast<size_t>(i)).second;
+    return *found;
 }
 
 namespace {
@@ -155,17 +152,12 @@ Color FieldReader::ColorValue(std::string_view key, Color def) const {
     const JsonNode& n = Get(key);
     if (!n)
         return def;
-    if (n->isString()) {
-        Color c = def;
-        if (!ColorUtility::TryParseHtmlString(n->asString(), c)) {
-            Fail("field \"" + std::string(key) + "\": \"" + n->asString() + "\" is not a colour");
-        }
-        return c;
+    Color c = def;
+    std::string error;
+    if (!ReadJsonColor(n, "field \"" + std::string(key) + "\"", c, error)) {
+        Fail(error);
     }
-    std::vector<float> v = Floats(key);
-    if (v.size() != 3 && v.size() != 4)
-        Fail("field \"" + std::string(key) + "\" must have 3 or 4 channels");
-    return Color{v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+    return c;
 }
 
 Rect FieldReader::RectValue(std::string_view key, Rect def) const {
