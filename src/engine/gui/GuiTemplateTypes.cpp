@@ -1,13 +1,14 @@
 #include "engine/gui/GuiTemplateTypes.h"
 
+#include "engine/gui/Button.h"
 #include "engine/gui/Canvas.h"
 #include "engine/gui/EventSystem.h"
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
+#include "engine/gui/ScrollRect.h"
 #include "engine/gui/Scrollbar.h"
 #include "engine/gui/Text.h"
 #include "engine/gui/TextUtil.h"
-#include "engine/gui/Widgets.h"
 #include "engine/resources/TemplateRegistry.h"
 #include "engine/scene/Rendering.h"
 
