@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/gui/Graphic.h"
+#include "engine/gui/Text.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/Audio.h"
 #include "ui/screens/ViewControllerManager.h"

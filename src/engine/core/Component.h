@@ -37,6 +37,11 @@ class Component : public Object {
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
 
+  protected:
+    // UI components work on a rectangle: the object's transform becomes a
+    // RectTransform before they are attached.
+    virtual bool needsRectTransform() const { return false; }
+
   private:
     friend class GameObject;
     friend class Behaviour;
@@ -97,6 +102,9 @@ class Behaviour : public Component {
     friend class Engine;
     friend class GameObject;
     friend class Physics;
+    // Kinds the engine lists while enabled (cameras, lights, renderers,
+    // canvases, colliders) put themselves in or out of their list.
+    virtual void Listed(bool /*listed*/) {}
     friend void detail::StartPending(GameObject& go);
 
     bool enabled_ = true;

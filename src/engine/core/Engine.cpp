@@ -4,10 +4,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
-#include <random>
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/InputState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/gui/Canvas.h"
@@ -23,20 +23,6 @@ namespace {
 // Atomic because MainThread::Post may read it from another thread.
 std::atomic<Engine*> g_current = nullptr;
 }  // namespace
-
-struct Engine::InputState {
-    struct TouchState {
-        Input::Touch touch;
-        bool ended = false;
-    };
-    std::vector<TouchState> touches;
-    Vector2 mousePosition{0, 0};
-    bool mouseHeld = false;
-    bool mouseDown = false;
-    bool mouseUp = false;
-    std::set<KeyCode> held, down, up;
-    bool multiTouch = true;
-};
 
 // ---- construction ----
 
@@ -130,31 +116,9 @@ void Engine::Unregister(Behaviour* b) {
     }
 }
 
-template <class T>
-void Engine::AddTo(std::vector<T*>& list, T* item) {
-    list.push_back(item);
-}
-
-template <class T>
-void Engine::RemoveFrom(std::vector<T*>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) {
-        list.erase(it);
-    }
-}
-
 void Engine::ListEnabled(Behaviour* b, bool enabled) {
-    if (auto* c = dynamic_cast<Camera*>(b)) {
-        enabled ? AddTo(cameras_, c) : RemoveFrom(cameras_, c);
-    } else if (auto* l = dynamic_cast<Light*>(b)) {
-        enabled ? AddTo(lights_, l) : RemoveFrom(lights_, l);
-    } else if (auto* r = dynamic_cast<Renderer*>(b)) {
-        enabled ? AddTo(renderers_, r) : RemoveFrom(renderers_, r);
-    } else if (auto* cv = dynamic_cast<Canvas*>(b)) {
-        enabled ? AddTo(canvases_, cv) : RemoveFrom(canvases_, cv);
-    } else if (auto* col = dynamic_cast<Collider*>(b)) {
-        enabled ? AddTo(colliders_, col) : RemoveFrom(colliders_, col);
-    }
+    // Each kind the engine keeps a list of adds itself to its own list.
+    b->Listed(enabled);
 }
 
 void Engine::Refresh(Behaviour* b) {
@@ -680,192 +644,6 @@ void Engine::ProcessInput() {
             es->Process(e);
         }
     }
-}
-
-// ---- static facades ----
-
-float Time::deltaTime() {
-    return Engine::current().timeState().deltaTime;
-}
-float Time::unscaledDeltaTime() {
-    return Engine::current().timeState().unscaledDeltaTime;
-}
-float Time::time() {
-    return static_cast<float>(Engine::current().timeState().time);
-}
-float Time::unscaledTime() {
-    return static_cast<float>(Engine::current().timeState().unscaledTime);
-}
-float Time::realtimeSinceStartup() {
-    return static_cast<float>(Engine::current().timeState().realtime);
-}
-float Time::timeScale() {
-    return Engine::current().timeState().timeScale;
-}
-void Time::SetTimeScale(float scale) {
-    Engine::current().timeState().timeScale = std::max(0.0f, scale);
-}
-int Time::frameCount() {
-    return Engine::current().timeState().frameCount;
-}
-
-int Screen::width() {
-    return Engine::current().backend().display->screen().width;
-}
-int Screen::height() {
-    return Engine::current().backend().display->screen().height;
-}
-float Screen::dpi() {
-    return Engine::current().backend().display->screen().dpi;
-}
-
-SystemLanguage Application::LanguageFromLocale(const std::string& locale) {
-    std::string code;
-    for (char c : locale) {
-        if (c == '_' || c == '-' || c == '.' || c == '@') {
-            break;
-        }
-        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (code == "ja")
-        return SystemLanguage::Japanese;
-    if (code == "en")
-        return SystemLanguage::English;
-    if (code == "zh")
-        return SystemLanguage::Chinese;
-    if (code == "ko")
-        return SystemLanguage::Korean;
-    if (code == "fr")
-        return SystemLanguage::French;
-    if (code == "de")
-        return SystemLanguage::German;
-    if (code == "es")
-        return SystemLanguage::Spanish;
-    return SystemLanguage::Unknown;
-}
-
-SystemLanguage Application::systemLanguage() {
-    Engine* eng = Engine::currentOrNull();
-    if (eng != nullptr && !eng->languageOverride_.empty()) {
-        return LanguageFromLocale(eng->languageOverride_);
-    }
-    if (eng != nullptr && !eng->options().language.empty()) {
-        return LanguageFromLocale(eng->options().language);
-    }
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v == nullptr || *v == '\0') {
-            continue;
-        }
-        std::string s(v);
-        if (s == "C" || s == "POSIX" || s.starts_with("C.")) {
-            return SystemLanguage::English;
-        }
-        return LanguageFromLocale(s);
-    }
-    return SystemLanguage::Unknown;
-}
-
-void Application::SetLanguageOverride(const std::string& code) {
-    Engine::current().languageOverride_ = code;
-}
-
-std::string Application::languageCode() {
-    switch (systemLanguage()) {
-        case SystemLanguage::Japanese:
-            return "ja";
-        case SystemLanguage::Chinese:
-            return "zh";
-        case SystemLanguage::Korean:
-            return "ko";
-        case SystemLanguage::French:
-            return "fr";
-        case SystemLanguage::German:
-            return "de";
-        case SystemLanguage::Spanish:
-            return "es";
-        default:
-            return "en";
-    }
-}
-
-bool Application::OpenURL(const std::string& url) {
-    bool ok = Engine::current().backend().links->Open(url);
-    if (!ok) {
-        Log::Warning("Could not open the link " + url);
-    }
-    return ok;
-}
-
-void Application::Quit() {
-    Engine::current().quitRequested_ = true;
-}
-
-int Input::touchCount() {
-    return static_cast<int>(Engine::current().input_->touches.size());
-}
-Input::Touch Input::GetTouch(int index) {
-    auto& t = Engine::current().input_->touches;
-    if (index < 0 || index >= static_cast<int>(t.size())) {
-        return Touch{};
-    }
-    return t[static_cast<size_t>(index)].touch;
-}
-Vector2 Input::mousePosition() {
-    return Engine::current().input_->mousePosition;
-}
-bool Input::GetMouseButton(int b) {
-    return b == 0 && Engine::current().input_->mouseHeld;
-}
-bool Input::GetMouseButtonDown(int b) {
-    return b == 0 && Engine::current().input_->mouseDown;
-}
-bool Input::GetMouseButtonUp(int b) {
-    return b == 0 && Engine::current().input_->mouseUp;
-}
-bool Input::GetKey(KeyCode k) {
-    return Engine::current().input_->held.count(k) > 0;
-}
-bool Input::GetKeyDown(KeyCode k) {
-    return Engine::current().input_->down.count(k) > 0;
-}
-bool Input::GetKeyUp(KeyCode k) {
-    return Engine::current().input_->up.count(k) > 0;
-}
-bool Input::touchSupported() {
-    return Engine::current().backend().display->screen().touch;
-}
-bool Input::multiTouchEnabled() {
-    return Engine::current().input_->multiTouch;
-}
-void Input::SetMultiTouchEnabled(bool e) {
-    Engine::current().input_->multiTouch = e;
-}
-
-namespace {
-std::mt19937& Rng() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
-}  // namespace
-
-float Random::value() {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(Rng());
-}
-float Random::Range(float min, float max) {
-    if (max <= min) {
-        return min;
-    }
-    return min + (max - min) * value();
-}
-int Random::Range(int min, int max) {
-    if (max <= min) {
-        return min;
-    }
-    return std::uniform_int_distribution<int>(min, max - 1)(Rng());
-}
-void Random::InitState(uint32_t seed) {
-    Rng().seed(seed);
 }
 
 }  // namespace engine

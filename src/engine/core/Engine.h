@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Headless.h"
@@ -180,10 +185,15 @@ class Engine {
     void Release(GameObject* go);
     void Schedule(Ref<Object> target, Ref<Behaviour> owner, std::function<void()> fn, float delay,
                   float repeat);
+    // For the listed kinds (cameras, lights, ...): in or out of their list.
     template <class T>
-    static void AddTo(std::vector<T*>& list, T* item);
-    template <class T>
-    static void RemoveFrom(std::vector<T*>& list, T* item);
+    static void List(std::vector<T*>& list, T* item, bool listed) {
+        if (listed) {
+            list.push_back(item);
+        } else {
+            std::erase(list, item);
+        }
+    }
 
     EngineOptions options_;
     Backend backend_;
@@ -238,89 +248,5 @@ T* FindObjectOfType(bool includeInactive = false) {
     }
     return nullptr;
 }
-
-// Frame timing of the current engine.
-class Time {
-  public:
-    // Scaled frame time (unscaled x timeScale), seconds.
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    // Scaled and unscaled time since start, at the start of this frame.
-    static float time();
-    static float unscaledTime();
-    // Real seconds since the engine started, at the start of this frame.
-    static float realtimeSinceStartup();
-    static float timeScale();
-    // >= 0; 0 pauses scaled time (and delayed calls).
-    static void SetTimeScale(float scale);
-    static int frameCount();
-};
-
-class Screen {
-  public:
-    static int width();
-    static int height();
-    // 0 when the display reports no density.
-    static float dpi();
-};
-
-enum class SystemLanguage { Unknown, English, Japanese, Chinese, Korean, French, German, Spanish };
-
-class Application {
-  public:
-    // The player's choice of text language when one is set (see
-    // SetLanguageOverride), else the device's.
-    static SystemLanguage systemLanguage();
-    // Two-letter code, "en" when unknown.
-    static std::string languageCode();
-    // Reads a locale name ("ja_JP.UTF-8", "ja", "en-US").
-    static SystemLanguage LanguageFromLocale(const std::string& locale);
-    // Shows texts in `code` ("ja", "en") whatever the device says; empty
-    // follows the device again.
-    static void SetLanguageOverride(const std::string& code);
-    static bool OpenURL(const std::string& url);
-    static void Quit();
-};
-
-// Per-frame input state: touches, mouse and keys, as of this frame's input
-// step.
-class Input {
-  public:
-    enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-    struct Touch {
-        int fingerId = 0;
-        Vector2 position{0, 0};
-        Vector2 deltaPosition{0, 0};
-        TouchPhase phase = TouchPhase::Began;
-    };
-
-    static int touchCount();
-    static Touch GetTouch(int index);
-    static Vector2 mousePosition();
-    // Button 0 only (the left button).
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
-    static bool GetKey(KeyCode key);
-    static bool GetKeyDown(KeyCode key);
-    static bool GetKeyUp(KeyCode key);
-    // Whether the device has a touch screen.
-    static bool touchSupported();
-    // Whether touch input is read as several pointers at once.
-    static bool multiTouchEnabled();
-    static void SetMultiTouchEnabled(bool enabled);
-};
-
-// The platform random source (not the generator's seeded one).
-class Random {
-  public:
-    // Uniform in [0, 1].
-    static float value();
-    // Uniform in [min, max] for floats; [min, max) for integers (min when
-    // max <= min).
-    static float Range(float min, float max);
-    static int Range(int min, int max);
-    static void InitState(uint32_t seed);
-};
 
 }  // namespace engine

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "engine/gui/Canvas.h"
 #include "engine/gui/RectTransform.h"
-#include "engine/gui/Widgets.h"
 
 namespace engine {
 
@@ -233,8 +231,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     // UI components work on a rectangle; give them one before they start, so
     // no one keeps a pointer to a transform that is about to be replaced.
-    if (dynamic_cast<Graphic*>(raw) != nullptr || dynamic_cast<Canvas*>(raw) != nullptr ||
-        dynamic_cast<ScrollRect*>(raw) != nullptr || dynamic_cast<RectMask2D*>(raw) != nullptr) {
+    if (raw->needsRectTransform()) {
         MakeRectTransform();
     }
     raw->gameObject_ = this;

@@ -203,9 +203,7 @@ void Canvas::CollectDrawCommands(std::vector<UIDrawCommand>& out) const {
             }
         }
         cmd.texture = g->mainTexture();
-        if (auto* text = dynamic_cast<const Text*>(g)) {
-            cmd.fontTexture = fonts->FontTexture(text->font.get());
-        }
+        cmd.fontTexture = g->glyphTexture(*fonts);
         out.push_back(std::move(cmd));
     }
 }
@@ -327,6 +325,10 @@ Rect RectMask2D::ScreenRect() const {
         y1 = std::max(y1, sp.y);
     }
     return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void Canvas::Listed(bool listed) {
+    Engine::List(engine().canvases_, this, listed);
 }
 
 }  // namespace engine

@@ -69,6 +69,10 @@ class Canvas : public Behaviour {
 
   private:
     float scaleFactor_ = 1;
+
+  private:
+    void Listed(bool listed) override;
+    bool needsRectTransform() const override { return true; }
 };
 
 // Sets its canvas's scale factor: ConstantPixelSize uses `scaleFactor`;
@@ -111,6 +115,9 @@ class RectMask2D : public Behaviour {
   public:
     // Its rectangle in screen pixels.
     Rect ScreenRect() const;
+
+  protected:
+    bool needsRectTransform() const override { return true; }
 };
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/gui/EventSystem.h"
-#include "engine/gui/Widgets.h"
+#include "engine/gui/Selectable.h"
 
 namespace engine {
 

@@ -1,3 +1,5 @@
+#include "engine/gui/Text.h"
+
 #include <algorithm>
 #include <cmath>
 

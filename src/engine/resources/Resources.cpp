@@ -7,10 +7,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gui/Graphic.h"
+#include "engine/gui/Text.h"
 #include "engine/gui/TextUtil.h"
 #include "engine/resources/ColorAsset.h"
+#include "engine/resources/JsonColor.h"
 #include "engine/scene/Audio.h"
 #include "engine/scene/Rendering.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
 
@@ -51,12 +54,11 @@ namespace {
 
 using TypeMap = std::map<std::type_index, ResourceCache::TypeInfo>;
 
-JsonNode Member(const JsonNode& obj, std::string_view key) {
-    return obj && obj->isObject() ? obj->asObject().get(key) : nullptr;
-}
+using Kesto::Util::Member;
 
 float Number(const JsonNode& n, float def) {
-    return n && n->isNumber() ? Kesto::Util::JsonPath::objectToFloat(n, def) : def;
+    auto number = Kesto::Util::NumberOf(n);
+    return number ? static_cast<float>(*number) : def;
 }
 
 std::vector<float> Numbers(const JsonNode& n, const std::string& what) {
@@ -77,18 +79,12 @@ std::vector<float> Numbers(const JsonNode& n, const std::string& what) {
 }
 
 Color ReadColor(const JsonNode& n, const std::string& what) {
-    if (n && n->isString()) {
-        Color c;
-        if (!ColorUtility::TryParseHtmlString(n->asString(), c)) {
-            throw ResourceError(what + ": \"" + n->asString() + "\" is not a colour");
-        }
-        return c;
+    Color c;
+    std::string error;
+    if (!ReadJsonColor(n, what, c, error)) {
+        throw ResourceError(error);
     }
-    std::vector<float> v = Numbers(n, what);
-    if (v.size() != 3 && v.size() != 4) {
-        throw ResourceError(what + " must have 3 or 4 channels");
-    }
-    return Color{v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+    return c;
 }
 
 std::string Str(const JsonNode& n, std::string_view def = "") {

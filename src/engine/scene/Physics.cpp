@@ -512,4 +512,8 @@ void Engine::CheckTriggers() {
     }
 }
 
+void Collider::Listed(bool listed) {
+    Engine::List(engine().colliders_, this, listed);
+}
+
 }  // namespace engine

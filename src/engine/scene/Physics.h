@@ -21,6 +21,9 @@ class Collider : public Behaviour {
 
     // World-space bounds (axis-aligned, enclosing the oriented box).
     virtual void GetWorldBounds(Vector3& min, Vector3& max) const = 0;
+
+  private:
+    void Listed(bool listed) override;
 };
 
 // A box in the object's space (scaled, rotated and moved with it).

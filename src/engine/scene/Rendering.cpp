@@ -153,4 +153,16 @@ Ray Camera::ScreenPointToRay(const Vector2& screen) const {
     return Ray(nearPoint, nearPoint - transform().position());
 }
 
+void Renderer::Listed(bool listed) {
+    Engine::List(engine().renderers_, this, listed);
+}
+
+void Light::Listed(bool listed) {
+    Engine::List(engine().lights_, this, listed);
+}
+
+void Camera::Listed(bool listed) {
+    Engine::List(engine().cameras_, this, listed);
+}
+
 }  // namespace engine

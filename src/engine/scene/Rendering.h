@@ -79,6 +79,9 @@ class Renderer : public Behaviour {
     std::vector<std::shared_ptr<Material>> materials;
     // The first slot, or null.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
+
+  private:
+    void Listed(bool listed) override;
 };
 
 class MeshRenderer : public Renderer {
@@ -94,6 +97,9 @@ class Light : public Behaviour {
     float intensity = 1;
     float range = 10;
     float spotAngle = 30;  // full cone angle, degrees
+
+  private:
+    void Listed(bool listed) override;
 };
 
 // A perspective (or orthographic) camera looking along its object's +Z.
@@ -135,6 +141,9 @@ class Camera : public Behaviour {
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     // From the near plane through the pixel.
     Ray ScreenPointToRay(const Vector2& screen) const;
+
+  private:
+    void Listed(bool listed) override;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/gui/Canvas.h"
 #include "engine/gui/Graphic.h"
+#include "engine/gui/Text.h"
 #include "engine/scene/Rendering.h"
 #include "engine/sdl/FontAtlas.h"
 #include "engine/sdl/SdlFonts.h"

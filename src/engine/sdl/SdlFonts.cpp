@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/gui/Graphic.h"
+#include "engine/gui/Text.h"
 
 namespace engine::sdl {
 namespace {

@@ -178,7 +178,7 @@ TEST_F(ResourceTest, ColourAssetsAreSharedByReference) {
     slot->color = {1, 0, 0, 1};
     // Whoever loads the path holds the same asset and sees the change.
     EXPECT_EQ(Resources::Load<ColorAsset>("Colors/SlotEmpty"), slot);
-    EXPECT_EQ(Resources::Load<ColorAsset>("Colors/SlotEmpty")->color, Color(1, 0, 0, 1));
+    EXPECT_EQ(Resources::Load<ColorAsset>("Colors/SlotEmpty")->color, (Color{1, 0, 0, 1}));
     LogCapture log;
     EXPECT_FALSE(Resources::Load<ColorAsset>("Colors/Broken"));
     EXPECT_TRUE(log.Contains("\"color\" must have 3 or 4 channels"));

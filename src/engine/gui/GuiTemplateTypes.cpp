@@ -1,0 +1,139 @@
+#include "engine/gui/GuiTemplateTypes.h"
+
+#include "engine/gui/Button.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/EventSystem.h"
+#include "engine/gui/Graphic.h"
+#include "engine/gui/RectTransform.h"
+#include "engine/gui/ScrollRect.h"
+#include "engine/gui/Scrollbar.h"
+#include "engine/gui/Text.h"
+#include "engine/gui/TextUtil.h"
+#include "engine/resources/TemplateRegistry.h"
+#include "engine/scene/Rendering.h"
+
+namespace engine {
+namespace {
+
+void ReadGraphic(Graphic& g, FieldReader& f) {
+    g.color = f.ColorValue("color", g.color);
+    g.raycastTarget = f.Bool("raycastTarget", g.raycastTarget);
+    g.material = f.Resource<Material>("material");
+}
+
+}  // namespace
+
+void RegisterGuiTemplateTypes() {
+    using R = TemplateRegistry;
+    R::Register<PhysicsRaycaster>("PhysicsRaycaster", [](PhysicsRaycaster& p, FieldReader& f) {
+        p.eventMask = f.LayerMask("eventMask", p.eventMask);
+    });
+    R::Register<EventSystem>("EventSystem", [](EventSystem& e, FieldReader& f) {
+        e.pixelDragThreshold = f.Int("pixelDragThreshold", e.pixelDragThreshold);
+    });
+    R::Register<Canvas>("Canvas", [](Canvas& c, FieldReader& f) {
+        c.renderMode = f.EnumValue<Canvas::RenderMode>(
+            "renderMode", {"screenSpaceOverlay", "screenSpaceCamera", "worldSpace"}, c.renderMode);
+        f.ComponentRef<Camera>("worldCamera", [&c](Camera* cam) { c.worldCamera = cam; });
+        c.planeDistance = f.Float("planeDistance", c.planeDistance);
+        c.sortingOrder = f.Int("sortingOrder", c.sortingOrder);
+    });
+    R::Register<CanvasScaler>("CanvasScaler", [](CanvasScaler& s, FieldReader& f) {
+        s.uiScaleMode = f.EnumValue<CanvasScaler::ScaleMode>(
+            "uiScaleMode", {"constantPixelSize", "scaleWithScreenSize"}, s.uiScaleMode);
+        s.scaleFactor = f.Float("scaleFactor", s.scaleFactor);
+        s.referenceResolution = f.Vec2("referenceResolution", s.referenceResolution);
+        s.matchWidthOrHeight = f.Float("matchWidthOrHeight", s.matchWidthOrHeight);
+    });
+    R::Register<CanvasGroup>("CanvasGroup", [](CanvasGroup& g, FieldReader& f) {
+        g.alpha = f.Float("alpha", g.alpha);
+        g.interactable = f.Bool("interactable", g.interactable);
+        g.blocksRaycasts = f.Bool("blocksRaycasts", g.blocksRaycasts);
+        g.ignoreParentGroups = f.Bool("ignoreParentGroups", g.ignoreParentGroups);
+    });
+    R::Register<RectMask2D>("RectMask2D");
+    R::Register<Graphic>("Graphic", ReadGraphic);
+    R::Register<Image>("Image", [](Image& i, FieldReader& f) {
+        ReadGraphic(i, f);
+        i.sprite = f.Resource<Sprite>("sprite");
+        i.type = f.EnumValue<Image::Type>("imageType", {"simple", "sliced", "filled"}, i.type);
+        i.fillMethod = f.EnumValue<Image::FillMethod>(
+            "fillMethod", {"horizontal", "vertical", "radial90", "radial180", "radial360"},
+            i.fillMethod);
+        i.fillOrigin = f.Int("fillOrigin", i.fillOrigin);
+        i.fillAmount = f.Float("fillAmount", i.fillAmount);
+        i.fillClockwise = f.Bool("fillClockwise", i.fillClockwise);
+        i.preserveAspect = f.Bool("preserveAspect", i.preserveAspect);
+    });
+    R::Register<RawImage>("RawImage", [](RawImage& i, FieldReader& f) {
+        ReadGraphic(i, f);
+        i.texture = f.Resource<Texture>("texture");
+        i.uvRect = f.RectValue("uvRect", i.uvRect);
+    });
+    R::Register<Text>("Text", [](Text& t, FieldReader& f) {
+        ReadGraphic(t, f);
+        t.text = f.String("text", t.text);
+        t.font = f.Resource<Font>("font");
+        t.fontSize = f.Int("fontSize", t.fontSize);
+        t.fontStyle = f.EnumValue<FontStyle>(
+            "fontStyle", {"normal", "bold", "italic", "boldAndItalic"}, t.fontStyle);
+        t.lineSpacing = f.Float("lineSpacing", t.lineSpacing);
+        t.alignment = f.EnumValue<TextAnchor>(
+            "alignment",
+            {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter", "middleRight",
+             "lowerLeft", "lowerCenter", "lowerRight"},
+            t.alignment);
+        t.supportRichText = f.Bool("richText", t.supportRichText);
+        t.resizeTextForBestFit = f.Bool("bestFit", t.resizeTextForBestFit);
+        t.resizeTextMinSize = f.Int("minSize", t.resizeTextMinSize);
+        t.resizeTextMaxSize = f.Int("maxSize", t.resizeTextMaxSize);
+        t.horizontalOverflow = f.EnumValue<Text::HorizontalWrap>(
+            "horizontalOverflow", {"wrap", "overflow"}, t.horizontalOverflow);
+        t.verticalOverflow = f.EnumValue<Text::VerticalWrap>(
+            "verticalOverflow", {"truncate", "overflow"}, t.verticalOverflow);
+    });
+    R::Register<Shadow>("Shadow", [](Shadow& s, FieldReader& f) {
+        s.effectColor = f.ColorValue("effectColor", s.effectColor);
+        s.effectDistance = f.Vec2("effectDistance", s.effectDistance);
+        s.useGraphicAlpha = f.Bool("useGraphicAlpha", s.useGraphicAlpha);
+    });
+    auto readSelectable = [](Selectable& s, FieldReader& f) {
+        s.interactable = f.Bool("interactable", s.interactable);
+        s.transition =
+            f.EnumValue<Selectable::Transition>("transition", {"none", "colorTint"}, s.transition);
+        s.colors.normalColor = f.ColorValue("normalColor", s.colors.normalColor);
+        s.colors.highlightedColor = f.ColorValue("highlightedColor", s.colors.highlightedColor);
+        s.colors.pressedColor = f.ColorValue("pressedColor", s.colors.pressedColor);
+        s.colors.disabledColor = f.ColorValue("disabledColor", s.colors.disabledColor);
+        f.ComponentRef<Graphic>("targetGraphic", [&s](Graphic* g) { s.targetGraphic = g; });
+    };
+    R::Register<Button>("Button", [readSelectable](Button& b, FieldReader& f) {
+        readSelectable(b, f);
+        f.Click("onClick", b.onClick);
+    });
+    R::Register<Scrollbar>("Scrollbar", [readSelectable](Scrollbar& s, FieldReader& f) {
+        readSelectable(s, f);
+        f.ComponentRef<RectTransform>("handleRect", [&s](RectTransform* r) { s.handleRect = r; });
+        s.direction = f.EnumValue<Scrollbar::Direction>(
+            "direction", {"leftToRight", "rightToLeft", "bottomToTop", "topToBottom"}, s.direction);
+        s.SetSize(f.Float("size", s.size()));
+        s.SetValueWithoutNotify(f.Float("value", s.value()));
+    });
+    R::Register<ScrollRect>("ScrollRect", [](ScrollRect& s, FieldReader& f) {
+        f.ComponentRef<RectTransform>("content", [&s](RectTransform* r) { s.content = r; });
+        f.ComponentRef<Scrollbar>("horizontalScrollbar",
+                                  [&s](Scrollbar* b) { s.horizontalScrollbar = b; });
+        f.ComponentRef<Scrollbar>("verticalScrollbar",
+                                  [&s](Scrollbar* b) { s.verticalScrollbar = b; });
+        f.ComponentRef<RectTransform>("viewport", [&s](RectTransform* r) { s.viewport = r; });
+        s.horizontal = f.Bool("horizontal", s.horizontal);
+        s.vertical = f.Bool("vertical", s.vertical);
+        s.movementType = f.EnumValue<ScrollRect::MovementType>(
+            "movementType", {"unrestricted", "elastic", "clamped"}, s.movementType);
+        s.inertia = f.Bool("inertia", s.inertia);
+        s.decelerationRate = f.Float("decelerationRate", s.decelerationRate);
+        s.scrollSensitivity = f.Float("scrollSensitivity", s.scrollSensitivity);
+    });
+}
+
+}  // namespace engine
