@@ -386,8 +386,16 @@ void GameScript::RemoveItem(GetableScript* item) {
     }
     engine::GameObject& go = RoomLink::ObjectOf(item);
     for (ThingScript* t : RoomLink::ThingsIn(go, false)) {
-        if (RoomLink::Uid(t) >= 0) {
-            RemoveKeyLockArr(RoomLink::Uid(t));
+        const int32_t uid = RoomLink::Uid(t);
+        if (uid < 0) {
+            continue;
+        }
+        RemoveKeyLockArr(uid);
+        // The thing goes with the item: the uid table must not keep it.
+        if (keylockarr) {
+            if (auto e = keylockarr->find(uid); e != keylockarr->end() && e->second == t) {
+                e->second = nullptr;
+            }
         }
     }
     for (int i = 0; i < FRAME_MAX; ++i) {
