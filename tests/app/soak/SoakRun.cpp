@@ -10,7 +10,6 @@
 #include "game/Autoplayer.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
-#include "game/LevelLoadingScreen.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "ui/screens/ViewControllerManager.h"
@@ -100,34 +99,33 @@ std::vector<SoakSample> RunSoak(const std::vector<SoakLevel>& levels,
         RegisterGameComponents();
         AdMobUtil::Reset();
         AdServices::InstallSimulated(AdsMode::None);
-        LevelLoadingScreen::autoStart = true;
         const auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
         GameScript* game = scene && engine::Instantiate(scene) ? GameScript::Instance : nullptr;
         auto* root = Kesto::UI::ViewControllerManager::GetViewControllerManagerWithName("root");
         if (game && root) {
             // The controller's first frame opens its boot screen; the soak
             // replaces it with each level's.
-            game->bootScreen = "Scenes/Game/Loading";
+            game->bootScreen = "Menu/LoadingMenu";
             engine.Tick(1.0f / 60.0f);
             for (const SoakLevel& level : levels) {
                 root->ForceClearViewControllerStack();
                 game->gameLevel = level.level;
                 game->genRoomSeed = level.seed;
-                root->PushChildViewController("Scenes/Game/Loading");
+                root->PushChildViewController("Menu/LoadingMenu");
                 SoakSample s;
                 s.played = level;
-                // The last level's end stays on the controller until the new
-                // one starts: the player joins once it has.
+                // The player taps the loading screen's start once it is ready.
+                engine::GameObject* player = engine::GameObject::Create("Autoplayer");
+                auto* autoplayer = player->AddComponent<Autoplayer>();
                 for (; !game->isPlaying() && s.frames < kLoadFrames; ++s.frames) {
                     engine.Tick(1.0f / 60.0f);
                 }
                 if (!game->isPlaying()) {
                     s.result = "did not start";
+                    engine::Destroy(player);
                     samples.push_back(s);
                     continue;
                 }
-                engine::GameObject* player = engine::GameObject::Create("Autoplayer");
-                auto* autoplayer = player->AddComponent<Autoplayer>();
                 // The soak is about what many levels leave behind, not about
                 // solving them: a stuck player gives up sooner than in a
                 // single run, and a level still going after twenty seconds of
@@ -167,7 +165,6 @@ std::vector<SoakSample> RunSoak(const std::vector<SoakLevel>& levels,
         AdMobUtil::Reset();
         AdServices::Reset();
     }
-    LevelLoadingScreen::autoStart = false;
     fs::remove_all(folder);
     return samples;
 }
