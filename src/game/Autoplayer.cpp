@@ -281,11 +281,13 @@ void Autoplayer::Update() {
     if (!g) {
         return;
     }
-    if (g->isExit) {
+    // Until its level starts, the controller still shows how the last one ended.
+    levelStarted_ = levelStarted_ || g->isPlaying();
+    if (levelStarted_ && g->isExit) {
         Finish(true, "");
         return;
     }
-    if (g->isTimeOver) {
+    if (levelStarted_ && g->isTimeOver) {
         Finish(false, "the time ran out" + (stuckAt_.empty() ? "" : " (" + stuckAt_ + ")"));
         return;
     }

@@ -79,6 +79,7 @@ class Autoplayer : public engine::Behaviour {
     engine::Vector3 lastCamDir_{0, 0, 0};
     std::string result_;
     bool done_ = false;
+    bool levelStarted_ = false;
     bool turnPending_ = false;
     const engine::GameObject* blindTapped_ = nullptr;
     int turnFrom_ = 0;
