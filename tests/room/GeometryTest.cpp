@@ -291,5 +291,57 @@ TEST_F(GeneratedRoomTouchTest, TappingFurnitureFromTheRoomFocusesIt) {
     }
 }
 
+// Bare wall high above the furniture, and bare floor in front of it, take
+// the tap for the wall and the room.
+TEST_F(GeneratedRoomTouchTest, TappingBareWallOrFloorReachesTheRoom) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 80;
+    camera->nearClipPlane = 0.02f;
+    cam->AddComponent<engine::PhysicsRaycaster>();
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    Build(Generater2::MakeRoomDictionary(30, 2));
+    int walls = 0;
+    int floors = 0;
+    for (ThingScript* wall : engine::FindObjectsOfType<ThingScript>()) {
+        if (wall->kindName() != "Wall") {
+            continue;
+        }
+        FocusableScript::crntDir = FocusableScript::DirectionFacing(wall->transform().position());
+        FocusableScript::SetCamera(camera->transform(), 1);
+        Frames(1);
+        const std::pair<Vector3, bool> spots[] = {
+            {wall->transform().TransformPoint({0.3f, 2.35f, 0}), true},
+            {wall->transform().TransformPoint({0.3f, 0, 0.9f}), false}};
+        for (const auto& [spot, onWall] : spots) {
+            const engine::Vector2 at = ScreenOf(spot);
+            if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(engine::Screen::width()) ||
+                at.y > static_cast<float>(engine::Screen::height())) {
+                continue;
+            }
+            std::vector<engine::RaycastResult> hits;
+            engine::EventSystem::current()->RaycastAll(at, hits);
+            ASSERT_FALSE(hits.empty())
+                << wall->gameObject().name() << (onWall ? " wall" : " floor");
+            ThingScript* hit = hits[0].gameObject->GetComponentInParent<ThingScript>(true);
+            ASSERT_NE(hit, nullptr) << hits[0].gameObject->name();
+            EXPECT_EQ(hit->kindName(), onWall ? "Wall" : "Room")
+                << wall->gameObject().name() << " hit " << hits[0].gameObject->name();
+            log.Clear();
+            TapAt(at);
+            EXPECT_TRUE(log.Contains("ThingClick:" + hit->gameObject().name()))
+                << wall->gameObject().name();
+            // The fat cast may hand it on to furniture near the spot.
+            Settle();
+            while (FocusableScript::Back()) {
+            }
+            ++(onWall ? walls : floors);
+        }
+    }
+    EXPECT_EQ(walls, 4);
+    EXPECT_GT(floors, 0);
+}
+
 }  // namespace
 }  // namespace room_test
