@@ -157,7 +157,13 @@ class GeometryTest : public RoomTest {
         // the edge away from the wall's front; pinned up, it is up.
         for (ThingScript* t : engine::FindObjectsOfType<ThingScript>(true)) {
             const std::string kind = t->kindName();
-            engine::Transform* face = t->transform().Find("Face");
+            engine::Transform* face = nullptr;
+            for (engine::Canvas* c :
+                 t->gameObject().GetComponentsInChildren<engine::Canvas>(true)) {
+                if (c->gameObject().name() == "Face") {
+                    face = &c->transform();
+                }
+            }
             if ((kind != "String" && kind != "Picture" && kind != "PictureDummy") ||
                 face == nullptr) {
                 continue;
@@ -294,6 +300,9 @@ TEST_F(GeneratedRoomTouchTest, TappingFurnitureFromTheRoomFocusesIt) {
 // Bare wall high above the furniture, and bare floor in front of it, take
 // the tap for the wall and the room.
 TEST_F(GeneratedRoomTouchTest, TappingBareWallOrFloorReachesTheRoom) {
+    engine->Clear();
+    FocusableScript::Clear();
+    OpenableScript::Clear();
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     camera = cam->AddComponent<engine::Camera>();
