@@ -310,6 +310,7 @@ TEST_F(GeneratedRoomTouchTest, TappingBareWallOrFloorReachesTheRoom) {
     camera->nearClipPlane = 0.02f;
     cam->AddComponent<engine::PhysicsRaycaster>();
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    RoomScript builder;  // loads the catalogue
     Build(Generater2::MakeRoomDictionary(30, 2));
     int walls = 0;
     int floors = 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/engine/sdl/VirtualDisplay.h"
 #include "ParticleField.h"
+#include "bench/engine/sdl/VirtualDisplay.h"
 #include "engine/All.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
