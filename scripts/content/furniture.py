@@ -14,8 +14,10 @@ def room():
     # furniture never stands (it keeps to the walls).
     seams = [box("Seam%d" % i, [-2.5 + 0.2 * i - 0.003, 0, -2.5], [-2.5 + 0.2 * i + 0.003, 0.0005, 2.5],
                  mat("Seam")) for i in range(1, 25)]
+    # Floor and walls take taps, so a touch on bare floor or wall reaches
+    # the room instead of falling through.
     return thing("Room", [
-        box("Floor", [-2.5, -0.05, -2.5], [2.5, 0, 2.5], C),
+        box("Floor", [-2.5, -0.05, -2.5], [2.5, 0, 2.5], C, col=True),
         group("Boards", seams),
         box("Rug", [-0.9, 0, -0.7], [0.9, 0.006, 0.7], mat("RugBorder")),
         box("RugField", [-0.82, 0.006, -0.62], [0.82, 0.007, 0.62], mat("Rug")),
@@ -38,7 +40,7 @@ def room():
 def wall():
     # The face is the plane z = 0, where furniture stands; the slab lies behind.
     return thing("Wall", [
-        box("Panel", [-2.5, 0, -0.1], [2.5, 2.6, 0], C),
+        box("Panel", [-2.5, 0, -0.1], [2.5, 2.6, 0], C, col=True),
         # Painted bands: things stand right against the face.
         box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.002], mat("Skirting")),
         box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.002], mat("Ceiling")),
@@ -362,8 +364,6 @@ def plant():
         ellip("LeafFront", [0.0, 0.76, R + 0.08], [0.2, 0.22, 0.2], mat("Leaf")),
         shadow(0.34, 0.34, 0, R),
     ]
-    # Up to the kind's height: the top leaf reaches 1.1 m.
-    kids[7] = ellip("LeafTop", [0.02, 0.98, R + 0.02], [0.24, 0.24, 0.24], C)
     return thing("Plant", kids)
 
 

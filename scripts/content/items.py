@@ -37,9 +37,7 @@ def painting():
         node("HillNear", [-0.12, -0.44, 0.023], [0, 0, 12], [0.46, 0.12, 0.002],
              [renderer("box", mat("Leaf"))]),
         cyl("Sun", [0.18, -0.16, 0.022], 0.08, 0.002, mat("Sun"), axis="z"),
-        # The painting hangs 3 cm off the wall (its kind's offset); its
-        # shadow falls on the wall.
-        wall_shadow(w + 0.04, h + 0.03, 0, -h / 2 - 0.015, z=-0.029),
+        wall_shadow(w + 0.04, h + 0.03, 0, -h / 2 - 0.015),
     ])
 
 
@@ -298,7 +296,9 @@ def card(name, font=None, glyph=0.024):
         box("Paper", [-w / 2, 0, 0], [w / 2, 0.003, d], PAPER),
         box("Band", [-w / 2, 0.003, d - 0.009], [w / 2, h, d - 0.003], C),
         box("Corner", [-w / 2, 0.003, 0.003], [-w / 2 + 0.012, h, 0.009], C),
-        canvas("Face", [0, h + 0.0003, 0.033], TOP, w * 0.94, 0.054, [t]),
+        # Read from the front of what it lies in: the text's top is the far
+        # (-z) edge.
+        canvas("Face", [0, h + 0.0003, 0.033], [90, 180, 0], w * 0.94, 0.054, [t]),
     ], components=[hit(w, h, d)])
 
 

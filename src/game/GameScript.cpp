@@ -17,6 +17,9 @@ GameScript* GameScript::Instance = nullptr;
 
 namespace {
 
+// The demo frames the whole room from afar with the scene's own view.
+constexpr float kDemoFieldOfView = 60;
+
 std::string Clock(float seconds) {
     const int s = std::max(0, static_cast<int>(seconds));
     char buf[16];
@@ -185,8 +188,10 @@ void GameScript::Update() {
         demoCameraRot += dt * 0.25f;
         if (engine::Camera* cam = engine::Camera::main()) {
             const float r = demoCameraRot;
+            cam->fieldOfView = kDemoFieldOfView;
             cam->transform().SetPosition({15 * std::sin(r), 10, 15 * std::cos(r)});
             cam->transform().LookAt({0, 2, 0});
+            RoomLink::ShowFromOutside(cam->transform().position());
         }
     }
 }
@@ -284,6 +289,7 @@ void GameScript::GameStart() {
     hintItem = 3;
     starNum = 3;
     isDemo = isExit = isTimeOver = isPause = false;
+    RoomLink::ShowFromInside();
     time = maxTime = gameLevel >= 1 ? 6.0f * static_cast<float>(gameLevel) + 294.0f : 0.0f;
     elpsedTime = 0;
     safeCloseTime = 0;

@@ -8,6 +8,7 @@
 #include "room/ItemFrame.h"
 #include "room/LockScript.h"
 #include "room/OpenableScript.h"
+#include "room/OutsideView.h"
 #include "room/RoomScript.h"
 #include "room/ThingScript.h"
 
@@ -213,8 +214,15 @@ void ClearFocusAndOpenables() {
 
 void CameraStep(float leap) {
     if (engine::Camera* cam = engine::Camera::main()) {
+        FitRoomFieldOfView(*cam);
         FocusableScript::SetCamera(cam->transform(), leap);
     }
+}
+void ShowFromOutside(const engine::Vector3& eye) {
+    ShowRoomFromOutside(eye);
+}
+void ShowFromInside() {
+    ShowWholeRoom();
 }
 bool HasFocus() {
     return FocusableScript::GetCurrent() != nullptr;

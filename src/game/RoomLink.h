@@ -73,7 +73,11 @@ void CloseOpenablesExceptFocus();
 void ClearFocusAndOpenables();
 
 // ---- focus camera ----
+// Also keeps the view as wide as the content's focus distances expect.
 void CameraStep(float leap);
+// The demo sees the room from outside, as a doll's house; play from inside.
+void ShowFromOutside(const engine::Vector3& eye);
+void ShowFromInside();
 bool HasFocus();
 bool FocusBack();
 void FocusLeft();

@@ -245,6 +245,11 @@ bool FocusableScript::IsCameraMoving() {
 void FocusableScript::HitCamera(GameObject* hit) {
     FocusableScript* current = GetCurrent();
     ThingScript* ts = hit != nullptr ? hit->GetComponentInParent<ThingScript>(true) : nullptr;
+    if (ts != nullptr && (ts->kindName() == "Wall" || ts->kindName() == "Room")) {
+        // The shell takes taps only: views keep clear of it, and brushing it
+        // must neither hide a wall nor stop the camera.
+        return;
+    }
     if (current != nullptr && ts != nullptr) {
         ThingScript* wall = ts->FindThingInParent("Wall");
         ThingScript* ownWall =

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 
 #include "RoomFixture.h"
@@ -20,24 +19,6 @@ using engine::GameObject;
 using engine::Vector3;
 
 constexpr float kTolerance = 0.012f;
-
-// Faults of the content as it stands, left to its author and printed on
-// every run until they are gone: the right-hand doors of cabinets and
-// wardrobes carry their contents (their entries lack "Under", so the things
-// swing out with the door); the painting hangs 3 cm off its wall; a turned
-// plant's leaves reach 4 cm into its neighbour.
-const char* const kKnownContentFaults[] = {"is not inside CabinetDoorR",
-                                           "is not inside WardrobeDoorR",
-                                           "Painting is not against its wall", "overlaps Plant"};
-
-bool Known(const std::string& fault) {
-    for (const char* k : kKnownContentFaults) {
-        if (fault.find(k) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The renderers that draw the thing itself: its subtree without things of
 // their own inside it and without shadows.
@@ -103,6 +84,8 @@ std::string Box(const WorldBounds& b) {
 class GeometryTest : public RoomTest {
   protected:
     GeometryTest() : RoomTest(KESTO_ASSETS_DIR) {}
+
+    int cardsSeen = 0;
 
     // Every fault of one room, one line each.
     std::vector<std::string> Faults() {
@@ -170,6 +153,37 @@ class GeometryTest : public RoomTest {
                                  Box(outer));
             }
         }
+        // A card's text reads upright from the room: lying down, its top is
+        // the edge away from the wall's front; pinned up, it is up.
+        for (ThingScript* t : engine::FindObjectsOfType<ThingScript>(true)) {
+            const std::string kind = t->kindName();
+            engine::Transform* face = nullptr;
+            for (engine::Canvas* c :
+                 t->gameObject().GetComponentsInChildren<engine::Canvas>(true)) {
+                if (c->gameObject().name() == "Face") {
+                    face = &c->transform();
+                }
+            }
+            if ((kind != "String" && kind != "Picture" && kind != "PictureDummy") ||
+                face == nullptr) {
+                continue;
+            }
+            const ThingScript* wall = t;
+            while (wall != nullptr && wall->kindName() != "Wall") {
+                engine::Transform* up = wall->transform().parent();
+                wall = up != nullptr ? up->gameObject().GetComponent<ThingScript>() : nullptr;
+            }
+            if (wall == nullptr) {
+                continue;
+            }
+            ++cardsSeen;
+            const Vector3 top = face->rotation() * Vector3(0, 1, 0);
+            const Vector3 front = wall->transform().rotation() * Vector3(0, 0, 1);
+            if (top.y - (top.x * front.x + top.y * front.y + top.z * front.z) <= 0) {
+                faults.push_back(t->gameObject().name() + " reads upside down in " +
+                                 t->transform().parent()->gameObject().name());
+            }
+        }
         return faults;
     }
 };
@@ -193,16 +207,11 @@ TEST_F(GeometryTest, GeneratedRoomsHoldTogether) {
         }
     }
     std::ostringstream report;
-    int unknown = 0;
     for (const std::string& f : all) {
-        if (Known(f)) {
-            std::printf("known content fault: %s\n", f.c_str());
-        } else {
-            report << f << "\n";
-            ++unknown;
-        }
+        report << f << "\n";
     }
-    EXPECT_EQ(unknown, 0) << report.str();
+    EXPECT_TRUE(all.empty()) << report.str();
+    EXPECT_GT(cardsSeen, 3);
 }
 
 }  // namespace
@@ -286,6 +295,62 @@ TEST_F(GeneratedRoomTouchTest, TappingFurnitureFromTheRoomFocusesIt) {
         }
         EXPECT_GT(tapped, 2) << level;
     }
+}
+
+// Bare wall high above the furniture, and bare floor in front of it, take
+// the tap for the wall and the room.
+TEST_F(GeneratedRoomTouchTest, TappingBareWallOrFloorReachesTheRoom) {
+    engine->Clear();
+    FocusableScript::Clear();
+    OpenableScript::Clear();
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 80;
+    camera->nearClipPlane = 0.02f;
+    cam->AddComponent<engine::PhysicsRaycaster>();
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    RoomScript builder;  // loads the catalogue
+    Build(Generater2::MakeRoomDictionary(30, 2));
+    int walls = 0;
+    int floors = 0;
+    for (ThingScript* wall : engine::FindObjectsOfType<ThingScript>()) {
+        if (wall->kindName() != "Wall") {
+            continue;
+        }
+        FocusableScript::crntDir = FocusableScript::DirectionFacing(wall->transform().position());
+        FocusableScript::SetCamera(camera->transform(), 1);
+        Frames(1);
+        const std::pair<Vector3, bool> spots[] = {
+            {wall->transform().TransformPoint({0.3f, 2.35f, 0}), true},
+            {wall->transform().TransformPoint({0.3f, 0, 0.9f}), false}};
+        for (const auto& [spot, onWall] : spots) {
+            const engine::Vector2 at = ScreenOf(spot);
+            if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(engine::Screen::width()) ||
+                at.y > static_cast<float>(engine::Screen::height())) {
+                continue;
+            }
+            std::vector<engine::RaycastResult> hits;
+            engine::EventSystem::current()->RaycastAll(at, hits);
+            ASSERT_FALSE(hits.empty())
+                << wall->gameObject().name() << (onWall ? " wall" : " floor");
+            ThingScript* hit = hits[0].gameObject->GetComponentInParent<ThingScript>(true);
+            ASSERT_NE(hit, nullptr) << hits[0].gameObject->name();
+            EXPECT_EQ(hit->kindName(), onWall ? "Wall" : "Room")
+                << wall->gameObject().name() << " hit " << hits[0].gameObject->name();
+            log.Clear();
+            TapAt(at);
+            EXPECT_TRUE(log.Contains("ThingClick:" + hit->gameObject().name()))
+                << wall->gameObject().name();
+            // The fat cast may hand it on to furniture near the spot.
+            Settle();
+            while (FocusableScript::Back()) {
+            }
+            ++(onWall ? walls : floors);
+        }
+    }
+    EXPECT_EQ(walls, 4);
+    EXPECT_GT(floors, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "room/ItemFrame.h"
 #include "room/LockScript.h"
 #include "room/OpenableScript.h"
+#include "room/OutsideView.h"
 #include "room/RoomScript.h"
 #include "room/ThingScript.h"
 #include "room/TriggerEvent.h"
@@ -26,9 +27,6 @@ namespace {
 
 // Openables busy longer than this are released, so touches work again.
 constexpr float kBusyLimit = 3;
-// The catalogue's focus distances frame furniture for this much view across,
-// whatever the screen's shape.
-constexpr float kHorizontalFov = 56;
 const Color kSlotColour{0.12f, 0.11f, 0.1f, 0.78f};
 const Color kSelectedColour{0.85f, 0.62f, 0.2f, 0.95f};
 const Color kInk{1, 0.96f, 0.88f, 1};
@@ -318,10 +316,7 @@ void RoomViewerScript::OnDestroy() {
 void RoomViewerScript::Update() {
     const float dt = engine::Time::deltaTime();
     if (camera != nullptr) {
-        const float aspect = std::max(camera->aspect(), 0.1f);
-        camera->fieldOfView =
-            2 * std::atan(std::tan(kHorizontalFov / 2 * engine::Math::kDeg2Rad) / aspect) *
-            engine::Math::kRad2Deg;
+        FitRoomFieldOfView(*camera);
         FocusableScript::SetCamera(camera->transform(), dt * 15);
     }
     if (OpenableScript::IsBussy()) {

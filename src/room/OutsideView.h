@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/All.h"
+
+// The room seen from outside, as a doll's house: the ceiling and every wall
+// whose back is towards the eye stop drawing, so the furnished room shows
+// through. The things on those walls still draw.
+void ShowRoomFromOutside(const engine::Vector3& eye);
+// Every wall and the ceiling draw again.
+void ShowWholeRoom();
+
+// The focus distances of the content frame furniture for this much view
+// across and this much up and down.
+constexpr float kRoomHorizontalFov = 56;
+constexpr float kRoomVerticalFov = 60;
+// Gives `camera` at least both views at its current aspect: wide screens
+// see more across, tall ones more up and down.
+void FitRoomFieldOfView(engine::Camera& camera);
