@@ -24,8 +24,6 @@ void SetLabel(engine::GameObject& root, const char* path, const std::string& tex
 void GamePlayViewController::Start() {
     playing = true;
     if (engine::Application::languageCode() == "ja") {
-        SetLabel(gameObject(), "Back/BackFace/Text", "もどる");
-        SetLabel(gameObject(), "Back/CloseFace/Text", "✕  とじる");
         SetLabel(gameObject(), "Top/Hint/Label", "ヒント");
     }
     GameScript* game = GameScript::Instance;

@@ -410,16 +410,15 @@ std::optional<ResumeRecord> Stored() {
         return std::nullopt;
     }
     std::string error;
-    std::optional<ResumeRecord> r = ResumeRecord::FromJson(text, &error);
-    if (r && (r->level == 0 || r->level > GameScript::LEVEL_MAX)) {
+    if (std::optional<ResumeRecord> r = ResumeRecord::FromJson(text, &error)) {
+        if (r->level != 0 && r->level <= GameScript::LEVEL_MAX) {
+            return r;
+        }
         error = "no level " + std::to_string(r->level);
-        r.reset();
     }
-    if (!r) {
-        engine::Log::Warning("settings \"Resume\": " + error + "; dropped");
-        Forget();
-    }
-    return r;
+    engine::Log::Warning("settings \"Resume\": " + error + "; dropped");
+    Forget();
+    return std::nullopt;
 }
 
 bool Arm(GameScript& game) {

@@ -127,7 +127,7 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
             return 2;
         }
     }
-    const bool fixedStep = o.frames.has_value() || !o.script.empty();
+    const bool fixedStep = o.frames.has_value() || !o.script.empty() || g.autoplay;
     const bool wantShot = !o.screenshot.empty();
     // Reading a frame back is slow: only the last one when it is known,
     // every one when the run may end sooner (a quit, a script).
