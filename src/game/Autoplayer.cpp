@@ -297,8 +297,10 @@ void Autoplayer::Update() {
         }
         return;
     }
-    // The room view also glides at room level: wait until it rests.
-    if (engine::Camera* cam = engine::Camera::main()) {
+    // The room view also glides at room level: wait until it rests (behind
+    // the loading screen the demo room turns for ever).
+    engine::Camera* cam = engine::Camera::main();
+    if (cam && !engine::FindObjectOfType<LoadingViewController>()) {
         const Vector3 p = cam->transform().position();
         const Vector3 f = cam->transform().forward();
         const bool moved = engine::Math::Distance(p, lastCamPos_) > 1e-3f ||

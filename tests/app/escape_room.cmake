@@ -20,7 +20,10 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
   set(smoke_env
     "ASAN_OPTIONS=detect_leaks=0"
     "LIBGL_ALWAYS_SOFTWARE=1"
-    "SDL_AUDIODRIVER=no-such-driver")
+    "SDL_AUDIODRIVER=no-such-driver"
+    # The game's settings of a test run stay in the build tree, away from
+    # the player's own.
+    "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test_settings_home")
   # xvfb-run -a picks a free display by looking for lock files, which two
   # runs starting at once can both find free: the display tests take turns.
   set(xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")

@@ -3,7 +3,7 @@
 if(TARGET escape-room AND KESTO_XVFB_RUN)
   set(viewer_shots "${CMAKE_CURRENT_BINARY_DIR}/room_viewer")
   file(MAKE_DIRECTORY "${viewer_shots}")
-  set(viewer_env "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy")
+  set(viewer_env "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test_settings_home")
   set(viewer_xvfb ${KESTO_XVFB_RUN} -a -s "-screen 0 1280x1400x24")
 
   set(viewer_play ${viewer_xvfb} $<TARGET_FILE:escape-room> --view-room --mute --size 360x640

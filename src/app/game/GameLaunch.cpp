@@ -166,6 +166,11 @@ int GameExitCode(int windowCode) {
     return windowCode;
 }
 
+std::filesystem::path AutoplaySettingsFile() {
+    return std::filesystem::temp_directory_path() /
+           ("escape-room-autoplay-" + std::to_string(::getpid()) + ".json");
+}
+
 int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
     const std::filesystem::path assets =
         o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
@@ -175,9 +180,7 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
     }
     // The game's log only when the autoplayer is traced.
     engine::Log::SetQuiet(std::getenv("KESTO_AUTOPLAY_TRACE") == nullptr);
-    // A played level is not the player's record: settings of its own.
-    const auto settings = std::filesystem::temp_directory_path() /
-                          ("escape-room-autoplay-" + std::to_string(::getpid()) + ".json");
+    const auto settings = AutoplaySettingsFile();
     int code = 1;
     {
         engine::EngineOptions eo;

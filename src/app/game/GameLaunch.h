@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,4 +36,7 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
 // The exit code the run ends with: the autoplayer's verdict when it played.
 int GameExitCode(int windowCode);
 // Plays a level without a window at full speed (--autoplay --headless).
+// A played level is not the player's record: autoplayed runs keep settings
+// of their own, in a scratch file for this process.
+std::filesystem::path AutoplaySettingsFile();
 int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g);

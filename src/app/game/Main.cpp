@@ -74,6 +74,18 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     engine::EngineOptions eo;
     eo.assetsRoot = assets;
     eo.language = o.language;
+    if (g.autoplay) {
+        eo.settingsFile = AutoplaySettingsFile();
+    }
+    struct ScratchSettings {
+        std::filesystem::path file;
+        ~ScratchSettings() {
+            if (!file.empty()) {
+                std::error_code ignored;
+                std::filesystem::remove(file, ignored);
+            }
+        }
+    } scratch{eo.settingsFile};
     engine::Engine engine(eo, backend.backend());
     // The player's stored choices first; the command line wins over them
     // for this run without changing what is stored.

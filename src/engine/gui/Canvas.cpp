@@ -55,11 +55,17 @@ void Canvas::OnDisable() {}
 
 void Canvas::UpdateLayout() {
     if (!isRootCanvas()) {
+        ReleaseDrivenRect();
         return;
     }
     RectTransform* rt = gameObject().AddComponent<RectTransform>();
     if (renderMode == RenderMode::WorldSpace) {
         return;
+    }
+    if (!ownRect_) {
+        ownRect_ =
+            OwnRect{rt->anchorMin(),        rt->anchorMax(),  rt->pivot(),        rt->sizeDelta(),
+                    rt->anchoredPosition(), rt->localScale(), rt->localRotation()};
     }
     const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera : nullptr;
     Rect area;
@@ -103,6 +109,22 @@ void Canvas::UpdateLayout() {
     if (Math::Distance(rt->position(), pos) > 1e-5f) {
         rt->SetPosition(pos);
     }
+}
+
+void Canvas::ReleaseDrivenRect() {
+    if (!ownRect_) {
+        return;
+    }
+    const OwnRect own = *ownRect_;
+    ownRect_.reset();
+    RectTransform* rt = gameObject().AddComponent<RectTransform>();
+    rt->SetLocalScale(own.localScale);
+    rt->SetLocalRotation(own.localRotation);
+    rt->SetAnchors(own.anchorMin, own.anchorMax);
+    rt->SetPivot(own.pivot);
+    rt->SetSizeDelta(own.sizeDelta);
+    rt->SetAnchoredPosition3D({own.anchoredPosition.x, own.anchoredPosition.y, 0});
+    SetScaleFactor(1);
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -68,7 +69,18 @@ class Canvas : public Behaviour {
     void OnDisable() override;
 
   private:
+    // The rectangle as it was before this canvas drove it as a root, given
+    // back when the canvas becomes nested (a screen made at the top level and
+    // then moved under another canvas lays out like any other element).
+    struct OwnRect {
+        Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+        Vector3 localScale;
+        Quaternion localRotation;
+    };
+    void ReleaseDrivenRect();
+
     float scaleFactor_ = 1;
+    std::optional<OwnRect> ownRect_;
 
   private:
     void Listed(bool listed) override;

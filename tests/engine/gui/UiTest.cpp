@@ -141,6 +141,31 @@ TEST_F(UiTest, CanvasScalerMatchesReferenceResolution) {
     EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), 4, 1e-5f);
 }
 
+TEST_F(UiTest, CanvasMadeAtTheTopThenNestedLaysOutByItsOwnRectangle) {
+    // A screen template with a canvas of its own, made at the top level (where
+    // it covers the screen) and then moved under the screens' canvas.
+    GameObject* screens = MakeCanvas();
+    screens->AddComponent<CanvasScaler>()->scaleFactor = 2;
+    engine.Tick();
+    RectTransform* overlay = MakeRect("Overlay", nullptr, {0, 0}, {1, 1}, {0, 0});
+    overlay->gameObject().AddComponent<Canvas>();
+    overlay->gameObject().AddComponent<CanvasScaler>()->scaleFactor = 4;
+    RectTransform* panel = MakeRect("Panel", overlay, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50});
+    engine.Tick();
+    EXPECT_EQ(overlay->rect().size(), Vector2(200, 150));
+
+    overlay->SetParent(screens->rectTransform(), false);
+    engine.Tick();
+    EXPECT_EQ(overlay->rect().size(), Vector2(400, 300));
+    Vector3 c[4];
+    overlay->GetWorldCorners(c);
+    ExpectNear2(Vector2(c[0]), {0, 0});
+    ExpectNear2(Vector2(c[2]), {800, 600});
+    panel->GetWorldCorners(c);
+    ExpectNear2(Vector2(c[0]), {300, 250});
+    ExpectNear2(Vector2(c[2]), {500, 350});
+}
+
 TEST_F(UiTest, UiComponentsBringTheirRectangleAndRawImagesMapTheirUvRect) {
     GameObject* parent = GameObject::Create("P");
     GameObject* go = GameObject::Create("Raw", &parent->transform());
