@@ -2,6 +2,7 @@
 #include "game/GameScript.h"
 #include "game/LevelResume.h"
 #include "game/RoomLink.h"
+#include "game/SparkleBurst.h"
 #include "json/JsonPath.h"
 
 using Kesto::Util::JsonPath;
@@ -97,6 +98,13 @@ void GameScript::OnUnlocked(int32_t uid) {
     auto self = keylockarr->find(uid);
     if (self != keylockarr->end() && self->second) {
         RoomLink::SetUid(self->second, -1);
+        // A replayed level opens its locks again without a show.
+        if (gemEffect && gemEffect->transform().parent() && !LevelResume::Replaying()) {
+            if (auto* layer =
+                    dynamic_cast<engine::RectTransform*>(gemEffect->transform().parent())) {
+                SparkleBurst::At(RoomLink::ObjectOf(self->second).transform().position(), *layer);
+            }
+        }
     }
     auto root = keylockarr->find(0);
     Kesto::Util::JsonNode roomRecord =
