@@ -1,6 +1,7 @@
-// A process that saves the clear record over and over is killed with SIGKILL
-// at random moments; what is read back must always be the last record it
-// finished saving or the one it was saving, never a damaged or lost one.
+// A process that saves the clear record and the resume state over and over is
+// killed with SIGKILL at random moments; what is read back must always be the
+// last record it finished saving or the one it was saving, never a damaged or
+// lost one.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,11 +12,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "engine/All.h"
+#include "game/ResumeRecord.h"
 
 namespace fs = std::filesystem;
 
@@ -36,13 +39,37 @@ int64_t NumberOf(const std::string& record) {
     return std::stoll(record.substr(colon + 1));
 }
 
-// The saving process: from record `from` on, saves each next record and
-// reports its number on `done` once the save has returned.
+// A level in progress whose numbers say which save it was.
+std::string Resume(int64_t k) {
+    ResumeRecord r;
+    r.level = static_cast<int32_t>(k % 100 + 1);
+    r.seed = static_cast<int32_t>(k);
+    r.room = std::string(static_cast<size_t>(k % 53 + 8), 'r');
+    r.time = 300;
+    r.opened.assign(static_cast<size_t>(k % 7), 4);
+    r.held.assign(static_cast<size_t>(k % 5), 9);
+    return r.ToJson();
+}
+
+// The saved resume state's number; -1 when it is not a whole record.
+int64_t NumberOfResume(const std::string& text) {
+    std::string error;
+    const std::optional<ResumeRecord> r = ResumeRecord::FromJson(text, &error);
+    if (!r || r->ToJson() != Resume(r->seed)) {
+        return -1;
+    }
+    return r->seed;
+}
+
+// The saving process: from record `from` on, saves each next clear record
+// and resume state and reports the number on `done` once both saves have
+// returned.
 [[noreturn]] void SaveForever(const fs::path& file, int64_t from, int done) {
     engine::Log::SetQuiet(true);
     engine::SettingsStore store(file);
     for (int64_t k = from;; ++k) {
         store.SetString("Clear", Record(k));
+        store.SetString(ResumeRecord::kSettingsKey, Resume(k));
         if (write(done, &k, sizeof k) != sizeof k) {
             _exit(3);
         }
@@ -65,11 +92,12 @@ TEST(SettingsKill, TheRecordIsTheOldOrTheNewOneAfterEveryKill) {
         first.SetInt("MuteOption", 1);
         for (int k = 0; k < 5; ++k) {
             first.SetString("Clear", Record(0));
+            first.SetString(ResumeRecord::kSettingsKey, Resume(0));
         }
     }
     const auto save = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::steady_clock::now() - start) /
-                      6;
+                      11;
     std::mt19937 random(20261223);
     std::uniform_int_distribution<int64_t> delayMicroseconds(0, 4 * save.count() + 200);
     int64_t confirmed = 0;
@@ -105,10 +133,17 @@ TEST(SettingsKill, TheRecordIsTheOldOrTheNewOneAfterEveryKill) {
         ASSERT_TRUE(k == confirmed || k == confirmed + 1)
             << "round " << round << ": read back \"" << record << "\" after record " << confirmed;
         ASSERT_EQ(after.GetInt("MuteOption", -1), 1) << "round " << round;
+        // The resume state is saved after the clear record of the same number.
+        const std::string resume = after.GetString(ResumeRecord::kSettingsKey, "(lost)");
+        const int64_t r = NumberOfResume(resume);
+        ASSERT_TRUE(r == confirmed || (r == confirmed + 1 && k == r))
+            << "round " << round << ": resume state \"" << resume << "\" after record " << confirmed
+            << ", clear record " << k;
         if (k == confirmed + 1) {
             ++inFlightKept;
-            confirmed = k;
         }
+        // The next run starts after the last pair saved whole.
+        confirmed = r;
     }
     EXPECT_EQ(kills, 150);
     // Runs got through saves, and kills fell both before and after a save's
