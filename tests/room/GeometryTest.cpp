@@ -225,15 +225,11 @@ namespace {
 class GeneratedRoomTouchTest : public RoomTest {
   protected:
     GeneratedRoomTouchTest() : RoomTest(KESTO_ASSETS_DIR) {}
-};
-
-TEST_F(GeneratedRoomTouchTest, TappingFurnitureFromTheRoomFocusesIt) {
-    RoomScript builder;
-    for (int level : {1, 30, 100}) {
+    // An empty scene with the game's wider camera, for a room of its own.
+    void FreshScene() {
         engine->Clear();
         FocusableScript::Clear();
         OpenableScript::Clear();
-        camera = nullptr;
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         camera = cam->AddComponent<engine::Camera>();
@@ -241,6 +237,13 @@ TEST_F(GeneratedRoomTouchTest, TappingFurnitureFromTheRoomFocusesIt) {
         camera->nearClipPlane = 0.02f;
         cam->AddComponent<engine::PhysicsRaycaster>();
         GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    }
+};
+
+TEST_F(GeneratedRoomTouchTest, TappingFurnitureFromTheRoomFocusesIt) {
+    RoomScript builder;
+    for (int level : {1, 30, 100}) {
+        FreshScene();
         Build(Generater2::MakeRoomDictionary(level, 1));
         int tapped = 0;
         for (ThingScript* wall : engine::FindObjectsOfType<ThingScript>()) {
@@ -300,16 +303,7 @@ TEST_F(GeneratedRoomTouchTest, TappingFurnitureFromTheRoomFocusesIt) {
 // Bare wall high above the furniture, and bare floor in front of it, take
 // the tap for the wall and the room.
 TEST_F(GeneratedRoomTouchTest, TappingBareWallOrFloorReachesTheRoom) {
-    engine->Clear();
-    FocusableScript::Clear();
-    OpenableScript::Clear();
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    camera = cam->AddComponent<engine::Camera>();
-    camera->fieldOfView = 80;
-    camera->nearClipPlane = 0.02f;
-    cam->AddComponent<engine::PhysicsRaycaster>();
-    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    FreshScene();
     RoomScript builder;  // loads the catalogue
     Build(Generater2::MakeRoomDictionary(30, 2));
     int walls = 0;
