@@ -7,6 +7,7 @@
 #include "game/ClearRecord.h"
 #include "game/LevelResume.h"
 #include "game/RoomLink.h"
+#include "game/SparkleBurst.h"
 #include "generator/Generater2.h"
 #include "services/AdConfig.h"
 #include "services/AdMobUtil.h"
@@ -200,6 +201,7 @@ void GameScript::Update() {
 
 void GameScript::SetupRoomClear() {
     LevelResume::LevelEnded(*this);
+    SparkleBurst::ClearAll();
     timeText = nullptr;
     RoomLink::ClearFocusAndOpenables();
     ClearHintTargets();

@@ -1,5 +1,7 @@
 #include "game/SparkleBurst.h"
 
+#include <vector>
+
 #include "ui/tween/Tween.h"
 
 namespace SparkleBurst {
@@ -8,6 +10,11 @@ namespace {
 constexpr const char* kTemplate = "Prefabs/Effects/SparkleBurst";
 // Longer than the burst's emission plus its particles' longest life.
 constexpr float kLifetime = 1.5f;
+
+std::vector<engine::Ref<engine::GameObject>>& Live() {
+    static std::vector<engine::Ref<engine::GameObject>> live;
+    return live;
+}
 }  // namespace
 
 void At(engine::Vector3 worldPoint, engine::RectTransform& layer) {
@@ -37,6 +44,17 @@ void At(engine::Vector3 worldPoint, engine::RectTransform& layer) {
     }
     Kesto::UI::Tween::TargetPlayLabel(burst, "Burst", false, true);
     engine::Destroy(burst, kLifetime);
+    std::erase_if(Live(), [](const engine::Ref<engine::GameObject>& r) { return !r; });
+    Live().emplace_back(burst);
+}
+
+void ClearAll() {
+    for (const engine::Ref<engine::GameObject>& r : Live()) {
+        if (engine::GameObject* go = r.get()) {
+            engine::Destroy(go);
+        }
+    }
+    Live().clear();
 }
 
 }  // namespace SparkleBurst

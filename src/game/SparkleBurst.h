@@ -10,5 +10,7 @@ namespace SparkleBurst {
 // itself once its particles are gone. Does nothing when the point is behind
 // the camera or the effect's template is missing.
 void At(engine::Vector3 worldPoint, engine::RectTransform& layer);
+// Takes down the bursts still showing, as a level is taken down.
+void ClearAll();
 
 }  // namespace SparkleBurst

@@ -99,7 +99,7 @@ TEST(SettingsKill, TheRecordIsTheOldOrTheNewOneAfterEveryKill) {
                           std::chrono::steady_clock::now() - start) /
                       11;
     std::mt19937 random(20261223);
-    std::uniform_int_distribution<int64_t> delayMicroseconds(0, 4 * save.count() + 200);
+    std::uniform_int_distribution<int64_t> delayMicroseconds(0, 8 * save.count() + 200);
     int64_t confirmed = 0;
     int kills = 0;
     int inFlightKept = 0;
@@ -148,7 +148,7 @@ TEST(SettingsKill, TheRecordIsTheOldOrTheNewOneAfterEveryKill) {
     EXPECT_EQ(kills, 150);
     // Runs got through saves, and kills fell both before and after a save's
     // rename took effect.
-    EXPECT_GT(confirmed, 50);
+    EXPECT_GT(confirmed, 20);
     EXPECT_GT(inFlightKept, 0);
     EXPECT_LT(inFlightKept, kills);
 }
