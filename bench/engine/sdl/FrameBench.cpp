@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/gui/Canvas.h"
+#include "engine/gui/CanvasScaler.h"
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Text.h"

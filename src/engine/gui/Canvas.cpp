@@ -5,6 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/gui/CanvasGroup.h"
+#include "engine/gui/CanvasScaler.h"
+#include "engine/gui/RectMask2D.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/scene/Rendering.h"
 
@@ -249,104 +252,6 @@ std::vector<Canvas*> Canvas::SortedCanvases() {
     std::stable_sort(roots.begin(), roots.end(),
                      [&](Canvas* a, Canvas* b) { return key(a) < key(b); });
     return roots;
-}
-
-// ---- scaler ----
-
-float CanvasScaler::ComputeScaleFactor(float w, float h) const {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize) {
-        return scaleFactor > 0 ? scaleFactor : 1;
-    }
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) {
-        return 1;
-    }
-    float logW = std::log2(w / referenceResolution.x);
-    float logH = std::log2(h / referenceResolution.y);
-    float m = Math::Clamp01(matchWidthOrHeight);
-    return std::pow(2.0f, logW + (logH - logW) * m);
-}
-
-void CanvasScaler::OnEnable() {
-    if (auto* c = gameObject().GetComponent<Canvas>()) {
-        c->UpdateLayout();
-    }
-}
-
-void CanvasScaler::Update() {}
-
-// ---- groups and masks ----
-
-float CanvasGroup::EffectiveAlpha(const GameObject& go) {
-    float a = 1;
-    for (const Transform* t = &go.transform(); t != nullptr; t = t->parent()) {
-        bool stop = false;
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (g->enabled()) {
-                a *= g->alpha;
-                stop = stop || g->ignoreParentGroups;
-            }
-        }
-        if (stop) {
-            break;
-        }
-    }
-    return a;
-}
-
-bool CanvasGroup::AllowsInteraction(const GameObject& go) {
-    for (const Transform* t = &go.transform(); t != nullptr; t = t->parent()) {
-        bool stop = false;
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (g->enabled()) {
-                if (!g->interactable) {
-                    return false;
-                }
-                stop = stop || g->ignoreParentGroups;
-            }
-        }
-        if (stop) {
-            break;
-        }
-    }
-    return true;
-}
-
-bool CanvasGroup::BlocksRaycasts(const GameObject& go) {
-    for (const Transform* t = &go.transform(); t != nullptr; t = t->parent()) {
-        bool stop = false;
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (g->enabled()) {
-                if (!g->blocksRaycasts) {
-                    return false;
-                }
-                stop = stop || g->ignoreParentGroups;
-            }
-        }
-        if (stop) {
-            break;
-        }
-    }
-    return true;
-}
-
-Rect RectMask2D::ScreenRect() const {
-    auto* rt = gameObject().rectTransform();
-    if (rt == nullptr) {
-        return Rect{};
-    }
-    Canvas* canvas = gameObject().GetComponentInParent<Canvas>(true);
-    const Camera* cam = canvas != nullptr ? canvas->eventCamera() : nullptr;
-    Vector3 c[4];
-    rt->GetWorldCorners(c);
-    float x0 = kInfinity, y0 = kInfinity, x1 = -kInfinity, y1 = -kInfinity;
-    for (const Vector3& w : c) {
-        Vector2 sp = RectTransformUtility::WorldToScreenPoint(cam, w);
-        x0 = std::min(x0, sp.x);
-        y0 = std::min(y0, sp.y);
-        x1 = std::max(x1, sp.x);
-        y1 = std::max(y1, sp.y);
-    }
-    return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void Canvas::Listed(bool listed) {

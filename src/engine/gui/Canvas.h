@@ -87,49 +87,4 @@ class Canvas : public Behaviour {
     bool needsRectTransform() const override { return true; }
 };
 
-// Sets its canvas's scale factor: ConstantPixelSize uses `scaleFactor`;
-// ScaleWithScreenSize matches the reference resolution by width (match 0),
-// height (match 1) or between, in logarithmic space.
-class CanvasScaler : public Behaviour {
-  public:
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
-
-    ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-    float scaleFactor = 1;
-    Vector2 referenceResolution{800, 600};
-    float matchWidthOrHeight = 0;
-
-    float ComputeScaleFactor(float screenWidth, float screenHeight) const;
-
-  protected:
-    void OnEnable() override;
-    void Update() override;
-};
-
-// An alpha that multiplies the alpha of a whole UI subtree, and switches for
-// interaction and hit tests of that subtree.
-class CanvasGroup : public Behaviour {
-  public:
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    // Stops the effect of groups above.
-    bool ignoreParentGroups = false;
-
-    // Product of the alphas of the groups at and above an object.
-    static float EffectiveAlpha(const GameObject& go);
-    static bool AllowsInteraction(const GameObject& go);
-    static bool BlocksRaycasts(const GameObject& go);
-};
-
-// Clips the graphics below it to its rectangle, for drawing and hit tests.
-class RectMask2D : public Behaviour {
-  public:
-    // Its rectangle in screen pixels.
-    Rect ScreenRect() const;
-
-  protected:
-    bool needsRectTransform() const override { return true; }
-};
-
 }  // namespace engine

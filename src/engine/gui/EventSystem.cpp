@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/gui/Canvas.h"
+#include "engine/gui/CanvasGroup.h"
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/scene/Physics.h"

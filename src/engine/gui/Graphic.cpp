@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/Canvas.h"
+#include "engine/gui/RectMask2D.h"
 #include "engine/gui/RectTransform.h"
 
 namespace engine {

@@ -2,8 +2,11 @@
 
 #include "engine/gui/Button.h"
 #include "engine/gui/Canvas.h"
+#include "engine/gui/CanvasGroup.h"
+#include "engine/gui/CanvasScaler.h"
 #include "engine/gui/EventSystem.h"
 #include "engine/gui/Graphic.h"
+#include "engine/gui/RectMask2D.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/ScrollRect.h"
 #include "engine/gui/Scrollbar.h"

@@ -1,6 +1,7 @@
 #include "engine/gui/Selectable.h"
 
 #include "engine/gui/Canvas.h"
+#include "engine/gui/CanvasGroup.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/gui/Canvas.h"
+#include "engine/gui/CanvasGroup.h"
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/math/Math.h"

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/gui/Canvas.h"
+#include "engine/gui/CanvasGroup.h"
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/scene/Rendering.h"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+// Clips the graphics below it to its rectangle, for drawing and hit tests.
+class RectMask2D : public Behaviour {
+  public:
+    // Its rectangle in screen pixels.
+    Rect ScreenRect() const;
+
+  protected:
+    bool needsRectTransform() const override { return true; }
+};
+
+}  // namespace engine
