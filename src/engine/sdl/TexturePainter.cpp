@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <set>
 #include <string>
@@ -145,6 +146,8 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
     const bool banded = r.Has("thickness");
     const float thickness = static_cast<float>(r.Number("thickness", 0, 0.5, 1024));
     const float rotation = static_cast<float>(r.Number("rotation", 0, -3600, 3600));
+    const int count = static_cast<int>(r.Number("count", 1, 1, 8));
+    const float cell = static_cast<float>(width) / static_cast<float>(count);
     glm::vec4 top(1);
     glm::vec4 bottom(1);
     if (r.Has("color") && r.Has("gradient")) {
@@ -163,7 +166,7 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
     }
 
     // Shapes live in pixel space with the origin at the image centre, +Y up.
-    const float hw = static_cast<float>(width) * 0.5f - margin;
+    const float hw = cell * 0.5f - margin;
     const float hh = static_cast<float>(height) * 0.5f - margin;
     const float half = std::min(hw, hh);
     std::function<float(glm::vec2)> distance;
@@ -225,6 +228,18 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
         r.Fail("has unknown shape \"" + shape + "\"");
     }
     r.RejectUnknown();
+    if (count > 1) {
+        // Copies centred in their cells: the nearest one decides.
+        distance = [one = std::move(distance), count, cell, width](glm::vec2 p) {
+            float d = std::numeric_limits<float>::max();
+            for (int i = 0; i < count; ++i) {
+                const float cx =
+                    cell * (static_cast<float>(i) + 0.5f) - static_cast<float>(width) * 0.5f;
+                d = std::min(d, one({p.x - cx, p.y}));
+            }
+            return d;
+        };
+    }
 
     Bitmap image;
     image.width = width;

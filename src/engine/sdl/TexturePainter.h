@@ -23,6 +23,8 @@ namespace engine::sdl {
 //     "rotation": 90,                degrees anticlockwise ("triangle" and
 //                                    "arrow" point up, "star" has a point up)
 //     "margin": 1,                   empty border, pixels
+//     "count": 3,                    the shape this many times side by side,
+//                                    each in its own cell of the width (1..8)
 //     "color": [1, 1, 1, 1],         fill (white, for tinting by the image)
 //     "gradient": [[r,g,b,a], [r,g,b,a]]   top to bottom, instead of "color"
 //   }

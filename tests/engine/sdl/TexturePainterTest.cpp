@@ -47,6 +47,13 @@ TEST(TexturePainter, ShapesCoverTheirInsideWithSoftEdges) {
         Paint(R"({"shape": "roundedRect", "radius": 10, "width": 40, "height": 20, "margin": 0})");
     EXPECT_EQ(Alpha(rounded, 0, 0), 0);     // the corner is cut
     EXPECT_EQ(Alpha(rounded, 20, 0), 255);  // the straight edge is not
+    // Three stars side by side, each in its third of the width.
+    const Bitmap row = Paint(R"({"shape": "star", "count": 3, "width": 96, "height": 32})");
+    for (int x : {16, 48, 80}) {
+        EXPECT_EQ(Alpha(row, x, 16), 255) << x;
+    }
+    EXPECT_EQ(Alpha(row, 32, 4), 0);
+    EXPECT_EQ(Alpha(row, 64, 4), 0);
     for (const char* shape : {"rect", "diamond", "heart", "arrow"}) {
         const Bitmap image = Paint(std::string(R"({"shape": ")") + shape + "\"}");
         EXPECT_EQ(Alpha(image, 32, 32), 255) << shape;
@@ -73,6 +80,7 @@ TEST(TexturePainter, FaultyDescriptionsAreNamed) {
         {R"({"shape": "blob"})", "test: has unknown shape \"blob\""},
         {R"({"shape": "ring"})", "shape \"ring\" needs \"thickness\""},
         {R"({"shape": "circle", "width": 0})", "member \"width\" is out of range"},
+        {R"({"shape": "star", "count": 9})", "member \"count\" is out of range"},
         {R"({"shape": "circle", "colour": [1, 1, 1]})", "has unknown member \"colour\""},
         {R"({"shape": "circle", "color": [1, 1]})", "member \"color\" is not a colour"},
         {R"({"shape": "circle", "color": [1, 1, 1], "gradient": []})", "has both"},
