@@ -533,10 +533,18 @@ bool Autoplayer::Fetch(const std::string& name, int) {
     if (auto it = g->keylockarr->find(0); it != g->keylockarr->end() && it->second) {
         roomRoot = &it->second->gameObject();
     }
+    // Marks already set into a lock's slots are not to be taken again.
+    std::vector<const GetableScript*> placed;
+    for (LockScript* l : engine::FindObjectsOfType<LockScript>(true)) {
+        for (const auto& entry : l->SlotsEntry) {
+            placed.push_back(entry.second.get());
+        }
+    }
     std::vector<GetableScript*> candidates;
     for (GetableScript* item : engine::FindObjectsOfType<GetableScript>(true)) {
         if (!item->isGet && item->gameObject().name() == name && roomRoot &&
-            InSubtree(&item->gameObject(), *roomRoot)) {
+            InSubtree(&item->gameObject(), *roomRoot) &&
+            std::find(placed.begin(), placed.end(), item) == placed.end()) {
             candidates.push_back(item);
         }
     }
