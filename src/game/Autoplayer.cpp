@@ -673,6 +673,11 @@ bool Autoplayer::TapThing(ThingScript* t, GameObject* part) {
         Trace("target " + tpath + " chain " + names + " focus " + path);
     }
     if (current && !FocusableScript::IsCrntChildOf(&target)) {
+        // What a painting or a door hides hangs behind it, outside its view
+        // but in sight from it.
+        if (target.GetComponent<GetableScript>() && TapObject(target)) {
+            return true;
+        }
         // Another part of the room is in view: step back out first.
         return TapBack();
     }
