@@ -535,10 +535,18 @@ bool Autoplayer::Fetch(const std::string& name, int) {
     if (auto it = g->keylockarr->find(0); it != g->keylockarr->end() && it->second) {
         roomRoot = &it->second->gameObject();
     }
+    // Marks already set into a lock's slots are not to be taken again.
+    std::vector<const GetableScript*> placed;
+    for (LockScript* l : engine::FindObjectsOfType<LockScript>(true)) {
+        for (const auto& entry : l->SlotsEntry) {
+            placed.push_back(entry.second.get());
+        }
+    }
     std::vector<GetableScript*> candidates;
     for (GetableScript* item : engine::FindObjectsOfType<GetableScript>(true)) {
         if (!item->isGet && item->gameObject().name() == name && roomRoot &&
-            InSubtree(&item->gameObject(), *roomRoot)) {
+            InSubtree(&item->gameObject(), *roomRoot) &&
+            std::find(placed.begin(), placed.end(), item) == placed.end()) {
             candidates.push_back(item);
         }
     }
@@ -667,6 +675,11 @@ bool Autoplayer::TapThing(ThingScript* t, GameObject* part) {
         Trace("target " + tpath + " chain " + names + " focus " + path);
     }
     if (current && !FocusableScript::IsCrntChildOf(&target)) {
+        // What a painting or a door hides hangs behind it, outside its view
+        // but in sight from it.
+        if (target.GetComponent<GetableScript>() && TapObject(target)) {
+            return true;
+        }
         // Another part of the room is in view: step back out first.
         return TapBack();
     }
