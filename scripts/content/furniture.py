@@ -234,19 +234,19 @@ def door(name, w, h, d, right, knob_y, panel=True, glass=False):
 
 
 def wardrobe():
-    W, H, D = 1.18, 1.98, 0.58
+    W, H, D = 1.18, 1.98, 0.48
     kids = [
         box("Top", [-W / 2, 1.94, 0], [W / 2, H, D], C, col=True),
-        box("SideL", [-W / 2, 0, 0], [-0.565, 1.94, 0.56], C, col=True),
-        box("SideR", [0.565, 0, 0], [W / 2, 1.94, 0.56], C, col=True),
+        box("SideL", [-W / 2, 0, 0], [-0.565, 1.94, 0.46], C, col=True),
+        box("SideR", [0.565, 0, 0], [W / 2, 1.94, 0.46], C, col=True),
         box("Back", [-0.565, 0.04, 0], [0.565, 1.94, 0.02], INSIDE, col=True),
-        box("Plinth", [-0.565, 0, 0], [0.565, 0.04, 0.56], mat("DarkWood"), col=True),
-        box("Floor", [-0.565, 0.04, 0.02], [0.565, 0.06, 0.56], C, col=True),
-        box("Divider", [-0.02, 0.06, 0.02], [0.02, 1.94, 0.56], C, col=True),
-        box("ShelfL", [-0.565, 1.46, 0.02], [-0.02, 1.5, 0.56], C, col=True),
-        box("ShelfR", [0.02, 1.46, 0.02], [0.565, 1.5, 0.56], C, col=True),
-        cyl("RailL", [-0.29, 0.74, 0.5], 0.02, 0.54, CHROME, axis="x"),
-        cyl("RailR", [0.29, 0.74, 0.5], 0.02, 0.54, CHROME, axis="x"),
+        box("Plinth", [-0.565, 0, 0], [0.565, 0.04, 0.46], mat("DarkWood"), col=True),
+        box("Floor", [-0.565, 0.04, 0.02], [0.565, 0.06, 0.46], C, col=True),
+        box("Divider", [-0.02, 0.06, 0.02], [0.02, 1.94, 0.46], C, col=True),
+        box("ShelfL", [-0.565, 1.46, 0.02], [-0.02, 1.5, 0.46], C, col=True),
+        box("ShelfR", [0.02, 1.46, 0.02], [0.565, 1.5, 0.46], C, col=True),
+        cyl("RailL", [-0.29, 0.74, 0.4], 0.02, 0.54, CHROME, axis="x"),
+        cyl("RailR", [0.29, 0.74, 0.4], 0.02, 0.54, CHROME, axis="x"),
         shadow(W + 0.04, D + 0.04),
         wall_shadow(W + 0.06, 0.3, 0, 1.9),
     ]

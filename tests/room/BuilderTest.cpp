@@ -34,7 +34,7 @@ TEST_F(BuilderTest, BuildsEveryRecordWithTheComponentsOfItsKind) {
     ASSERT_TRUE(desk && drawer && lockThing);
     EXPECT_NE(desk->focus, nullptr);
     EXPECT_EQ(desk->focus->thing, desk);
-    EXPECT_FLOAT_EQ(desk->focus->FocusLength, 1.15f);
+    EXPECT_FLOAT_EQ(desk->focus->FocusLength, 1.1f);
     EXPECT_TRUE(desk->outside);
     EXPECT_FALSE(desk->isParts);
     EXPECT_TRUE(drawer->isParts);

@@ -383,6 +383,34 @@ TEST_F(ContentTest, CardsHaveATextReadableWhenFocused) {
     }
 }
 
+// The item view turns its anchor and not the item, a slot and the gem view
+// turn the item itself: "Center" (with "FrameOffset" in a slot) has to bring
+// the middle of the item onto the anchor in the views that item reaches.
+TEST_F(ContentTest, CollectiblesShowTheirMiddleWhereTheyAreViewed) {
+    int items = 0;
+    for (const auto& [name, kind] : Master().things) {
+        if (!kind.getable) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++items;
+        const ThingInfo::Getable& g = *kind.getable;
+        const Box box = Expected(kind);
+        const Vector3 mid = (box.min + box.max) * 0.5f;
+        const Vector3 turned = engine::Math::Euler(g.rotation) * mid;
+        if (JsonPath::getBool(g.raw, "IsGem", false)) {
+            EXPECT_LT(glm::length((g.center + turned) * g.scale), 0.005f);
+            continue;
+        }
+        const float zoom = JsonPath::getFloat(g.raw, "ZoomScale", g.scale);
+        EXPECT_LT(glm::length((g.center + mid) * zoom), 0.005f) << "item view";
+        const float s = g.scale * 175;
+        const Vector3 offset = JsonPath::getVector3(g.raw, "FrameOffset", Vector3{0});
+        EXPECT_LT(glm::length(g.center * s + offset + turned * s), 1.0f) << "slot";
+    }
+    EXPECT_GT(items, 0);
+}
+
 TEST_F(ContentTest, EveryColourHasAMaterial) {
     std::set<std::string> names;
     for (const JsonNode& c : Master().colors) {
