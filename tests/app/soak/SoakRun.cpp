@@ -10,6 +10,7 @@
 #include "game/Autoplayer.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
+#include "menus/MenuComponents.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "ui/screens/ViewControllerManager.h"
@@ -96,7 +97,9 @@ std::vector<SoakSample> RunSoak(const std::vector<SoakLevel>& levels,
         o.language = "en";
         engine::Engine engine(o);
         engine::Log::SetQuiet(true);
+        // The menus too: a level ends on the result or game-over screen.
         RegisterGameComponents();
+        RegisterMenuComponents();
         AdMobUtil::Reset();
         AdServices::InstallSimulated(AdsMode::None);
         const auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
