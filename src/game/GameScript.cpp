@@ -336,6 +336,10 @@ void GameScript::ShowGameUI(bool show) {
     if (itemFrameScroll) {
         itemFrameScroll->gameObject().SetActive(show);
     }
+    // While the slot bar shows, the room is drawn above it, not under it.
+    if (engine::Transform* view = uiScreen ? uiScreen->transform().Find("RoomView") : nullptr) {
+        view->gameObject().SetActive(show);
+    }
 }
 
 void GameScript::StartDemoScene() {

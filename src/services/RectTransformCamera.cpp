@@ -10,6 +10,11 @@ void RectTransformCamera::AdjastSize() {
     if (!canvas || !targetCamera || !targetRectTransform) {
         return;
     }
+    if (!targetRectTransform->gameObject().activeInHierarchy()) {
+        // A rectangle that is not shown leaves the camera the whole screen.
+        targetCamera->rect = engine::Rect{0, 0, 1, 1};
+        return;
+    }
     canvas->UpdateLayout();
     engine::Vector3 corners[4];
     targetRectTransform->GetWorldCorners(corners);

@@ -2,7 +2,8 @@
 
 #include "engine/All.h"
 
-// Makes a camera draw only inside a rectangle of the UI layout.
+// Makes a camera draw only inside a rectangle of the UI layout, while that
+// rectangle is active; otherwise the camera has the whole screen.
 class RectTransformCamera : public engine::Behaviour {
   public:
     engine::RectTransform* targetRectTransform = nullptr;
@@ -16,4 +17,6 @@ class RectTransformCamera : public engine::Behaviour {
 
   protected:
     void Start() override { AdjastSize(); }
+    // The rectangle moves with the screen's size and the banner's slot.
+    void LateUpdate() override { AdjastSize(); }
 };
