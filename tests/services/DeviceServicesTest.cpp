@@ -126,6 +126,18 @@ TEST(RectTransformCameraTest, RightHalfOfAnOverlayCanvasGivesTheRightHalfViewpor
     EXPECT_NEAR(cam->rect.height, 1, 1e-4);
     // 400 x 600 pixels: 60 x 600 / 400.
     EXPECT_NEAR(cam->fieldOfView, 90, 1e-3);
+
+    // Hidden, the rectangle gives the camera the whole screen; shown again,
+    // and moved, the camera follows it.
+    target->SetActive(false);
+    f.engine().Tick();
+    EXPECT_NEAR(cam->rect.x, 0, 1e-4);
+    EXPECT_NEAR(cam->rect.width, 1, 1e-4);
+    target->SetActive(true);
+    target->rectTransform()->SetAnchors({0, 0}, {0.25f, 1});
+    f.engine().Tick();
+    EXPECT_NEAR(cam->rect.x, 0, 1e-4);
+    EXPECT_NEAR(cam->rect.width, 0.25f, 1e-4);
 }
 
 TEST(DragThresholdTest, ThresholdFollowsTheScreenDensity) {
