@@ -22,6 +22,8 @@ using Kesto::UI::ViewControllerManager;
 
 // Frames a person takes to look at a new screen before touching it.
 constexpr int kLookFrames = 20;
+// A screen still on top this long after its button was tapped missed the tap.
+constexpr int kRetryFrames = 90;
 // Longest any one screen may keep it waiting: building a room, a level's play.
 constexpr int kStageFrames = 60 * 60 * 20;
 
@@ -70,9 +72,17 @@ void MenuAutoplayer::Update() {
         return;
     }
     if (!pending_.empty()) {
-        engine().InjectInput(pending_.front());
+        engine::InputEvent e = pending_.front();
         pending_.pop_front();
+        // A tap lands where its element is now: the layout may have moved
+        // since it was decided (the banner's slot arriving).
+        Vector2 now;
+        if (tapTarget_ && ScreenPointOf(*tapTarget_, now)) {
+            e.position = now;
+        }
+        engine().InjectInput(e);
         if (pending_.empty()) {
+            tapTarget_ = nullptr;
             wait_ = kLookFrames;
         }
         return;
@@ -110,6 +120,12 @@ void MenuAutoplayer::Step() {
             }
             return;
         case Stage::Grid:
+            // A tap the title did not take (its layout still moving): again.
+            if (framesInStage_ > kRetryFrames && TopScreen<TitleViewController>() != nullptr) {
+                stage_ = Stage::Title;
+                framesInStage_ = 0;
+                return;
+            }
             if (auto* grid = TopScreen<SelectViewController>(); grid && grid->content) {
                 engine::Transform* cell = grid->content->Find(std::to_string(level));
                 if (cell == nullptr || !ShowInGrid(cell->gameObject())) {
@@ -122,6 +138,11 @@ void MenuAutoplayer::Step() {
             }
             return;
         case Stage::Loading:
+            if (framesInStage_ > kRetryFrames && TopScreen<SelectViewController>() != nullptr) {
+                stage_ = Stage::Grid;
+                framesInStage_ = 0;
+                return;
+            }
             if (auto* loading = TopScreen<LoadingViewController>();
                 loading && loading->ready() && loading->startButton) {
                 if (TapUI(&loading->startButton->gameObject())) {
@@ -193,6 +214,7 @@ bool MenuAutoplayer::TapUI(GameObject* go) {
     up.type = engine::InputEvent::Type::PointerUp;
     pending_.push_back(down);
     pending_.push_back(up);
+    tapTarget_ = go;
     ++taps_;
     return true;
 }

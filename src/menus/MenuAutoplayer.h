@@ -34,6 +34,8 @@ class MenuAutoplayer : public engine::Behaviour {
 
     Stage stage_ = Stage::Title;
     std::deque<engine::InputEvent> pending_;
+    // The element the pending tap is for.
+    engine::Ref<engine::GameObject> tapTarget_;
     int wait_ = 0;
     int framesInStage_ = 0;
     int taps_ = 0;
