@@ -181,6 +181,7 @@ void GameScript::Update() {
                 timeText->text = GetTimeText();
             }
         }
+        FitViewToScreenArea();
         RoomLink::CameraStep(dt * 15);
         RoomLink::UpdateHintTargets(hintTargets);
         return;
@@ -189,12 +190,36 @@ void GameScript::Update() {
         demoCameraRot += dt * 0.25f;
         if (engine::Camera* cam = engine::Camera::main()) {
             const float r = demoCameraRot;
+            cam->rect = {0, 0, 1, 1};
             cam->fieldOfView = kDemoFieldOfView;
             cam->transform().SetPosition({15 * std::sin(r), 10, 15 * std::cos(r)});
             cam->transform().LookAt({0, 2, 0});
             RoomLink::ShowFromOutside(cam->transform().position());
         }
     }
+}
+
+void GameScript::FitViewToScreenArea() {
+    engine::Camera* cam = engine::Camera::main();
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    if (!cam || !uiScreen || !uiCanvas || w <= 0 || h <= 0) {
+        return;
+    }
+    engine::Vector3 corners[4];
+    uiScreen->GetWorldCorners(corners);
+    const engine::Vector2 lo =
+        engine::RectTransformUtility::WorldToScreenPoint(uiCanvas->worldCamera, corners[0]);
+    const engine::Vector2 hi =
+        engine::RectTransformUtility::WorldToScreenPoint(uiCanvas->worldCamera, corners[2]);
+    const float x0 = std::clamp(lo.x / w, 0.0f, 1.0f);
+    const float y0 = std::clamp(lo.y / h, 0.0f, 1.0f);
+    const float x1 = std::clamp(hi.x / w, 0.0f, 1.0f);
+    const float y1 = std::clamp(hi.y / h, 0.0f, 1.0f);
+    if (x1 - x0 < 0.1f || y1 - y0 < 0.1f) {
+        return;
+    }
+    cam->rect = {x0, y0, x1 - x0, y1 - y0};
 }
 
 // ---- room set-up ----
@@ -295,6 +320,7 @@ void GameScript::GameStart() {
     time = maxTime = gameLevel >= 1 ? 6.0f * static_cast<float>(gameLevel) + 294.0f : 0.0f;
     elpsedTime = 0;
     safeCloseTime = 0;
+    FitViewToScreenArea();
     RoomLink::CameraStep(1);
     LevelResume::LevelStarted(*this);
 }

@@ -191,6 +191,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
 
   private:
     void EndDanglingDrag();
+    // The room's camera draws only where the game's screen area is: a banner
+    // under it would otherwise cover the bottom of every view.
+    void FitViewToScreenArea();
     // The last drag step, for ending a drag that no drop handler saw end.
     engine::PointerEventData lastDrag_;
     GetableScript* FirstInSlot(int slot) const {

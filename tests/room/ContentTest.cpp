@@ -411,6 +411,26 @@ TEST_F(ContentTest, CollectiblesShowTheirMiddleWhereTheyAreViewed) {
     EXPECT_GT(items, 0);
 }
 
+// A thing's view looks down onto the surfaces where things lie in the open:
+// from level with or below one, its front edge hides whatever lies flat on it.
+TEST_F(ContentTest, ViewsLookDownOntoOpenSurfaces) {
+    constexpr float kAbove = 0.1f;
+    int surfaces = 0;
+    for (const auto& [name, kind] : Master().things) {
+        if (!kind.focus || !kind.entrys) {
+            continue;
+        }
+        const float eye = kind.focus->center.y + kind.focus->height;
+        for (const ThingInfo::Entry& e : *kind.entrys) {
+            if (e.outside) {
+                ++surfaces;
+                EXPECT_GT(eye, e.pos.y + kAbove) << name << ": surface at " << e.pos.y;
+            }
+        }
+    }
+    EXPECT_GT(surfaces, 0);
+}
+
 TEST_F(ContentTest, EveryColourHasAMaterial) {
     std::set<std::string> names;
     for (const JsonNode& c : Master().colors) {
