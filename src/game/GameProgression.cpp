@@ -99,11 +99,8 @@ void GameScript::OnUnlocked(int32_t uid) {
     if (self != keylockarr->end() && self->second) {
         RoomLink::SetUid(self->second, -1);
         // A replayed level opens its locks again without a show.
-        if (gemEffect && gemEffect->transform().parent() && !LevelResume::Replaying()) {
-            if (auto* layer =
-                    dynamic_cast<engine::RectTransform*>(gemEffect->transform().parent())) {
-                SparkleBurst::At(RoomLink::ObjectOf(self->second).transform().position(), *layer);
-            }
+        if (uiScreen && !LevelResume::Replaying()) {
+            SparkleBurst::At(RoomLink::ObjectOf(self->second).transform().position(), *uiScreen);
         }
     }
     auto root = keylockarr->find(0);

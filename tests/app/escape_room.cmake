@@ -51,7 +51,7 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
             "-DFORBID=\\[error\\]"
             -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
   set_tests_properties(escape_room.smoke.script_presses_button_and_back PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test_settings_home"
     TIMEOUT 300 RESOURCE_LOCK xvfb)
 
   # The widget gallery under a dragged finger: the scene loads, its page view
