@@ -1,8 +1,8 @@
 #include "room/RoomScript.h"
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -249,11 +249,13 @@ std::string RoomScript::UnbuiltThings(const JsonNode& roomDic, const UidTable& t
         }
         if (Has(dic, "Uid")) {
             const int64_t uid = JsonPath::getLong(dic, "Uid", -1);
-            if (uid >= 0 && uid <= kMaxUid && table.find(static_cast<int32_t>(uid)) == table.end()) {
+            const bool refused = uid < 0 || uid > kMaxUid;
+            if (refused || table.find(static_cast<int32_t>(uid)) == table.end()) {
                 if (++count <= 5) {
                     const std::string kind = Text(dic, "Thing");
                     missing.push_back((kind.empty() ? "a record without \"Thing\"" : kind) +
-                                      " (uid " + std::to_string(uid) + ")");
+                                      " (uid " + Text(dic, "Uid") +
+                                      (refused ? ", out of range" : "") + ")");
                 }
             }
         }
@@ -271,7 +273,7 @@ std::string RoomScript::UnbuiltThings(const JsonNode& roomDic, const UidTable& t
         return "";
     }
     std::string text = std::to_string(count) + (count == 1 ? " thing" : " things") +
-                       " the room needs could not be built: ";
+                       " the room needs could not be built or numbered: ";
     for (size_t i = 0; i < missing.size(); ++i) {
         text += (i > 0 ? ", " : "") + missing[i];
     }
@@ -326,8 +328,8 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
     thing->raw = dic;
     thing->isParts = isParts;
     thing->uid = JsonPath::getInt(dic, "Uid", -1);
-    if (Has(dic, "Uid") && (JsonPath::getLong(dic, "Uid", -1) < 0 ||
-                            JsonPath::getLong(dic, "Uid", -1) > kMaxUid)) {
+    if (Has(dic, "Uid") &&
+        (JsonPath::getLong(dic, "Uid", -1) < 0 || JsonPath::getLong(dic, "Uid", -1) > kMaxUid)) {
         Log::Error("RoomScript: " + name + ": \"Uid\" " + Text(dic, "Uid") +
                    " is not a uid from 0 to " + std::to_string(kMaxUid) + "; the thing has none");
         thing->uid = -1;

@@ -41,8 +41,8 @@ class RoomScript {
     UidTable CreateRoom(const Kesto::Util::JsonNode& roomDic);
     // What keeps a built room from being won: the things of `roomDic` that
     // carry a uid (the exit, the locks, their keys and clues) but are not in
-    // `table`, because a template or kind they need failed. Empty when all
-    // were built.
+    // `table`, because a template or kind they need failed or their uid is
+    // out of range. Empty when all were built.
     static std::string UnbuiltThings(const Kesto::Util::JsonNode& roomDic, const UidTable& table);
     ThingScript* CreateTing(engine::GameObject* parent, const Kesto::Util::JsonNode& parentdic,
                             const Kesto::Util::JsonNode& dic, bool isParts, UidTable& uiddb);

@@ -167,7 +167,8 @@ void uGuiParticleBase::OnPopulateMesh(std::vector<UIVertex>& stream) const {
 void uGuiParticleSystem::Update() {
     // A rate below zero (an overshooting tween) emits nothing and owes nothing.
     if (emissionRate > 0) {
-        emission += engine::Time::deltaTime() * static_cast<float>(std::min(emissionRate, kMaxEmissionRate));
+        emission += engine::Time::deltaTime() *
+                    static_cast<float>(std::min(emissionRate, kMaxEmissionRate));
     }
     // A long frame owes no more than the emitter can hold.
     emission = std::min(emission, static_cast<float>(kMaxParticles));

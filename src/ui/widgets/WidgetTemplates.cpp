@@ -36,7 +36,8 @@ void ReadParticleBase(uGuiParticleBase& p, FieldReader& f) {
     p.texture = f.Resource<engine::Texture>("texture");
     p.divide = f.Int("divide", p.divide);
     if (p.divide < 1 || p.divide > uGuiParticleBase::kMaxDivide) {
-        f.Fail("field \"divide\" must be from 1 to " + std::to_string(uGuiParticleBase::kMaxDivide));
+        f.Fail("field \"divide\" must be from 1 to " +
+               std::to_string(uGuiParticleBase::kMaxDivide));
     }
 }
 
