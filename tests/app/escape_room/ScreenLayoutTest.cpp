@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -19,6 +20,9 @@
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
 #include "game/LoadingViewController.h"
+#include "menus/EndViewControllers.h"
+#include "menus/OverlayViewControllers.h"
+#include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
@@ -282,6 +286,84 @@ TEST_P(ScreenLayoutTest, MenusFitEveryScreenShape) {
         title->OnMission();
         Settle();
         Check("level grid", root->GetStackTopViewController()->transform());
+    }
+}
+
+TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
+    for (Shape shape : kShapes) {
+        Open(shape);
+        auto hud = [&](const std::string& what) {
+            GamePlayViewController* play = Top<GamePlayViewController>();
+            ASSERT_NE(play, nullptr);
+            engine::Transform* bar =
+                engine::GameObject::Find("UICanvas")->transform().Find("SafeArea/SlotBar");
+            ASSERT_NE(bar, nullptr);
+            Check(what, play->transform(),
+                  {{"the slot bar", ScreenRect(*bar->gameObject().rectTransform())}});
+            const engine::Rect view = engine::Camera::main()->pixelRect();
+            EXPECT_GE(view.width * view.height, 0.7f * shape.width * shape.height)
+                << what << ": the room gets " << Str(view) << " at " << shape.width << "x"
+                << shape.height;
+            // The wider of the two angles of view: past about 100 degrees
+            // the room's edges stretch like a wide-angle lens.
+            const float v = engine::Camera::main()->fieldOfView * 0.0174533f;
+            const float h = 2 * std::atan(std::tan(v / 2) * view.width / view.height);
+            EXPECT_LE(std::max(v, h) / 0.0174533f, 100.0f)
+                << what << ": a natural angle across the room " << Str(view);
+        };
+        auto overlay = [&](const std::string& what) {
+            Check(what, root->GetStackTopViewController()->transform());
+        };
+
+        Top<TitleViewController>()->OnStart();
+        Settle();
+        ASSERT_NE(LoadAndStart(), nullptr);
+        hud("free play HUD");
+        Top<GamePlayViewController>()->OnPause();
+        Settle();
+        overlay("pause");
+        dynamic_cast<PauseViewController*>(root->GetStackTopViewController())->OnExit();
+        Settle();
+
+        Top<TitleViewController>()->OnMission();
+        Settle();
+        Top<SelectViewController>()->OnStart(1);
+        Settle();
+        ASSERT_NE(LoadAndStart(), nullptr);
+        hud("level HUD");
+        Top<GamePlayViewController>()->OnPause();
+        Settle();
+        dynamic_cast<PauseViewController*>(root->GetStackTopViewController())->OnSettings();
+        Settle();
+        overlay("settings over a level");
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        game->hintItem = 0;
+        Frames(2);
+        Top<GamePlayViewController>()->OnHint();
+        Settle();
+        overlay("no hints left");
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        game->isTimeOver = true;
+        Settle();
+        ASSERT_NE(dynamic_cast<ContinueViewController*>(root->GetStackTopViewController()),
+                  nullptr);
+        overlay("continue");
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        auto* over = Top<OverViewController>();
+        ASSERT_NE(over, nullptr);
+        overlay("game over");
+        over->OnRetry();
+        Settle();
+        ASSERT_NE(LoadAndStart(), nullptr);
+        game->isExit = true;
+        Settle();
+        ASSERT_NE(Top<ResultViewController>(), nullptr);
+        overlay("result");
     }
 }
 
