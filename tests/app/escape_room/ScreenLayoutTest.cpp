@@ -229,8 +229,18 @@ class ScreenLayoutTest : public ::testing::TestWithParam<const char*> {
         std::vector<std::pair<std::string, engine::Rect>> buttons = extra;
         for (engine::Button* b : screen.gameObject().GetComponentsInChildren<engine::Button>()) {
             if (b->isActiveAndEnabled() && !MaskAbove(b->transform())) {
-                buttons.emplace_back(Name(b->transform()),
-                                     ScreenRect(*b->gameObject().rectTransform()));
+                const engine::Rect r = ScreenRect(*b->gameObject().rectTransform());
+                buttons.emplace_back(Name(b->transform()), r);
+                // A button on a panel stays on it.
+                for (const engine::Transform* p = b->transform().parent(); p; p = p->parent()) {
+                    auto* panel = p->gameObject().GetComponent<engine::Graphic>();
+                    if (panel && Seen(*panel)) {
+                        const engine::Rect pr = ScreenRect(*panel->rectTransform());
+                        EXPECT_TRUE(Inside(r, pr)) << Name(b->transform()) << " " << Str(r)
+                                                   << " overhangs its panel " << Str(pr);
+                        break;
+                    }
+                }
             }
         }
         for (size_t i = 0; i < buttons.size(); ++i) {
