@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "FuzzEngine.h"
-#include "json/JsonReader.h"
 #include "game/GameComponents.h"
+#include "json/JsonReader.h"
 #include "room/RoomScript.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/game/GameLaunch.h"
+#include "app/escape_room/GameLaunch.h"
 #include "engine/All.h"
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"

@@ -1,4 +1,4 @@
-#include "game/Autoplayer.h"
+#include "players/Autoplayer.h"
 
 #include <algorithm>
 #include <cmath>

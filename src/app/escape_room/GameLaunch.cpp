@@ -1,4 +1,4 @@
-#include "app/game/GameLaunch.h"
+#include "app/escape_room/GameLaunch.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -7,12 +7,12 @@
 
 #include "app/AppPaths.h"
 #include "engine/All.h"
-#include "game/Autoplayer.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "game/LoadingViewController.h"
-#include "menus/MenuAutoplayer.h"
 #include "menus/MenuComponents.h"
+#include "players/Autoplayer.h"
+#include "players/MenuAutoplayer.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 

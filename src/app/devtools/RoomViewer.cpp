@@ -1,4 +1,4 @@
-#include "app/game/RoomViewer.h"
+#include "app/devtools/RoomViewer.h"
 
 #include <cmath>
 #include <fstream>
