@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game/GameLaunch.h"
+#include "app/escape_room/GameLaunch.h"
 #include "engine/All.h"
 #include "engine/sdl/SdlFonts.h"
 #include "game/GamePlayViewController.h"
