@@ -233,7 +233,7 @@ ProgressRoutine GameScript::SetupRoutine() {
         const float p = gen.Value();
         Generater2::LogOut();
         if (p >= 1) {
-            KeyLockStandby(RoomLink::CreateRoom(Generater2::roomdic));
+            BuildRoom(Generater2::roomdic);
         }
         co_yield p;
     }
@@ -285,13 +285,28 @@ void GameScript::SetupRoomAll() {
         engine::Log::Error("no room to build: " +
                            (loadRoomPath.empty() ? Generater2::LastError() : loadRoomPath));
     }
-    KeyLockStandby(RoomLink::CreateRoom(dic));
+    BuildRoom(dic);
     RoomLink::CameraStep(1);
+}
+
+void GameScript::BuildRoom(const Kesto::Util::JsonNode& dic) {
+    UidTable table = RoomLink::CreateRoom(dic);
+    roomFault = dic ? RoomLink::UnbuiltThings(dic, table) : "there is no room";
+    if (!roomFault.empty()) {
+        engine::Log::Error("the level cannot be won and does not start: " + roomFault);
+    }
+    KeyLockStandby(table);
 }
 
 void GameScript::GameStart() {
     if (debugBoot) {
         SetupRoomAll();
+    }
+    if (!roomFault.empty()) {
+        // Said when the room was built; the clock does not run for a room
+        // that cannot be left.
+        isPause = true;
+        return;
     }
     roomEnumerator.reset();
     SetBgColor(ColorAt(3));

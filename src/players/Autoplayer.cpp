@@ -281,6 +281,10 @@ void Autoplayer::Update() {
     if (!g) {
         return;
     }
+    if (!g->roomFault.empty() && g->keylockarr) {
+        Finish(false, "the level does not start: " + g->roomFault);
+        return;
+    }
     // Until its level starts, the controller still shows how the last one ended.
     levelStarted_ = levelStarted_ || g->isPlaying();
     if (levelStarted_ && g->isExit) {

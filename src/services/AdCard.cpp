@@ -15,7 +15,7 @@ constexpr const char* kCardTemplate = R"({
   "components": [
     {"type": "Canvas", "sortingOrder": 1000},
     {"type": "CanvasScaler", "uiScaleMode": "scaleWithScreenSize",
-     "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
+     "referenceResolution": [720, 1280], "screenMatchMode": "expand"},
     {"type": "AdCard", "countdown": "Panel/Countdown", "closeLabel": "Close/Label"}
   ],
   "children": [

@@ -14,6 +14,7 @@
 #include "players/Autoplayer.h"
 #include "players/MenuAutoplayer.h"
 #include "players/MonkeyPlayer.h"
+#include "room/RoomScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 
@@ -97,7 +98,7 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
 std::string GameUsage() {
     return "Game options:\n"
            "  --debug-boot       start straight in play\n"
-           "  --room PATH        play a stored room dictionary (text resource or file)\n"
+           "  --room FILE        play a stored room dictionary (a file, or a text resource)\n"
            "  --thing KIND       play a room made around one thing kind\n"
            "  --ads MODE         simulated ads: ready (default), none, fail or slow\n"
            "  --autoplay         let the autoplayer play the level and report\n"
@@ -145,6 +146,17 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
     }
     if (o.seed) {
         game->genRoomSeed = static_cast<int>(*o.seed & 0x7fffffffu);
+    }
+    if (!g.room.empty()) {
+        // Read now, so that a room that cannot be played stops the start
+        // with its reason instead of a level without a room.
+        std::string why;
+        if (!RoomScript::LoadRoomDictionary(g.room, &why)) {
+            if (error) {
+                *error = "--room: " + why;
+            }
+            return false;
+        }
     }
     game->debugBoot = g.debugBoot;
     game->loadRoomPath = g.room;
