@@ -30,6 +30,7 @@ class EventSystem;
 class Light;
 class Renderer;
 class ResourceCache;
+class SettingsStorage;
 class SettingsStore;
 
 struct EngineOptions {
@@ -39,6 +40,9 @@ struct EngineOptions {
     // (SettingsStore::DefaultPath). Tests and tools that write settings
     // point it at a folder of their own.
     std::filesystem::path settingsFile;
+    // When set, the settings are kept in the storage it makes instead (the
+    // browser's storage; memory only for a run that must not keep any).
+    std::function<std::unique_ptr<SettingsStorage>()> settingsStorage;
     // "ja", "en", ...; empty = from the environment (LC_ALL, LC_MESSAGES, LANG).
     std::string language;
     // Screen of the headless display (ignored when a display is given).
