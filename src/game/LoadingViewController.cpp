@@ -113,6 +113,26 @@ bool LoadingViewController::OnBack() {
     return TweenViewController::OnBack();
 }
 
+namespace {
+std::vector<LoadingViewController*>& ShownLoadingViewController() {
+    static std::vector<LoadingViewController*> screens;
+    return screens;
+}
+}  // namespace
+
+LoadingViewController* LoadingViewController::Current() {
+    auto& screens = ShownLoadingViewController();
+    return screens.empty() ? nullptr : screens.back();
+}
+
+void LoadingViewController::Listed(bool listed) {
+    if (listed) {
+        ShownLoadingViewController().push_back(this);
+    } else {
+        std::erase(ShownLoadingViewController(), this);
+    }
+}
+
 void LoadingViewController::Register() {
     using engine::FieldReader;
     engine::TemplateRegistry::Register<LoadingViewController>(
