@@ -53,6 +53,10 @@ void LoadingViewController::Update() {
     if (p < 1) {
         return;
     }
+    if (!game->roomFault.empty()) {
+        Fail();
+        return;
+    }
     if (progress) {
         engine::Transform* frame = progress->transform().parent();
         (frame ? frame->gameObject() : progress->gameObject()).SetActive(false);
@@ -74,7 +78,8 @@ void LoadingViewController::Fail() {
     loading = false;
     game->AbortRoomAsync();
     engine::Log::Error("loading: no room could be built for level " +
-                       std::to_string(game->gameLevel));
+                       std::to_string(game->gameLevel) +
+                       (game->roomFault.empty() ? "" : ": " + game->roomFault));
     if (loadingText) {
         loadingText->text = Localized("部屋を作れませんでした", "The room could not be built");
     }

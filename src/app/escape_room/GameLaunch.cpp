@@ -1,4 +1,4 @@
-#include "app/game/GameLaunch.h"
+#include "app/escape_room/GameLaunch.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -7,12 +7,13 @@
 
 #include "app/AppPaths.h"
 #include "engine/All.h"
-#include "game/Autoplayer.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "game/LoadingViewController.h"
-#include "menus/MenuAutoplayer.h"
 #include "menus/MenuComponents.h"
+#include "players/Autoplayer.h"
+#include "players/MenuAutoplayer.h"
+#include "room/RoomScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 
@@ -79,7 +80,7 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
 std::string GameUsage() {
     return "Game options:\n"
            "  --debug-boot       start straight in play\n"
-           "  --room PATH        play a stored room dictionary (text resource or file)\n"
+           "  --room FILE        play a stored room dictionary (a file, or a text resource)\n"
            "  --thing KIND       play a room made around one thing kind\n"
            "  --ads MODE         simulated ads: ready (default), none, fail or slow\n"
            "  --autoplay         let the autoplayer play the level and report\n"
@@ -123,6 +124,17 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
     }
     if (o.seed) {
         game->genRoomSeed = static_cast<int>(*o.seed & 0x7fffffffu);
+    }
+    if (!g.room.empty()) {
+        // Read now, so that a room that cannot be played stops the start
+        // with its reason instead of a level without a room.
+        std::string why;
+        if (!RoomScript::LoadRoomDictionary(g.room, &why)) {
+            if (error) {
+                *error = "--room: " + why;
+            }
+            return false;
+        }
     }
     game->debugBoot = g.debugBoot;
     game->loadRoomPath = g.room;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game/LaunchOptions.h"
+#include "app/escape_room/LaunchOptions.h"
 
 // The game's own command-line options, taken out of the argument list
 // before the window options are read.

@@ -1,4 +1,4 @@
-#include "game/Autoplayer.h"
+#include "players/Autoplayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,6 +279,10 @@ void Autoplayer::Update() {
     }
     GameScript* g = GameScript::Instance;
     if (!g) {
+        return;
+    }
+    if (!g->roomFault.empty() && g->keylockarr) {
+        Finish(false, "the level does not start: " + g->roomFault);
         return;
     }
     // Until its level starts, the controller still shows how the last one ended.
