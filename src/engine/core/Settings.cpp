@@ -5,14 +5,22 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/core/JsonFileSettingsStorage.h"
+#else
 #include "engine/core/SqliteSettingsStorage.h"
+#endif
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
+#ifdef __EMSCRIPTEN__
+    auto storage = std::make_unique<JsonFileSettingsStorage>(file_);
+#else
     auto storage = std::make_unique<SqliteSettingsStorage>(file_);
+#endif
     values_ = storage->LoadAll();
     setAside_ = storage->setAsidePath();
     storage_ = std::move(storage);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/All.h"
+#include "engine/core/JsonFileSettingsStorage.h"
 
 using namespace engine;
 using ::testing::HasSubstr;
@@ -145,6 +146,29 @@ TEST(SettingsStoreTest, AnEngineKeepsItsSettingsInTheStorageItIsGiven) {
     Settings::SetString("Clear", "3");
     ASSERT_EQ(made->calls->size(), 1u);
     EXPECT_EQ(made->calls->back().changes, (Changes{{"Clear", std::string("3")}}));
+}
+
+TEST(SettingsStoreTest, OneJsonFileKeepsTheValuesAndACorruptOneIsSetAside) {
+    Folder dir;
+    const fs::path file = dir.path / "settings.json";
+    for (const char* bad : {"{\"Clear\": ", "[1, 2]", "{\"Clear\": [1]}", "{\"Clear\": 1.5}"}) {
+        std::ofstream(file) << bad;
+        LogCapture log;
+        JsonFileSettingsStorage storage(file);
+        EXPECT_TRUE(storage.LoadAll().empty()) << bad;
+        ASSERT_FALSE(storage.setAsidePath().empty()) << bad;
+        EXPECT_EQ(ReadFile(storage.setAsidePath()), bad);  // the old record is kept, not lost
+        EXPECT_FALSE(fs::exists(file));
+        ASSERT_EQ(log.messages(LogLevel::Warning).size(), 1u);
+        EXPECT_THAT(log.messages(LogLevel::Warning)[0], HasSubstr("is corrupt"));
+        // A link in the temporary file's place is not followed.
+        fs::create_symlink(storage.setAsidePath(), file.string() + ".tmp");
+        EXPECT_TRUE(storage.Commit({{"Clear", SettingsStorage::Value(int64_t{2})}}, false));
+        EXPECT_EQ(ReadFile(storage.setAsidePath()), bad);
+        SettingsStore again(std::make_unique<JsonFileSettingsStorage>(file));
+        EXPECT_EQ(again.GetInt("Clear"), 2);
+        fs::remove(storage.setAsidePath());
+    }
 }
 
 TEST(SettingsStoreTest, AnOldSettingsFileIsMovedInOnceKeepingEveryGoodKey) {
