@@ -9,9 +9,11 @@
 #include "game/RoomLink.h"
 #include "game/SparkleBurst.h"
 #include "generator/Generater2.h"
+#include "services/AdCard.h"
 #include "services/AdConfig.h"
 #include "services/AdMobUtil.h"
 #include "services/AudioScript.h"
+#include "ui/screens/RootViewControllerManager.h"
 #include "ui/screens/ViewControllerManager.h"
 
 GameScript* GameScript::Instance = nullptr;
@@ -119,6 +121,13 @@ void GameScript::Start() {
     std::string first = debugBoot ? "Menu/GameMenu" : "Menu/TitleMenu";
     if (!debugBoot && !bootScreen.empty()) {
         first = bootScreen;
+    }
+    if (auto* top = dynamic_cast<Kesto::UI::RootViewControllerManager*>(root)) {
+        top->onBackEvent = [](Kesto::UI::ViewControllerManager* m) {
+            if (!AdCard::Showing()) {
+                m->OnBack();
+            }
+        };
     }
     root->PushChildViewController(first);
 }
@@ -310,6 +319,10 @@ void GameScript::GameStart() {
     time = maxTime = gameLevel >= 1 ? 6.0f * static_cast<float>(gameLevel) + 294.0f : 0.0f;
     elpsedTime = 0;
     safeCloseTime = 0;
+    // Time bought in the level before (a continue paying out when it was
+    // left or restarted) belongs to that level.
+    addTime = 0;
+    addTimeCount = 0;
     RoomLink::CameraStep(1);
     LevelResume::LevelStarted(*this);
 }

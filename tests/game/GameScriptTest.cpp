@@ -338,6 +338,45 @@ TEST_F(GameScriptTest, ALoadingThatKeepsFailingSaysSoAndLeaves) {
 
 namespace {
 
+TEST_F(GameScriptTest, ACardNoLongerNeededVanishesFromASwapTakeWithoutHarm) {
+    game->gameLevel = 1;
+    game->GameStart();
+    GetableScript* envelope = MakeItem("Envelope", 1);
+    GetableScript* needed = MakeItem("Note", 2, &envelope->transform());
+    Standby({envelope->thing, needed->thing});
+    ASSERT_TRUE(game->GetItem(envelope, false));
+    game->OnItem(0);
+    game->OnItem(0);
+    ASSERT_EQ(game->focusItem, 0);
+    // Its lock was opened by a guessed code: the card inside serves nothing.
+    GetableScript* card = MakeItem("Card", -1, &envelope->transform());
+    engine::LogCapture log;
+    EXPECT_TRUE(game->GetItem(card, true));
+    EXPECT_TRUE(log.Contains("DELETE USELESS ITEM:Card"));
+    EXPECT_TRUE(game->items[1].empty());
+    EXPECT_EQ(game->focusItem, 0);  // the envelope stays in view
+    EXPECT_EQ(game->GetFocusItem(), envelope);
+    Frames(2);
+    // A card still needed is swapped into view.
+    EXPECT_TRUE(game->GetItem(needed, true));
+    EXPECT_EQ(game->GetFocusItem(), needed);
+}
+
+TEST_F(GameScriptTest, TimeBoughtInOneLevelDoesNotCarryIntoTheNext) {
+    game->gameLevel = 1;
+    game->timeItem = 1;
+    game->GameStart();
+    game->time = 0;
+    ASSERT_TRUE(game->SetAddTime(600));
+    Frames(1);  // a couple of seconds paid out, most still pending
+    ASSERT_GT(game->addTime, 500);
+    game->GameStart();  // restarted (or left and started anew)
+    EXPECT_EQ(game->addTime, 0);
+    EXPECT_EQ(game->addTimeCount, 0);
+    Frames(30);
+    EXPECT_LE(game->time, game->maxTime);
+}
+
 // Rooms given as files, as `--room FILE` gives them to the game.
 class StoredRoomTest : public GameFixture {
   protected:

@@ -225,5 +225,60 @@ TEST_F(BuilderTest, SceneDumpListsObjectsWithBounds) {
     }
 }
 
+// Rectangles in window pixels from the top-left, as the drawing camera shows
+// them: a cube straight ahead, one half behind the eye (clipped at the near
+// plane, not mirrored), one wholly behind it, and an overlay text.
+TEST_F(BuilderTest, SceneDumpGivesWhatEachCameraDrawsOnScreen) {
+    camera->transform().SetPosition({0, 0, 0});
+    camera->transform().SetRotation(engine::Quaternion(1, 0, 0, 0));
+    camera->fieldOfView = 90;  // 640 px from the middle to the top at depth 1
+    auto cube = [](const char* name, Vector3 at) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->AddComponent<engine::MeshRenderer>()->mesh = engine::PrimitiveMesh::Box;
+        go->transform().SetPosition(at);
+        return go;
+    };
+    const auto ahead = ScreenRect(*cube("Ahead", {0, 0, 2.5f}));
+    ASSERT_TRUE(ahead.has_value());
+    // The near face, 1 m wide at depth 2, covers 1280 / 4 px.
+    EXPECT_NEAR(ahead->x, 360 - 160, 0.5f);
+    EXPECT_NEAR(ahead->y, 640 - 160, 0.5f);
+    EXPECT_NEAR(ahead->width, 320, 0.5f);
+    EXPECT_NEAR(ahead->height, 320, 0.5f);
+    const auto across = ScreenRect(*cube("Across", {0, -0.6f, 0.3f}));
+    ASSERT_TRUE(across.has_value());
+    EXPECT_GT(across->y, 640);  // below the middle only
+    EXPECT_FALSE(ScreenRect(*cube("Behind", {0, 0, -2})).has_value());
+
+    engine::GameObject* canvas = engine::GameObject::Create("Overlay");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* label = engine::GameObject::Create("Label");
+    label->transform().SetParent(&canvas->transform(), false);
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = "HINT";
+    auto* rect = label->GetComponent<engine::RectTransform>();
+    rect->SetAnchorMin({0, 1});
+    rect->SetAnchorMax({0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetSizeDelta({100, 40});
+    rect->SetAnchoredPosition({20, -30});
+    engine::Canvas::ForceUpdateCanvases();
+    bool sawLabel = false;
+    const auto doc = DumpScene();
+    for (const auto& o : JsonPath::getList(doc, "objects")->asArray()) {
+        if (JsonPath::getString(o, "path", "") == "Overlay/Label") {
+            sawLabel = true;
+            EXPECT_EQ(JsonPath::getString(o, "text", ""), "HINT");
+            const auto r = JsonPath::getList(o, "screen")->asArray();
+            ASSERT_EQ(r.size(), 4u);
+            EXPECT_NEAR(r[0]->asFloat32(), 20, 0.5f);
+            EXPECT_NEAR(r[1]->asFloat32(), 30, 0.5f);
+            EXPECT_NEAR(r[2]->asFloat32(), 100, 0.5f);
+            EXPECT_NEAR(r[3]->asFloat32(), 40, 0.5f);
+        }
+    }
+    EXPECT_TRUE(sawLabel);
+}
+
 }  // namespace
 }  // namespace room_test

@@ -19,28 +19,29 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
-    Load();
-}
+namespace {
 
-fs::path SettingsStore::DefaultPath(std::string_view folder) {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = fs::path(home) / ".config";
-    } else {
-        base = fs::temp_directory_path();
-    }
-    return base / std::string(folder) / "settings.json";
-}
+// The whole map in one JSON file, rewritten through a temporary file that
+// then replaces the old one.
+class JsonFileStorage : public SettingsStorage {
+  public:
+    explicit JsonFileStorage(fs::path file) : file_(std::move(file)) {}
+    Values LoadAll() override;
+    bool Commit(const Changes& changes, bool clearFirst) override;
+    const fs::path& setAside() const { return setAside_; }
 
-void SettingsStore::Load() {
+  private:
+    fs::path file_;
+    fs::path setAside_;
+    Values values_;
+};
+
+SettingsStorage::Values JsonFileStorage::LoadAll() {
     values_.clear();
     setAside_.clear();
     std::error_code ec;
     if (!fs::exists(file_, ec)) {
-        return;
+        return values_;
     }
     std::string reason;
     try {
@@ -66,7 +67,7 @@ void SettingsStore::Load() {
                                          "\" is neither text nor an integer");
             }
         }
-        return;
+        return values_;
     } catch (const std::exception& e) {
         reason = e.what();
     }
@@ -83,54 +84,20 @@ void SettingsStore::Load() {
         "Settings file " + file_.string() + " is corrupt (" + reason + "); " +
         (ec ? std::string("it could not be moved aside") : "it was moved to " + aside.string()) +
         " and the defaults are used");
+    return values_;
 }
 
-bool SettingsStore::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
-
-int64_t SettingsStore::GetInt(std::string_view key, int64_t def) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !std::holds_alternative<int64_t>(it->second)) {
-        return def;
+bool JsonFileStorage::Commit(const Changes& changes, bool clearFirst) {
+    Values next = clearFirst ? Values() : values_;
+    for (const auto& [key, value] : changes) {
+        if (value) {
+            next[key] = *value;
+        } else {
+            next.erase(key);
+        }
     }
-    return std::get<int64_t>(it->second);
-}
-
-std::string SettingsStore::GetString(std::string_view key, std::string_view def) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) {
-        return std::string(def);
-    }
-    return std::get<std::string>(it->second);
-}
-
-void SettingsStore::SetInt(std::string_view key, int64_t value) {
-    values_[std::string(key)] = value;
-    Save();
-}
-
-void SettingsStore::SetString(std::string_view key, std::string_view value) {
-    values_[std::string(key)] = std::string(value);
-    Save();
-}
-
-void SettingsStore::DeleteKey(std::string_view key) {
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        values_.erase(it);
-        Save();
-    }
-}
-
-void SettingsStore::DeleteAll() {
-    values_.clear();
-    Save();
-}
-
-bool SettingsStore::Save() {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : values_) {
+    for (const auto& [key, value] : next) {
         if (std::holds_alternative<int64_t>(value)) {
             j[key] = std::get<int64_t>(value);
         } else {
@@ -168,8 +135,100 @@ bool SettingsStore::Save() {
     if (!ok) {
         fs::remove(tmp, ec);
         Log::Error("Could not save the settings to " + file_.string());
+        return false;
     }
-    return ok;
+    values_ = std::move(next);
+    return true;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
+    auto storage = std::make_unique<JsonFileStorage>(file_);
+    values_ = storage->LoadAll();
+    setAside_ = storage->setAside();
+    storage_ = std::move(storage);
+}
+
+SettingsStore::SettingsStore(std::unique_ptr<SettingsStorage> storage)
+    : storage_(std::move(storage)) {
+    values_ = storage_->LoadAll();
+}
+
+SettingsStore::~SettingsStore() = default;
+
+fs::path SettingsStore::DefaultPath(std::string_view folder) {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        base = fs::path(home) / ".config";
+    } else {
+        base = fs::temp_directory_path();
+    }
+    return base / std::string(folder) / "settings.json";
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+int64_t SettingsStore::GetInt(std::string_view key, int64_t def) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || !std::holds_alternative<int64_t>(it->second)) {
+        return def;
+    }
+    return std::get<int64_t>(it->second);
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view def) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) {
+        return std::string(def);
+    }
+    return std::get<std::string>(it->second);
+}
+
+void SettingsStore::Change(std::string_view key, std::optional<SettingsStorage::Value> value) {
+    if (value) {
+        values_.insert_or_assign(std::string(key), *value);
+    } else {
+        auto it = values_.find(key);
+        if (it == values_.end()) {
+            return;
+        }
+        values_.erase(it);
+    }
+    pending_.insert_or_assign(std::string(key), std::move(value));
+    Save();
+}
+
+void SettingsStore::SetInt(std::string_view key, int64_t value) {
+    Change(key, SettingsStorage::Value(value));
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    Change(key, SettingsStorage::Value(std::string(value)));
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    Change(key, std::nullopt);
+}
+
+void SettingsStore::DeleteAll() {
+    values_.clear();
+    pending_.clear();
+    pendingClear_ = true;
+    Save();
+}
+
+bool SettingsStore::Save() {
+    if (!storage_->Commit(pending_, pendingClear_)) {
+        return false;
+    }
+    pending_.clear();
+    pendingClear_ = false;
+    return true;
 }
 
 bool Settings::HasKey(std::string_view key) {

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "engine/core/SettingsStorage.h"
 
 // The key-value settings store: string and integer values by key, kept in
 // one JSON file. Every change is written at once, to a temporary file that
@@ -19,6 +20,9 @@ class SettingsStore {
   public:
     // Loads `file` (a missing file is an empty store).
     explicit SettingsStore(std::filesystem::path file);
+    // Loads everything `storage` holds and writes each change through it.
+    explicit SettingsStore(std::unique_ptr<SettingsStorage> storage);
+    ~SettingsStore();
 
     // $XDG_CONFIG_HOME/<folder>/settings.json, or ~/.config/<folder>/... .
     static std::filesystem::path DefaultPath(std::string_view folder = "escape-room");
@@ -33,18 +37,22 @@ class SettingsStore {
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes the file now; false (and an error logged) when it failed.
+    // Writes every change not yet stored now; false (and an error logged)
+    // when it failed. Failed changes stay in memory and are tried again.
     bool Save();
 
     // Set when the last load found a corrupt file (it was set aside here).
     const std::filesystem::path& setAsidePath() const { return setAside_; }
 
   private:
-    void Load();
-    using Value = std::variant<int64_t, std::string>;
+    void Change(std::string_view key, std::optional<SettingsStorage::Value> value);
     std::filesystem::path file_;
     std::filesystem::path setAside_;
-    std::map<std::string, Value, std::less<>> values_;
+    std::unique_ptr<SettingsStorage> storage_;
+    SettingsStorage::Values values_;
+    // Not yet written through storage_ (a failed write is tried again).
+    SettingsStorage::Changes pending_;
+    bool pendingClear_ = false;
 };
 
 // The current engine's store.

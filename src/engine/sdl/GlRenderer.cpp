@@ -1,6 +1,6 @@
 #include "engine/sdl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/sdl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +79,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Initialise(Antialiasing mode, int samples, std::string* error) {
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         if (error) {
             *error = "OpenGL 3.3 is needed, the driver offers " +
@@ -87,6 +88,7 @@ bool GlRenderer::Initialise(Antialiasing mode, int samples, std::string* error) 
         }
         return false;
     }
+#endif
     // The unlit and the busiest variant now, so a shader fault shows at once.
     if (!Program(0, true, error) || !Program(kMaxLights, false, error)) {
         return false;
@@ -224,7 +226,13 @@ void GlRenderer::MakeTargets(int width, int height) {
     if (multisample) {
         glGenRenderbuffers(1, &sceneColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+#ifdef __EMSCRIPTEN__
+        // WebGL blits a multisampled buffer only into one of its format, and
+        // the page's canvas has no alpha.
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGB8, width, height);
+#else
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGBA8, width, height);
+#endif
     } else {
         glGenTextures(1, &sceneColor_);
         glBindTexture(GL_TEXTURE_2D, sceneColor_);
@@ -545,7 +553,10 @@ void GlRenderer::UploadInstances(std::span<const MeshDraw> draws) {
     // last frame's draws to finish reading the old.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
                  GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    // WebGL reads a size of 0 as "all the rest of the source", the whole heap.
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    }
 }
 
 void GlRenderer::SetMeshState() {
