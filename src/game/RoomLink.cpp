@@ -1,7 +1,6 @@
 #include "game/RoomLink.h"
 
 #include "json/JsonPath.h"
-#include "json/JsonReader.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
@@ -41,22 +40,12 @@ GameScript::UidTable CreateRoom(const JsonNode& dic) {
 }
 
 JsonNode LoadRoomDictionary(const std::string& path) {
-    const std::string text = RoomScript::LoadJson(path);
-    if (text.empty()) {
-        engine::Log::Error("room \"" + path + "\" not found");
-        return nullptr;
+    std::string error;
+    JsonNode room = RoomScript::LoadRoom(path, &error);
+    if (!room) {
+        engine::Log::Error(error);
     }
-    try {
-        JsonNode node = Kesto::Util::ParseJson(text, path);
-        if (!node || !node->isObject()) {
-            engine::Log::Error("room \"" + path + "\" is not a room dictionary (no JSON object)");
-            return nullptr;
-        }
-        return node;
-    } catch (const std::exception& e) {
-        engine::Log::Error("room \"" + path + "\": " + e.what());
-        return nullptr;
-    }
+    return room;
 }
 
 engine::GameObject& ObjectOf(const ThingScript* t) {

@@ -27,17 +27,8 @@ constexpr std::string_view kFrame = "_frame";
 // codes may hold any symbol.
 std::vector<std::string> Characters(std::string_view s) {
     std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80           ? 1
-                     : (c >> 5) == 0x6  ? 2
-                     : (c >> 4) == 0xE  ? 3
-                     : (c >> 3) == 0x1E ? 4
-                                        : 1;
-        len = std::min(len, s.size() - i);
-        out.emplace_back(s.substr(i, len));
-        i += len;
+    for (const char32_t c : engine::Utf8ToUtf32(s)) {
+        out.push_back(engine::Utf32ToUtf8(std::u32string_view(&c, 1)));
     }
     return out;
 }

@@ -1,10 +1,14 @@
 #include "room/RoomScript.h"
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "generator/Generater2.h"
 #include "generator/ThingInfo.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
+#include "json/JsonReader.h"
 #include "room/ClickPassThrough.h"
 #include "room/ColourMark.h"
 #include "room/FocusableScript.h"
@@ -20,35 +24,15 @@
 using engine::GameObject;
 using engine::Log;
 using engine::Vector3;
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonPath;
+using Kesto::Util::Member;
+using Kesto::Util::MemberTextOrInteger;
 
 namespace {
 
 constexpr const char* kMasterPath = "Data/masterJson";
-
-bool Has(const JsonNode& dic, std::string_view key) {
-    return dic != nullptr && dic->isObject() && dic->asObject().hasKey(key);
-}
-
-JsonNode Member(const JsonNode& dic, std::string_view key) {
-    return dic != nullptr && dic->isObject() ? dic->asObject().get(key) : nullptr;
-}
-
-// The text of a member that holds a string or a number ("" otherwise).
-std::string Text(const JsonNode& dic, std::string_view key) {
-    const JsonNode v = Member(dic, key);
-    if (v == nullptr) {
-        return {};
-    }
-    if (v->isString()) {
-        return v->asString();
-    }
-    if (v->isInteger()) {
-        return std::to_string(JsonPath::objectToLong(v, 0));
-    }
-    return {};
-}
 
 // The colour of the last material of the object's renderer, if it has one.
 std::optional<engine::Color> LastMaterialColor(const GameObject* obj) {
@@ -93,6 +77,32 @@ RoomScript::RoomScript() {
 std::string RoomScript::LoadJson(std::string_view path) {
     auto asset = engine::Resources::Load<engine::TextAsset>(path);
     return asset ? asset->text() : std::string();
+}
+
+JsonNode RoomScript::LoadRoom(const std::string& where, std::string* error) {
+    std::string text;
+    if (std::ifstream in(where, std::ios::binary); in) {
+        std::ostringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    } else {
+        text = LoadJson(where);
+    }
+    if (text.empty()) {
+        *error = "the room " + where + " cannot be read";
+        return nullptr;
+    }
+    try {
+        JsonNode room = Kesto::Util::ParseJson(text, where);
+        if (room == nullptr || !room->isObject()) {
+            *error = "the room " + where + " is not a JSON object";
+            return nullptr;
+        }
+        return room;
+    } catch (const std::exception& e) {
+        *error = "the room " + where + " is not readable JSON: " + e.what();
+        return nullptr;
+    }
 }
 
 Vector3 RoomScript::GetVector3(const JsonNode& list) {
@@ -189,8 +199,9 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         Log::Error("Not found thing kind : " + name);
         return nullptr;
     }
-    const std::string shape =
-        Has(dic, "Shape") ? Text(dic, "Shape") : JsonPath::getString(info->raw, "Shape", name);
+    const std::string shape = HasMember(dic, "Shape")
+                                  ? MemberTextOrInteger(dic, "Shape")
+                                  : JsonPath::getString(info->raw, "Shape", name);
     engine::Transform* parentTransform = parent != nullptr ? &parent->transform() : nullptr;
 
     GameObject* obj = nullptr;
@@ -198,13 +209,13 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         obj = GameObject::Create(name, parentTransform);
     } else if (shape == "String" || shape == "Picture") {
         obj = GameObject::Create(name, parentTransform);
-        if (Has(dic, "String")) {
+        if (HasMember(dic, "String")) {
             auto card = ThingTemplate(shape);
             GameObject* face = card ? card->Instantiate(&obj->transform()) : nullptr;
             if (face == nullptr) {
                 Log::Error("Not found thing : " + shape + ":" + name);
             } else if (auto* text = obj->GetComponentInChildren<engine::Text>()) {
-                text->text = Text(dic, "String");
+                text->text = MemberTextOrInteger(dic, "String");
                 const auto under = LastMaterialColor(parent);
                 const bool dark = under && (under->r + under->g + under->b) / 3 <= 0.5f;
                 text->color = dark ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1};
@@ -256,14 +267,14 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         } else {
             lock = obj->AddComponent<LockScript>();
         }
-        if (Has(dic, "UnlockCode")) {
-            lock->UnlockCode = Text(dic, "UnlockCode");
+        if (HasMember(dic, "UnlockCode")) {
+            lock->UnlockCode = MemberTextOrInteger(dic, "UnlockCode");
         }
-        if (Has(dic, "Slot")) {
-            lock->Slot = Text(dic, "Slot");
+        if (HasMember(dic, "Slot")) {
+            lock->Slot = MemberTextOrInteger(dic, "Slot");
         }
-        if (Has(dic, "CodeSet")) {
-            lock->CodeSet = Text(dic, "CodeSet");
+        if (HasMember(dic, "CodeSet")) {
+            lock->CodeSet = MemberTextOrInteger(dic, "CodeSet");
         }
         const JsonNode colors = Member(dic, "CodeColor");
         if (colors != nullptr && colors->isArray() && !colors->asArray().empty()) {
@@ -274,8 +285,8 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
             }
         }
         lock->Uid = JsonPath::getInt(dic, "Uid", -1);
-        if (Has(dic, "CodeType")) {
-            const std::string type = Text(dic, "CodeType");
+        if (HasMember(dic, "CodeType")) {
+            const std::string type = MemberTextOrInteger(dic, "CodeType");
             using T = LockScript::LockType;
             if (type.starts_with("Number")) {
                 lock->Type = T::Number;
@@ -293,8 +304,8 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
                 lock->Type = T::KeyItem;
             }
         }
-        if (Has(dic, "Font")) {
-            const auto font = GetCustomFont(Text(dic, "Font"));
+        if (HasMember(dic, "Font")) {
+            const auto font = GetCustomFont(MemberTextOrInteger(dic, "Font"));
             for (engine::Text* text : obj->GetComponentsInChildren<engine::Text>(true)) {
                 text->font = font;
             }
@@ -311,33 +322,33 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
     }
 
     engine::Transform& tr = obj->transform();
-    tr.SetLocalPosition(Has(dic, "Pos") ? GetVector3(Member(dic, "Pos")) : Vector3{0, 0, 0});
-    tr.SetLocalRotation(Has(dic, "Rot") ? engine::Math::Euler(GetVector3(Member(dic, "Rot")))
-                                        : engine::Math::Identity());
-    tr.SetLocalScale(Has(dic, "Scl") ? GetVector3(Member(dic, "Scl")) : Vector3{1, 1, 1});
-    if (parent != nullptr && Has(dic, "Under")) {
+    tr.SetLocalPosition(HasMember(dic, "Pos") ? GetVector3(Member(dic, "Pos")) : Vector3{0, 0, 0});
+    tr.SetLocalRotation(HasMember(dic, "Rot") ? engine::Math::Euler(GetVector3(Member(dic, "Rot")))
+                                              : engine::Math::Identity());
+    tr.SetLocalScale(HasMember(dic, "Scl") ? GetVector3(Member(dic, "Scl")) : Vector3{1, 1, 1});
+    if (parent != nullptr && HasMember(dic, "Under")) {
         tr.SetParent(parent->transform().parent(), true);
     }
 
     std::string color;
-    if (Has(dic, "Color")) {
-        color = Text(dic, "Color");
-    } else if (parent != nullptr && Has(parentdic, "Color")) {
-        color = Text(parentdic, "Color");
+    if (HasMember(dic, "Color")) {
+        color = MemberTextOrInteger(dic, "Color");
+    } else if (parent != nullptr && HasMember(parentdic, "Color")) {
+        color = MemberTextOrInteger(parentdic, "Color");
     }
-    if (Has(dic, "Color") || (parent != nullptr && Has(parentdic, "Color"))) {
+    if (HasMember(dic, "Color") || (parent != nullptr && HasMember(parentdic, "Color"))) {
         const auto material = GetColor(color);
         SetColor(obj, material);
         // The colours of a colour code's key carry shape marks.
-        const auto key = parent != nullptr && Has(dic, "Color")
+        const auto key = parent != nullptr && HasMember(dic, "Color")
                              ? Generater2::GetThing(JsonPath::getString(parentdic, "Thing", ""))
                              : nullptr;
         if (key != nullptr && key->colorHints() > 0) {
             ColourMark::MarkPart(*obj, material.get());
         }
     }
-    if (Has(dic, "Name")) {
-        obj->SetName(Text(dic, "Name"));
+    if (HasMember(dic, "Name")) {
+        obj->SetName(MemberTextOrInteger(dic, "Name"));
     }
 
     auto eachChild = [&](std::string_view key, auto&& fn) {
@@ -368,11 +379,11 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         }
     });
 
-    if (Has(dic, "Uid")) {
+    if (HasMember(dic, "Uid")) {
         uiddb[JsonPath::getInt(dic, "Uid", 0)] = thing;
     }
-    if (Has(dic, "Event")) {
-        RoomGame::Get().GameEvent(obj, Text(dic, "Event"));
+    if (HasMember(dic, "Event")) {
+        RoomGame::Get().GameEvent(obj, MemberTextOrInteger(dic, "Event"));
     }
     return thing;
 }

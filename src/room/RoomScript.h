@@ -26,6 +26,9 @@ class RoomScript {
     bool catalogueLoaded() const { return catalogueLoaded_; }
 
     static std::string LoadJson(std::string_view path);
+    // A stored room dictionary from a file, or else from a text resource;
+    // null and a message naming it when it cannot be read or is no object.
+    static Kesto::Util::JsonNode LoadRoom(const std::string& where, std::string* error);
     // Builds the room under the scene root; returns the uid table. The room
     // root is the table's entry 0 (absent when the root could not be built).
     UidTable CreateRoom(const Kesto::Util::JsonNode& roomDic);

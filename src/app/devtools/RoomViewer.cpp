@@ -1,12 +1,9 @@
 #include "app/devtools/RoomViewer.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "generator/Generater2.h"
 #include "json/JsonPath.h"
-#include "json/JsonReader.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/ItemFrame.h"
@@ -25,8 +22,6 @@ using Kesto::Util::JsonNode;
 
 namespace {
 
-// Openables busy longer than this are released, so touches work again.
-constexpr float kBusyLimit = 3;
 const Color kSlotColour{0.12f, 0.11f, 0.1f, 0.78f};
 const Color kSelectedColour{0.85f, 0.62f, 0.2f, 0.95f};
 const Color kInk{1, 0.96f, 0.88f, 1};
@@ -59,33 +54,6 @@ GameObject* AddButton(GameObject* parent, const std::string& name, const std::st
     Place(go, anchor, size, at);
     AddText(go, label, 30, size);
     return go;
-}
-
-// A room dictionary from a file, or else from a text resource.
-JsonNode LoadRoom(const std::string& where, std::string* error) {
-    std::string text;
-    if (std::ifstream in(where, std::ios::binary); in) {
-        std::ostringstream s;
-        s << in.rdbuf();
-        text = s.str();
-    } else {
-        text = RoomScript::LoadJson(where);
-    }
-    if (text.empty()) {
-        *error = "the room " + where + " cannot be read";
-        return nullptr;
-    }
-    try {
-        JsonNode room = Kesto::Util::ParseJson(text, where);
-        if (room == nullptr || !room->isObject()) {
-            *error = "the room " + where + " is not a JSON object";
-            return nullptr;
-        }
-        return room;
-    } catch (const std::exception& e) {
-        *error = "the room " + where + " is not readable JSON: " + e.what();
-        return nullptr;
-    }
 }
 
 // Far behind the room, so it takes only the drags that start on nothing.
@@ -217,7 +185,7 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
     const int32_t sd = seed ? static_cast<int32_t>(*seed & 0x7fffffff) : -1;
     JsonNode room;
     if (!options.room.empty()) {
-        room = LoadRoom(options.room, error);
+        room = RoomScript::LoadRoom(options.room, error);
     } else if (!options.thing.empty()) {
         if (Generater2::GetThing(options.thing) == nullptr) {
             *error = "--thing: no kind \"" + options.thing + "\" in the catalogue";
@@ -321,7 +289,7 @@ void RoomViewerScript::Update() {
     }
     if (OpenableScript::IsBussy()) {
         busySeconds_ += dt;
-        if (busySeconds_ > kBusyLimit) {
+        if (busySeconds_ > OpenableScript::kBusyLimit) {
             OpenableScript::AbortClose();
         }
     } else {
