@@ -19,6 +19,10 @@ std::vector<engine::Ref<GameObject>> FocusableScript::colliderList;
 
 namespace {
 
+// The class-wide lists and fields below belong to the running engine.
+[[maybe_unused]] const bool kScopedToTheEngine =
+    engine::EngineScopedState::Register(&FocusableScript::Clear);
+
 constexpr float kArrived = 0.01f;
 
 // The nearest focus target on `t`'s parent or above.
