@@ -58,13 +58,26 @@ void EachObject(GameObject& root, const std::function<void(GameObject&)>& fn) {
 
 }  // namespace
 
+namespace {
+constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
+    {"KeyItem", LockScript::LockType::KeyItem}, {"Number", LockScript::LockType::Number},
+    {"Code", LockScript::LockType::Code},       {"Color", LockScript::LockType::Color},
+    {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
+    {"TenKey", LockScript::LockType::TenKey}};
+}  // namespace
+
 LockScript::LockType LockScript::TypeFromName(std::string_view name) {
-    static const std::pair<std::string_view, LockType> names[] = {
-        {"KeyItem", LockType::KeyItem}, {"Number", LockType::Number}, {"Code", LockType::Code},
-        {"Color", LockType::Color},     {"Slider", LockType::Slider}, {"Mark", LockType::Mark},
-        {"TenKey", LockType::TenKey}};
-    for (const auto& [n, t] : names) {
+    for (const auto& [n, t] : kTypeNames) {
         if (n == name) {
+            return t;
+        }
+    }
+    return LockType::KeyItem;
+}
+
+LockScript::LockType LockScript::TypeFromCodeType(std::string_view codeType) {
+    for (const auto& [n, t] : kTypeNames) {
+        if (codeType.starts_with(n)) {
             return t;
         }
     }

@@ -46,19 +46,26 @@ std::optional<engine::Color> LastMaterialColor(const GameObject* obj) {
     return r->materials.back()->color();
 }
 
-// Thing templates stay loaded from one room to the next: every room uses
-// most of them, and reading them again would cost most of a room's build.
-std::shared_ptr<engine::Template> ThingTemplate(const std::string& shape) {
+// Thing templates stay loaded from one room to the next of an engine: every
+// room uses most of them, and reading them again would cost most of a
+// room's build.
+std::map<std::string, std::shared_ptr<engine::Template>>& KeptTemplates() {
     static std::map<std::string, std::shared_ptr<engine::Template>> kept;
+    return kept;
+}
+[[maybe_unused]] const bool kTemplatesScopedToTheEngine =
+    engine::EngineScopedState::Register([] { KeptTemplates().clear(); });
+
+std::shared_ptr<engine::Template> ThingTemplate(const std::string& shape) {
+    std::map<std::string, std::shared_ptr<engine::Template>>& kept = KeptTemplates();
     const std::string path = "Prefabs/" + shape;
-    const std::string key = engine::Engine::current().resources().root().string() + "|" + path;
-    auto it = kept.find(key);
+    auto it = kept.find(path);
     if (it != kept.end()) {
         return it->second;
     }
     auto t = engine::Resources::Load<engine::Template>(path);
     if (t) {
-        kept.emplace(key, t);
+        kept.emplace(path, t);
     }
     return t;
 }
@@ -187,9 +194,11 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     return table;
 }
 
+// ---- one thing of the room, step by step ----
+
 ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdic,
                                     const JsonNode& dic, bool isParts, UidTable& uiddb) {
-    const JsonNode thingName = Member(dic, "Thing");
+    const JsonNode& thingName = Member(dic, "Thing");
     if (thingName == nullptr || !thingName->isString()) {
         return nullptr;
     }
@@ -199,11 +208,39 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         Log::Error("Not found thing kind : " + name);
         return nullptr;
     }
+    GameObject* obj = MakeObject(parent, dic, *info);
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    ThingScript* thing = AddThing(*obj, dic, info, isParts);
+    if (info->unlocks) {
+        AddLock(*thing, dic);
+    }
+    Place(*obj, parent, dic);
+    Colour(*obj, parent, parentdic, dic);
+    if (HasMember(dic, "Name")) {
+        obj->SetName(MemberTextOrInteger(dic, "Name"));
+    }
+    CreateChildren(*thing, dic, uiddb);
+    if (HasMember(dic, "Uid")) {
+        uiddb[JsonPath::getInt(dic, "Uid", 0)] = thing;
+    }
+    if (HasMember(dic, "Event")) {
+        RoomGame::Get().GameEvent(obj, MemberTextOrInteger(dic, "Event"));
+    }
+    return thing;
+}
+
+// The object of the kind's template ("Shape"); a card's face shows its text
+// in a colour that reads on what it lies on. Null when the template is
+// missing.
+GameObject* RoomScript::MakeObject(GameObject* parent, const JsonNode& dic,
+                                   const Generater2::ThingInfo& info) {
+    const std::string& name = info.name;
     const std::string shape = HasMember(dic, "Shape")
                                   ? MemberTextOrInteger(dic, "Shape")
-                                  : JsonPath::getString(info->raw, "Shape", name);
+                                  : JsonPath::getString(info.raw, "Shape", name);
     engine::Transform* parentTransform = parent != nullptr ? &parent->transform() : nullptr;
-
     GameObject* obj = nullptr;
     if (shape == "None") {
         obj = GameObject::Create(name, parentTransform);
@@ -230,17 +267,22 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         }
     }
     obj->SetName(name);
+    return obj;
+}
 
-    auto* thing = obj->AddComponent<ThingScript>();
+// The thing and what its kind can do: be looked at, opened, taken.
+ThingScript* RoomScript::AddThing(GameObject& obj, const JsonNode& dic,
+                                  const std::shared_ptr<const Generater2::ThingInfo>& info,
+                                  bool isParts) {
+    auto* thing = obj.AddComponent<ThingScript>();
     thing->info = info;
     thing->raw = dic;
     thing->isParts = isParts;
     thing->uid = JsonPath::getInt(dic, "Uid", -1);
     thing->group = JsonPath::getInt(dic, "Group", 0);
     thing->outside = JsonPath::getBool(dic, "Outside", false);
-
     if (info->focus) {
-        auto* f = obj->AddComponent<FocusableScript>();
+        auto* f = obj.AddComponent<FocusableScript>();
         f->thing = thing;
         f->CenterOffset = info->focus->center;
         f->FocusLength = info->focus->length;
@@ -249,79 +291,40 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         thing->focus = f;
     }
     if (info->openable) {
-        auto* o = obj->AddComponent<OpenableScript>();
+        auto* o = obj.AddComponent<OpenableScript>();
         o->thing = thing;
         o->openable = &*info->openable;
         thing->openable = o;
     }
     if (info->getable) {
-        auto* g = obj->AddComponent<GetableScript>();
+        auto* g = obj.AddComponent<GetableScript>();
         g->thing = thing;
         g->getable = &*info->getable;
         thing->getable = g;
     }
-    if (info->unlocks) {
-        auto* lock = obj->GetComponent<LockScript>();
-        if (lock != nullptr) {
-            Log::Warning("Error:" + info->name);
-        } else {
-            lock = obj->AddComponent<LockScript>();
-        }
-        if (HasMember(dic, "UnlockCode")) {
-            lock->UnlockCode = MemberTextOrInteger(dic, "UnlockCode");
-        }
-        if (HasMember(dic, "Slot")) {
-            lock->Slot = MemberTextOrInteger(dic, "Slot");
-        }
-        if (HasMember(dic, "CodeSet")) {
-            lock->CodeSet = MemberTextOrInteger(dic, "CodeSet");
-        }
-        const JsonNode colors = Member(dic, "CodeColor");
-        if (colors != nullptr && colors->isArray() && !colors->asArray().empty()) {
-            lock->CodeColor.clear();
-            for (const JsonNode& c : colors->asArray()) {
-                const auto mat = GetColor(c != nullptr && c->isString() ? c->asString() : "");
-                lock->CodeColor.push_back(mat ? mat->color() : engine::Color{1, 1, 1, 1});
-            }
-        }
-        lock->Uid = JsonPath::getInt(dic, "Uid", -1);
-        if (HasMember(dic, "CodeType")) {
-            const std::string type = MemberTextOrInteger(dic, "CodeType");
-            using T = LockScript::LockType;
-            if (type.starts_with("Number")) {
-                lock->Type = T::Number;
-                lock->CodeSet = "0123456789";
-            } else if (type.starts_with("Color")) {
-                lock->Type = T::Color;
-            } else if (type.starts_with("Slider")) {
-                lock->Type = T::Slider;
-            } else if (type.starts_with("Code")) {
-                lock->Type = T::Code;
-                lock->CodeSet = JsonPath::getString(dic, "CodeSet", "");
-            } else if (type.starts_with("Mark")) {
-                lock->Type = T::Mark;
-            } else {
-                lock->Type = T::KeyItem;
-            }
-        }
-        if (HasMember(dic, "Font")) {
-            const auto font = GetCustomFont(MemberTextOrInteger(dic, "Font"));
-            for (engine::Text* text : obj->GetComponentsInChildren<engine::Text>(true)) {
-                text->font = font;
-            }
-        }
-        lock->Intialize();
-        if (lock->Type == LockScript::LockType::Color) {
-            ColourMark::MarkDials(lock->codeColor, lock->codeColorMeshes);
-        }
-        thing->locks = lock;
-        if (thing->openable != nullptr) {
-            thing->openable->AddLock(lock);
-            lock->target = thing->openable;
-        }
-    }
+    return thing;
+}
 
-    engine::Transform& tr = obj->transform();
+// The thing's own lock, which holds its own door or lid shut.
+void RoomScript::AddLock(ThingScript& thing, const JsonNode& dic) {
+    auto colour = [this](const std::string& name) -> std::optional<engine::Color> {
+        const auto mat = GetColor(name);
+        return mat ? std::optional(mat->color()) : std::nullopt;
+    };
+    const auto font =
+        HasMember(dic, "Font") ? GetCustomFont(MemberTextOrInteger(dic, "Font")) : nullptr;
+    LockScript* lock = LockScript::SetUp(thing.gameObject(), dic, colour, font);
+    thing.locks = lock;
+    if (thing.openable != nullptr) {
+        thing.openable->AddLock(lock);
+        lock->target = thing.openable;
+    }
+}
+
+// Position, rotation and scale in the parent's frame; "Under" things hang
+// from the parent's parent, where they stay when the parent moves.
+void RoomScript::Place(GameObject& obj, GameObject* parent, const JsonNode& dic) {
+    engine::Transform& tr = obj.transform();
     tr.SetLocalPosition(HasMember(dic, "Pos") ? GetVector3(Member(dic, "Pos")) : Vector3{0, 0, 0});
     tr.SetLocalRotation(HasMember(dic, "Rot") ? engine::Math::Euler(GetVector3(Member(dic, "Rot")))
                                               : engine::Math::Identity());
@@ -329,30 +332,33 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
     if (parent != nullptr && HasMember(dic, "Under")) {
         tr.SetParent(parent->transform().parent(), true);
     }
+}
 
-    std::string color;
-    if (HasMember(dic, "Color")) {
-        color = MemberTextOrInteger(dic, "Color");
-    } else if (parent != nullptr && HasMember(parentdic, "Color")) {
-        color = MemberTextOrInteger(parentdic, "Color");
+// The record's colour, or else its parent's; the colours of a colour code's
+// key carry shape marks.
+void RoomScript::Colour(GameObject& obj, GameObject* parent, const JsonNode& parentdic,
+                        const JsonNode& dic) {
+    const bool own = HasMember(dic, "Color");
+    const bool inherited = !own && parent != nullptr && HasMember(parentdic, "Color");
+    if (!own && !inherited) {
+        return;
     }
-    if (HasMember(dic, "Color") || (parent != nullptr && HasMember(parentdic, "Color"))) {
-        const auto material = GetColor(color);
-        SetColor(obj, material);
-        // The colours of a colour code's key carry shape marks.
-        const auto key = parent != nullptr && HasMember(dic, "Color")
-                             ? Generater2::GetThing(JsonPath::getString(parentdic, "Thing", ""))
-                             : nullptr;
-        if (key != nullptr && key->colorHints() > 0) {
-            ColourMark::MarkPart(*obj, material.get());
-        }
+    const auto material = GetColor(MemberTextOrInteger(own ? dic : parentdic, "Color"));
+    SetColor(&obj, material);
+    const auto key = parent != nullptr && own
+                         ? Generater2::GetThing(JsonPath::getString(parentdic, "Thing", ""))
+                         : nullptr;
+    if (key != nullptr && key->colorHints() > 0) {
+        ColourMark::MarkPart(obj, material.get());
     }
-    if (HasMember(dic, "Name")) {
-        obj->SetName(MemberTextOrInteger(dic, "Name"));
-    }
+}
 
+// Fixed parts, the things it holds (shown and hidden as it opens) and the
+// locks that keep it shut.
+void RoomScript::CreateChildren(ThingScript& thing, const JsonNode& dic, UidTable& uiddb) {
+    GameObject* obj = &thing.gameObject();
     auto eachChild = [&](std::string_view key, auto&& fn) {
-        const JsonNode list = Member(dic, key);
+        const JsonNode& list = Member(dic, key);
         if (list == nullptr || !list->isArray()) {
             return;
         }
@@ -366,26 +372,18 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
     eachChild("Parts", [&](const JsonNode& child) { CreateTing(obj, dic, child, true, uiddb); });
     eachChild("Entrys", [&](const JsonNode& child) {
         ThingScript* built = CreateTing(obj, dic, child, false, uiddb);
-        if (thing->openable != nullptr && built != nullptr && !built->outside) {
-            thing->openable->AddDependency(built);
+        if (thing.openable != nullptr && built != nullptr && !built->outside) {
+            thing.openable->AddDependency(built);
         }
     });
     eachChild("Locks", [&](const JsonNode& child) {
         ThingScript* built = CreateTing(obj, dic, child, true, uiddb);
-        if (thing->openable != nullptr && built != nullptr && built->locks != nullptr &&
+        if (thing.openable != nullptr && built != nullptr && built->locks != nullptr &&
             built->openable == nullptr) {
-            thing->openable->AddLock(built->locks);
-            built->locks->target = thing->openable;
+            thing.openable->AddLock(built->locks);
+            built->locks->target = thing.openable;
         }
     });
-
-    if (HasMember(dic, "Uid")) {
-        uiddb[JsonPath::getInt(dic, "Uid", 0)] = thing;
-    }
-    if (HasMember(dic, "Event")) {
-        RoomGame::Get().GameEvent(obj, MemberTextOrInteger(dic, "Event"));
-    }
-    return thing;
 }
 
 void RegisterRoomTypes() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/All.h"
+#include "generator/Generater2.h"
 #include "json/JsonValue.h"
 
 class ThingScript;
@@ -44,6 +45,18 @@ class RoomScript {
     engine::Transform* roomParent = nullptr;
 
   private:
+    // The steps of CreateTing, in order.
+    engine::GameObject* MakeObject(engine::GameObject* parent, const Kesto::Util::JsonNode& dic,
+                                   const Generater2::ThingInfo& info);
+    ThingScript* AddThing(engine::GameObject& obj, const Kesto::Util::JsonNode& dic,
+                          const std::shared_ptr<const Generater2::ThingInfo>& info, bool isParts);
+    void AddLock(ThingScript& thing, const Kesto::Util::JsonNode& dic);
+    void Place(engine::GameObject& obj, engine::GameObject* parent,
+               const Kesto::Util::JsonNode& dic);
+    void Colour(engine::GameObject& obj, engine::GameObject* parent,
+                const Kesto::Util::JsonNode& parentdic, const Kesto::Util::JsonNode& dic);
+    void CreateChildren(ThingScript& thing, const Kesto::Util::JsonNode& dic, UidTable& uiddb);
+
     std::map<std::string, std::shared_ptr<engine::Material>> name2Material;
     std::shared_ptr<engine::Font> pictFont;
     bool catalogueLoaded_ = false;
@@ -51,6 +64,7 @@ class RoomScript {
 
 // Makes the room's components known to templates ("LockScript",
 // "TriggerEvent", "ItemFrame", "HintTarget", "ClickPassThrough",
-// "ThingScript"). Call once at start-up after the engine's and the tweens'
-// types; calling it again does nothing.
+// "ColourMark"); ThingScript and the focus, open and take behaviours are
+// added by the builder, not by templates. Call once at start-up after the
+// engine's and the tweens' types; calling it again does nothing.
 void RegisterRoomTypes();
