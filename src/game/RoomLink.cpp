@@ -1,5 +1,7 @@
 #include "game/RoomLink.h"
 
+#include <cmath>
+
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
@@ -41,11 +43,15 @@ GameScript::UidTable CreateRoom(const JsonNode& dic) {
 
 JsonNode LoadRoomDictionary(const std::string& path) {
     std::string error;
-    JsonNode room = RoomScript::LoadRoom(path, &error);
+    JsonNode room = RoomScript::LoadRoomDictionary(path, &error);
     if (!room) {
         engine::Log::Error(error);
     }
     return room;
+}
+
+std::string UnbuiltThings(const JsonNode& dic, const GameScript::UidTable& table) {
+    return RoomScript::UnbuiltThings(dic, table);
 }
 
 engine::GameObject& ObjectOf(const ThingScript* t) {
@@ -204,6 +210,15 @@ void ClearFocusAndOpenables() {
 void CameraStep(float leap) {
     if (engine::Camera* cam = engine::Camera::main()) {
         FitRoomFieldOfView(*cam);
+        // On a wide (landscape) view the room shows less up and down rather
+        // than bending its edges like a wide-angle lens.
+        constexpr float kMaxAcross = 95 * engine::Math::kDeg2Rad;
+        const float aspect = cam->aspect();
+        const float up = cam->fieldOfView * engine::Math::kDeg2Rad;
+        if (aspect > 1 && 2 * std::atan(std::tan(up / 2) * aspect) > kMaxAcross) {
+            cam->fieldOfView =
+                2 * std::atan(std::tan(kMaxAcross / 2) / aspect) * engine::Math::kRad2Deg;
+        }
         FocusableScript::SetCamera(cam->transform(), leap);
     }
 }

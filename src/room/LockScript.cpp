@@ -64,7 +64,23 @@ constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
     {"Code", LockScript::LockType::Code},       {"Color", LockScript::LockType::Color},
     {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
     {"TenKey", LockScript::LockType::TenKey}};
+std::vector<LockScript*>& EnabledLocks() {
+    static std::vector<LockScript*> locks;
+    return locks;
+}
 }  // namespace
+
+const std::vector<LockScript*>& LockScript::Enabled() {
+    return EnabledLocks();
+}
+
+void LockScript::Listed(bool listed) {
+    if (listed) {
+        EnabledLocks().push_back(this);
+    } else {
+        std::erase(EnabledLocks(), this);
+    }
+}
 
 LockScript::LockType LockScript::TypeFromName(std::string_view name) {
     for (const auto& [n, t] : kTypeNames) {

@@ -76,18 +76,22 @@ class LockScript : public engine::Behaviour {
     // whose name it starts with, by the same table; KeyItem for any other.
     static LockType TypeFromCodeType(std::string_view codeType);
     static const char* TypeName(LockType type);
+    // The enabled locks, kept as they come and go.
+    static const std::vector<LockScript*>& Enabled();
 
-    // The lock of a room record: its code, slot, symbols, colours (through
-    // `colour`), type (from "CodeType") and font, added to `obj` (or the one
-    // its template carries) and initialised.
+    // The lock of a room record: its uid, code, slot, symbols, colours
+    // (through `colour`), type (from "CodeType") and font, added to `obj` (or
+    // the one its template carries) and initialised.
     using ColourLookup = std::function<std::optional<engine::Color>(const std::string&)>;
     static LockScript* SetUp(engine::GameObject& obj, const Kesto::Util::JsonNode& record,
-                             const ColourLookup& colour, std::shared_ptr<engine::Font> font);
+                             int32_t uid, const ColourLookup& colour,
+                             std::shared_ptr<engine::Font> font);
 
   protected:
     void Update() override;
 
   private:
+    void Listed(bool listed) override;
     void ShowDial(int id);
     bool checking_ = false;
 };

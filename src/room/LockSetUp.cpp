@@ -8,7 +8,7 @@ using Kesto::Util::HasMember;
 using Kesto::Util::JsonNode;
 using Kesto::Util::MemberTextOrInteger;
 
-LockScript* LockScript::SetUp(engine::GameObject& obj, const JsonNode& record,
+LockScript* LockScript::SetUp(engine::GameObject& obj, const JsonNode& record, int32_t uid,
                               const ColourLookup& colour, std::shared_ptr<engine::Font> font) {
     auto* lock = obj.GetComponent<LockScript>();
     if (lock != nullptr) {
@@ -34,7 +34,7 @@ LockScript* LockScript::SetUp(engine::GameObject& obj, const JsonNode& record,
             lock->CodeColor.push_back(found.value_or(engine::Color{1, 1, 1, 1}));
         }
     }
-    lock->Uid = Kesto::Util::JsonPath::getInt(record, "Uid", -1);
+    lock->Uid = uid;
     if (HasMember(record, "CodeType")) {
         lock->Type = TypeFromCodeType(MemberTextOrInteger(record, "CodeType"));
         if (lock->Type == LockType::Number) {

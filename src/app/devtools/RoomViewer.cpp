@@ -185,7 +185,7 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
     const int32_t sd = seed ? static_cast<int32_t>(*seed & 0x7fffffff) : -1;
     JsonNode room;
     if (!options.room.empty()) {
-        room = RoomScript::LoadRoom(options.room, error);
+        room = RoomScript::LoadRoomDictionary(options.room, error);
     } else if (!options.thing.empty()) {
         if (Generater2::GetThing(options.thing) == nullptr) {
             *error = "--thing: no kind \"" + options.thing + "\" in the catalogue";
