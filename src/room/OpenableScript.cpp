@@ -17,6 +17,10 @@ std::vector<OpenableScript*> OpenableScript::actionOpenables;
 
 namespace {
 
+// The class-wide lists and fields below belong to the running engine.
+[[maybe_unused]] const bool kScopedToTheEngine =
+    engine::EngineScopedState::Register(&OpenableScript::Clear);
+
 constexpr int kClosePasses = 10;
 
 bool Contains(const std::vector<OpenableScript*>& list, const OpenableScript* o) {

@@ -2,7 +2,7 @@
 # display. The backend's own suites are under tests/engine/sdl.
 if(TARGET kesto_app_game)
   kesto_test(test_app_game
-    SOURCES escape_room/LaunchOptionsTest.cpp
+    SOURCES escape_room/LaunchOptionsTest.cpp escape_room/TerminateRequestTest.cpp
     DEPS kesto_app_game kesto_engine kesto_json)
 endif()
 if(TARGET kesto_engine_sdl AND TARGET kesto_app_game)

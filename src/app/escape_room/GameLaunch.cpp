@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/AppPaths.h"
+#include "app/escape_room/TerminateRequest.h"
 #include "engine/All.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
@@ -223,6 +224,10 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         eo.settingsFile = settings;
         eo.headlessScreen = {o.width, o.height, 320};
         engine::Engine engine(eo);
+        InstallTerminateRequest();
+        if (o.seed) {
+            engine::Random::InitState(*o.seed);
+        }
         RegisterGameTypes();
         PrepareGame(g);
         const auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
@@ -237,6 +242,9 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         }
         const int maxFrames = o.frames.value_or(60 * 60 * 60);
         for (int frame = 0; frame < maxFrames && !engine.quitRequested(); ++frame) {
+            if (TakeTerminateRequest()) {
+                engine::Application::Quit();
+            }
             engine.Tick(1.0f / 60.0f);
         }
         code = GameExitCode(1);

@@ -17,6 +17,7 @@
 #include "app/devtools/WidgetGallery.h"
 #include "app/escape_room/GameLaunch.h"
 #include "app/escape_room/LaunchOptions.h"
+#include "app/escape_room/TerminateRequest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
@@ -87,6 +88,11 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
         }
     } scratch{eo.settingsFile};
     engine::Engine engine(eo, backend.backend());
+    InstallTerminateRequest();
+    // A given seed makes the visuals' random source repeat too.
+    if (o.seed) {
+        engine::Random::InitState(*o.seed);
+    }
     // The player's stored choices first; the command line wins over them
     // for this run without changing what is stored.
     SettingsOptions::ApplyStored();
@@ -105,7 +111,8 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
 
-    // Until the game's scene exists the showroom stands in.
+    // --scene opens another scene; a content folder without the game's scene
+    // opens the showroom.
     std::string scenePath = o.scene;
     if (viewerOptions.viewRoom) {
         if (!OpenRoomViewer(o.level, o.seed, viewerOptions, &error)) {
@@ -152,6 +159,9 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
             backend.renderer().SetCapture(true);
         }
         input.SetFrame(frame, frame * static_cast<double>(kScriptedFrame));
+        if (TakeTerminateRequest()) {
+            engine::Application::Quit();
+        }
         if (fixedStep) {
             engine.Tick(kScriptedFrame);
         } else {
