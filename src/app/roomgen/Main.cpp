@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "               [--thing KIND] [--log] [--stats] [--check] [--assets DIR]\n"
     "       roomgen --version | --help\n"
     "\n"
-    "Prints the room dictionary generated for level L (1 to 100, 0 for free play)\n"
+    "Prints the room dictionary generated for level L (1 to 100; -1 for free play,\n"
+    "the game's free-play rooms; 0 for the free-play depth of level 0)\n"
     "and seed S (a negative seed draws one).\n"
     "\n"
     "  --count N      make N rooms, for the seeds S, S+1, ... (default 1)\n"
@@ -127,7 +128,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             return true;
         };
         if (arg == "--level") {
-            if (!integer(0, 100, options.level)) {
+            // The game's free play generates with level -1.
+            if (!integer(-1, 100, options.level)) {
                 return false;
             }
             haveLevel = true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/Generater2.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
 
@@ -93,8 +94,8 @@ TEST_F(RoomgenCliTest, BadArgumentsPrintTheUsage) {
         {"", "--level is missing"},
         {"--level 3", "--seed is missing"},
         {"--seed 3", "--level is missing"},
-        {"--level 101 --seed 1", "--level wants a whole number from 0 to 100, not \"101\""},
-        {"--level -1 --seed 1", "--level wants a whole number from 0 to 100"},
+        {"--level 101 --seed 1", "--level wants a whole number from -1 to 100, not \"101\""},
+        {"--level -2 --seed 1", "--level wants a whole number from -1 to 100"},
         {"--level three --seed 1", "not \"three\""},
         {"--level 3 --seed 1x", "--seed wants a whole number"},
         {"--level 3 --seed 99999999999", "--seed wants a whole number"},
@@ -221,6 +222,19 @@ TEST_F(RoomgenCliTest, ThingMakesRoomsWithThatKind) {
     for (const std::string& line : lines) {
         EXPECT_THAT(line, HasSubstr("\"Thing\":\"ColorPoster\""));
     }
+}
+
+// Free play generates with level -1, which gives other rooms than level 0:
+// roomgen makes the game's.
+TEST_F(RoomgenCliTest, FreePlayRoomsAreTheGamesOwn) {
+    Outcome free = Run("--level -1 --seed 9");
+    ASSERT_EQ(free.status, 0) << free.err;
+    ASSERT_TRUE(
+        Generater2::LoadMasterFile(std::string(KESTO_ASSETS_DIR) + "/Data/masterJson.json"));
+    const JsonNode game = Generater2::MakeRoomDictionary(-1, 9);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(free.out, JsonPath::objectToJson(game) + "\n");
+    EXPECT_NE(free.out, Run("--level 0 --seed 9").out);
 }
 
 }  // namespace
