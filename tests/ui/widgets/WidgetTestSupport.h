@@ -30,7 +30,7 @@ class WidgetTest : public ::testing::Test {
         engine.reset();
         engine::EngineOptions o;
         o.assetsRoot = assets;
-        o.settingsFile = ::testing::TempDir() + "widgets-settings.json";
+        o.settingsFile = ::testing::TempDir() + "widgets-settings.db";
         o.headlessScreen = {800, 600, 96};
         engine = std::make_unique<engine::Engine>(o);
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
