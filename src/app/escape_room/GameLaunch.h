@@ -20,7 +20,11 @@ struct GameOptions {
     bool headless = false;   // no window (with --autoplay)
     bool fromTitle = false;  // the autoplayer starts at the title (with --autoplay)
     std::string ads = "ready";
-    std::string bootScreen;  // a screen template to open first (developers)
+    std::string bootScreen;    // a screen template to open first (developers)
+    bool monkey = false;       // the monkey player plays (headless)
+    std::string monkeyReplay;  // an event log it plays back
+    int monkeyEvents = 3000;
+    int monkeySessions = 1;
 };
 
 // Removes the options it knows from `args`; false with a message naming
@@ -47,3 +51,5 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g);
 // as one JSON object on `out`; opens it read-only and changes nothing. 1 (and
 // a message on `err`) when it cannot be read.
 int DumpStore(const std::filesystem::path& file, std::FILE* out, std::FILE* err);
+// --monkey and --monkey-replay.
+int RunMonkeyPlayer(const LaunchOptions& o, const GameOptions& g);

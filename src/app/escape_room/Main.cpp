@@ -212,6 +212,9 @@ int main(int argc, char** argv) {
     if (options->storeDump) {
         return DumpStore(engine::SettingsStore::DefaultPath(), stdout, stderr);
     }
+    if (game.monkey) {
+        return RunMonkeyPlayer(*options, game);
+    }
     if (game.autoplay && game.headless) {
         return RunHeadlessAutoplay(*options, game);
     }

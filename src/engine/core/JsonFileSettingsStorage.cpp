@@ -84,7 +84,10 @@ bool JsonFileSettingsStorage::Commit(const Changes& changes, bool clearFirst) {
             j[key] = std::get<std::string>(value);
         }
     }
-    std::string text = j.dump(2) + "\n";
+    // A value that is not UTF-8 is written with its bad bytes replaced
+    // rather than ending the program.
+    std::string text =
+        j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     std::error_code ec;
     if (!file_.parent_path().empty()) {
         fs::create_directories(file_.parent_path(), ec);
