@@ -30,7 +30,7 @@ class SettingsMenuTest : public ::testing::Test {
         RegisterSettingsMenu();
         ViewControllerManager::ForceTransitionInputUnlock();
         file_ = ::testing::TempDir() + "settings-menu-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
         std::filesystem::remove(file_);
         log_ = std::make_unique<engine::LogCapture>();
         Start();
@@ -165,9 +165,13 @@ TEST_F(SettingsMenuTest, ChoicesComeBackAfterARestart) {
 TEST_F(SettingsMenuTest, BadStoredValuesFallBackToDefaultsAndStayStoredUntilChanged) {
     engine_.reset();
     {
-        std::ofstream out(file_);
-        out << R"({"Clear": "3210", "MuteOption": "loud", "ColourFilter": "sepia",
-                   "ColourFilterIntensity": 250, "ShapeMarks": 7, "TextLanguage": "fr"})";
+        engine::SettingsStore store(file_);
+        store.SetString("Clear", "3210");
+        store.SetString("MuteOption", "loud");
+        store.SetString("ColourFilter", "sepia");
+        store.SetInt("ColourFilterIntensity", 250);
+        store.SetInt("ShapeMarks", 7);
+        store.SetString("TextLanguage", "fr");
     }
     Start();
     const SettingsOptions o = SettingsOptions::Load();
