@@ -57,6 +57,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     engine::RectTransform* frameShadow = nullptr;
     engine::GameObject* gemEffect = nullptr;
     engine::RectTransform* hintPos = nullptr;
+    // Where hint markers go: under the screens, so a dialog covers them
+    // (the UI canvas when unset).
+    engine::RectTransform* hintLayer = nullptr;
     engine::RectTransform* timePos = nullptr;
     // Shared colour assets: [0] empty slot, [1] filled slot, [2] selected slot
     // and level, [3] background.

@@ -12,16 +12,20 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game/GameLaunch.h"
 #include "app/game/LaunchOptions.h"
 #include "app/web/WebPage.h"
+#include "engine/All.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/gui/RectTransform.h"
 #include "engine/resources/Template.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/SdlBackend.h"
+#include "game/GameScript.h"
 #include "menus/SettingsMenu.h"
 #include "menus/SettingsOptions.h"
 #include "menus/TitleViewController.h"
@@ -136,6 +140,71 @@ bool Start(std::string* error) {
 }
 
 }  // namespace
+
+namespace {
+
+// The path starts at any active object's name and follows child names
+// ("TitleMenu/Levels", "Content/1").
+engine::GameObject* FindElement(std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (engine::RectTransform* root : engine::FindObjectsOfType<engine::RectTransform>()) {
+        if (root->gameObject().name() != first) {
+            continue;
+        }
+        engine::Transform* t =
+            slash == std::string_view::npos ? root : root->Find(path.substr(slash + 1));
+        if (t && t->gameObject().activeInHierarchy() && t->gameObject().rectTransform()) {
+            return &t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// For the page's tests: where an element is on the screen, as "left bottom
+// right top" in drawable pixels from the lower left; empty when it is not
+// shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebElementRect(const char* path) {
+    static std::string answer;
+    answer.clear();
+    engine::GameObject* go = FindElement(path);
+    if (!go) {
+        return "";
+    }
+    engine::Vector3 corners[4];
+    go->rectTransform()->GetWorldCorners(corners);
+    engine::Canvas* canvas = go->GetComponentInParent<engine::Canvas>();
+    const engine::Camera* cam = canvas ? canvas->eventCamera() : nullptr;
+    const engine::Vector2 a = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
+    const engine::Vector2 b = engine::RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
+    answer = std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(b.x) + " " +
+             std::to_string(b.y);
+    return answer.c_str();
+}
+
+// For the page's tests: the text an element shows (its own or its first
+// child's with text); empty when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebElementText(const char* path) {
+    static std::string answer;
+    answer.clear();
+    if (engine::GameObject* go = FindElement(path)) {
+        if (auto* text = go->GetComponentInChildren<engine::Text>()) {
+            answer = text->text;
+        }
+    }
+    return answer.c_str();
+}
+
+// For the page's tests: 1 while a level is being played, 2 once escaped.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPlayState() {
+    const GameScript* g = GameScript::Instance;
+    if (!g) {
+        return 0;
+    }
+    return g->isExit ? 2 : g->isPlaying() ? 1 : 0;
+}
 
 // Runs once the saved state has been read back from IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebStart() {
