@@ -102,6 +102,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     std::string clearState;
     // Room set-ups in a row that ended without a room (reset by a success).
     int setupFailures = 0;
+    // Why the last room built cannot be won (things it needs are missing);
+    // empty for a whole room. Such a level does not start.
+    std::string roomFault;
 
     // Colour `i` of colorSet, a dark default when the scene has none.
     engine::Color ColorAt(size_t i) const;
@@ -202,6 +205,7 @@ class GameScript : public engine::Behaviour, public RoomGame {
                    : nullptr;
     }
     ProgressRoutine SetupRoutine();
+    void BuildRoom(const Kesto::Util::JsonNode& dic);
     void DestroyHintTarget(int32_t uid);
     void ClearHintTargets();
     engine::GameObject* RoomRoot() const;

@@ -56,6 +56,10 @@ void LoadingViewController::Update() {
     if (p < 1) {
         return;
     }
+    if (!game->roomFault.empty()) {
+        Fail();
+        return;
+    }
     if (progress) {
         engine::Transform* frame = progress->transform().parent();
         (frame ? frame->gameObject() : progress->gameObject()).SetActive(false);
@@ -77,7 +81,8 @@ void LoadingViewController::Fail() {
     loading = false;
     game->AbortRoomAsync();
     engine::Log::Error("loading: no room could be built for level " +
-                       std::to_string(game->gameLevel));
+                       std::to_string(game->gameLevel) +
+                       (game->roomFault.empty() ? "" : ": " + game->roomFault));
     if (loadingText) {
         loadingText->text = Localized("部屋を作れませんでした", "The room could not be built");
     }
@@ -109,6 +114,26 @@ bool LoadingViewController::OnBack() {
         loading = false;
     }
     return TweenViewController::OnBack();
+}
+
+namespace {
+std::vector<LoadingViewController*>& ShownLoadingViewController() {
+    static std::vector<LoadingViewController*> screens;
+    return screens;
+}
+}  // namespace
+
+LoadingViewController* LoadingViewController::Current() {
+    auto& screens = ShownLoadingViewController();
+    return screens.empty() ? nullptr : screens.back();
+}
+
+void LoadingViewController::Listed(bool listed) {
+    if (listed) {
+        ShownLoadingViewController().push_back(this);
+    } else {
+        std::erase(ShownLoadingViewController(), this);
+    }
 }
 
 void LoadingViewController::Register() {

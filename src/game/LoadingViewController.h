@@ -25,12 +25,15 @@ class LoadingViewController : public Kesto::UI::TweenViewController {
     bool ready() const { return ready_; }
 
     static void Register();
+    // The loading screen shown now (the last enabled one), or null.
+    static LoadingViewController* Current();
 
   protected:
     void Start() override;
     void Update() override;
 
   private:
+    void Listed(bool listed) override;
     void Fail();
     void GiveUp();
     bool ready_ = false;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "json/JsonPath.h"
-#include "json/JsonReader.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
@@ -43,22 +42,16 @@ GameScript::UidTable CreateRoom(const JsonNode& dic) {
 }
 
 JsonNode LoadRoomDictionary(const std::string& path) {
-    const std::string text = RoomScript::LoadJson(path);
-    if (text.empty()) {
-        engine::Log::Error("room \"" + path + "\" not found");
-        return nullptr;
+    std::string error;
+    JsonNode room = RoomScript::LoadRoomDictionary(path, &error);
+    if (!room) {
+        engine::Log::Error(error);
     }
-    try {
-        JsonNode node = Kesto::Util::ParseJson(text, path);
-        if (!node || !node->isObject()) {
-            engine::Log::Error("room \"" + path + "\" is not a room dictionary (no JSON object)");
-            return nullptr;
-        }
-        return node;
-    } catch (const std::exception& e) {
-        engine::Log::Error("room \"" + path + "\": " + e.what());
-        return nullptr;
-    }
+    return room;
+}
+
+std::string UnbuiltThings(const JsonNode& dic, const GameScript::UidTable& table) {
+    return RoomScript::UnbuiltThings(dic, table);
 }
 
 engine::GameObject& ObjectOf(const ThingScript* t) {

@@ -1,5 +1,10 @@
 // The room builder on hand-made and generated rooms.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
@@ -169,7 +174,30 @@ TEST_F(BuilderTest, GeneratedRoomsBuildWhole) {
         EXPECT_EQ(static_cast<int>(engine::FindObjectsOfType<ThingScript>(true).size()), records)
             << level;
         EXPECT_FALSE(log.Contains("Not found thing")) << level;
+        EXPECT_EQ(RoomScript::UnbuiltThings(room, table), "") << level;
     }
+}
+
+TEST(BuilderCatalogueTest, ACatalogueThatDoesNotParseSaysWhyInTheErrorLog) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("broken-catalogue-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Data");
+    std::ofstream(dir / "Data" / "masterJson.json") << "{\"Things\": [1, 2,\n";
+    {
+        engine::EngineOptions o;
+        o.assetsRoot = dir;
+        engine::Engine e(o);
+        engine::LogCapture log;
+        RoomScript builder;
+        EXPECT_FALSE(builder.catalogueLoaded());
+        // An error line, which headless runs print, not only the
+        // generator's own log.
+        const auto errors = log.messages(engine::LogLevel::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find("Catalogue error"), std::string::npos) << errors.back();
+        EXPECT_NE(errors.back().find("Data/masterJson"), std::string::npos) << errors.back();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(BuilderTest, SceneDumpListsObjectsWithBounds) {
@@ -195,6 +223,61 @@ TEST_F(BuilderTest, SceneDumpListsObjectsWithBounds) {
             EXPECT_FALSE(JsonPath::getBool(o, "active", true));
         }
     }
+}
+
+// Rectangles in window pixels from the top-left, as the drawing camera shows
+// them: a cube straight ahead, one half behind the eye (clipped at the near
+// plane, not mirrored), one wholly behind it, and an overlay text.
+TEST_F(BuilderTest, SceneDumpGivesWhatEachCameraDrawsOnScreen) {
+    camera->transform().SetPosition({0, 0, 0});
+    camera->transform().SetRotation(engine::Quaternion(1, 0, 0, 0));
+    camera->fieldOfView = 90;  // 640 px from the middle to the top at depth 1
+    auto cube = [](const char* name, Vector3 at) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->AddComponent<engine::MeshRenderer>()->mesh = engine::PrimitiveMesh::Box;
+        go->transform().SetPosition(at);
+        return go;
+    };
+    const auto ahead = ScreenRect(*cube("Ahead", {0, 0, 2.5f}));
+    ASSERT_TRUE(ahead.has_value());
+    // The near face, 1 m wide at depth 2, covers 1280 / 4 px.
+    EXPECT_NEAR(ahead->x, 360 - 160, 0.5f);
+    EXPECT_NEAR(ahead->y, 640 - 160, 0.5f);
+    EXPECT_NEAR(ahead->width, 320, 0.5f);
+    EXPECT_NEAR(ahead->height, 320, 0.5f);
+    const auto across = ScreenRect(*cube("Across", {0, -0.6f, 0.3f}));
+    ASSERT_TRUE(across.has_value());
+    EXPECT_GT(across->y, 640);  // below the middle only
+    EXPECT_FALSE(ScreenRect(*cube("Behind", {0, 0, -2})).has_value());
+
+    engine::GameObject* canvas = engine::GameObject::Create("Overlay");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* label = engine::GameObject::Create("Label");
+    label->transform().SetParent(&canvas->transform(), false);
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = "HINT";
+    auto* rect = label->GetComponent<engine::RectTransform>();
+    rect->SetAnchorMin({0, 1});
+    rect->SetAnchorMax({0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetSizeDelta({100, 40});
+    rect->SetAnchoredPosition({20, -30});
+    engine::Canvas::ForceUpdateCanvases();
+    bool sawLabel = false;
+    const auto doc = DumpScene();
+    for (const auto& o : JsonPath::getList(doc, "objects")->asArray()) {
+        if (JsonPath::getString(o, "path", "") == "Overlay/Label") {
+            sawLabel = true;
+            EXPECT_EQ(JsonPath::getString(o, "text", ""), "HINT");
+            const auto r = JsonPath::getList(o, "screen")->asArray();
+            ASSERT_EQ(r.size(), 4u);
+            EXPECT_NEAR(r[0]->asFloat32(), 20, 0.5f);
+            EXPECT_NEAR(r[1]->asFloat32(), 30, 0.5f);
+            EXPECT_NEAR(r[2]->asFloat32(), 100, 0.5f);
+            EXPECT_NEAR(r[3]->asFloat32(), 40, 0.5f);
+        }
+    }
+    EXPECT_TRUE(sawLabel);
 }
 
 }  // namespace

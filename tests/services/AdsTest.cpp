@@ -148,9 +148,12 @@ TEST(AdMobUtilTest, RewardCallbacksRunOnTheMainThreadAndFailureRunsAtOnceWhenNot
     EXPECT_EQ(earned, 0);
     f.engine().Tick();
     EXPECT_EQ(earned, 1);
+    // The shown ad has ended: a later event of it runs nothing more.
     FakeSdk::FromWorker([&] { f.sdk->lastRewarded->onAdFailedToShow(); });
+    FakeSdk::FromWorker([&] { f.sdk->lastRewarded->onUserEarnedReward(); });
     f.engine().Tick();
-    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(earned, 1);
 }
 
 TEST(AdMobBannerTest, ResizeFitsTheStripOrTheRestOfTheDisplay) {
@@ -232,15 +235,17 @@ TEST(SimulatedAdsTest, RewardedAdWatchedToTheEndEarnsOnceAndIsNotReloaded) {
     EXPECT_FALSE(AdMobUtil::IsRewardAdLoaded());
 }
 
-TEST(SimulatedAdsTest, RewardedAdClosedEarlyEarnsNothing) {
+TEST(SimulatedAdsTest, RewardedAdClosedEarlyEndsAsAFailure) {
     SimFixture f(AdsMode::Ready);
     ASSERT_TRUE(f.RunUntil([] { return AdMobUtil::IsRewardAdLoaded(); }));
-    int calls = 0;
-    AdMobUtil::ShowRewardedAd([&] { ++calls; }, [&] { ++calls; });
+    int earned = 0, failed = 0;
+    AdMobUtil::ShowRewardedAd([&] { ++earned; }, [&] { ++failed; });
     ASSERT_NE(f.Card(), nullptr);
     f.Card()->OnClose();
+    ASSERT_TRUE(f.RunUntil([&] { return failed == 1; }));
     f.RunFor(20);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(earned, 0);
+    EXPECT_EQ(failed, 1);
     EXPECT_EQ(f.Card(), nullptr);
 }
 

@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
         std::fputs(VersionText("escape-room").c_str(), stdout);
         return 0;
     }
+    if (game.monkey) {
+        return RunMonkeyPlayer(*options, game);
+    }
     if (game.autoplay && game.headless) {
         return RunHeadlessAutoplay(*options, game);
     }

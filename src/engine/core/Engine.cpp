@@ -316,7 +316,12 @@ void Engine::FreeComponent(Component* c) {
         if (it->get() == c) {
             std::unique_ptr<Component> dead = std::move(*it);
             list.erase(it);
+            ++go->componentsVersion_;
             dead.reset();
+            go->componentKinds_ = 0;
+            for (const auto& rest : list) {
+                go->componentKinds_ |= rest->kinds();
+            }
             break;
         }
     }

@@ -119,7 +119,16 @@ class Engine {
     const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainThread_; }
 
     // Pushes an input event to be handled in the next frame's input step.
-    void InjectInput(const InputEvent& e) { injected_.push_back(e); }
+    // With a relay set, the event goes to it instead, which feeds it back
+    // through the platform's own input (the browser's touch events).
+    void InjectInput(const InputEvent& e) {
+        if (inputRelay) {
+            inputRelay(e);
+        } else {
+            injected_.push_back(e);
+        }
+    }
+    std::function<void(const InputEvent&)> inputRelay;
 
     // Time state (read through engine::Time).
     struct TimeState {
