@@ -2,7 +2,8 @@
 file(GLOB_RECURSE sources
   "${ROOT}/src/*.h" "${ROOT}/src/*.cpp"
   "${ROOT}/tests/*.h" "${ROOT}/tests/*.cpp"
-  "${ROOT}/bench/*.h" "${ROOT}/bench/*.cpp")
+  "${ROOT}/bench/*.h" "${ROOT}/bench/*.cpp"
+  "${ROOT}/fuzz/*.h" "${ROOT}/fuzz/*.cpp")
 list(FILTER sources EXCLUDE REGEX "/fixtures/")
 execute_process(
   COMMAND "${CLANG_FORMAT}" --dry-run -Werror ${sources}

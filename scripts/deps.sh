@@ -2,22 +2,25 @@
 # Installs the Debian packages the build, the game and the tests need, only
 # when one is missing, so a second run costs a few dpkg queries. Arguments
 # add optional groups: "clang" (the Clang compiler), "fuzz" (Clang and
-# libFuzzer).
+# libFuzzer), "tidy" (clang-tidy, for scripts/tidy.sh). clang-format is pinned
+# to one version, the one the format check runs.
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libglm-dev
+  nlohmann-json3-dev libglm-dev libsqlite3-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
   libepoxy-dev libstb-dev
   xvfb xauth
+  python3 clang-format-14
 )
 for group in "$@"; do
   case "$group" in
     clang) packages+=(clang) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;
+    tidy) packages+=(clang-tidy-14) ;;
     *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done

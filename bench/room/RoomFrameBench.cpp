@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game/RoomViewer.h"
+#include "app/devtools/RoomViewer.h"
 #include "bench/engine/sdl/VirtualDisplay.h"
 #include "engine/All.h"
 #include "engine/sdl/GlRenderer.h"

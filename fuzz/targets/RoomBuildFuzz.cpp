@@ -1,38 +1,23 @@
-// A room dictionary read as JSON text and built into a running scene, as the
-// game does with a stored room, then run for a few frames.
+// A room dictionary built and started by the game's controller, as a stored
+// room is: the builder, the key-lock set-up, the level start and the resume
+// step, then a few frames.
 #include <cstdint>
-#include <memory>
-#include <string_view>
+#include <fstream>
 
 #include "FuzzEngine.h"
-#include "json/JsonReader.h"
-#include "game/GameComponents.h"
-#include "room/RoomScript.h"
-
-namespace {
-
-std::unique_ptr<RoomScript> builder;
-
-}  // namespace
+#include "FuzzGame.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzEngine();
-    RegisterGameComponents();
-    builder = std::make_unique<RoomScript>();
+    FuzzGame();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    engine::Engine& engine = FuzzEngine();
-    Kesto::Util::JsonNode room;
-    try {
-        room = Kesto::Util::ParseJson(std::string_view(reinterpret_cast<const char*>(data), size),
-                                      "room");
-    } catch (const Kesto::Util::JsonParseError&) {
-        return 0;
+    const std::string file = (FuzzScratch() / "room.json").string();
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    (void)builder->CreateRoom(room);
-    engine.Tick(2, 0.25f);
-    engine.Clear();
+    FuzzPlayRoomFile(file);
     return 0;
 }

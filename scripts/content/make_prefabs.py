@@ -2,6 +2,10 @@
 under assets/, and checks every template's extent against its kind's size.
 
     python3 scripts/content/make_prefabs.py
+    python3 scripts/content/make_prefabs.py --check
+
+--check writes nothing: it fails, naming them, when committed files differ
+from what the generator writes, or when a template's extent is off.
 """
 
 import json
@@ -112,6 +116,7 @@ def main():
         if shapes:
             gap = 0.15 if max(prefab_lib.bounds(written[x])[1][0] for x in shapes) > 0.2 else 0.03
             preview(name, shapes, gap, pitch=pitch)
+    return bad
 
 
 # Previews of flat things look down on them.
@@ -198,4 +203,21 @@ def preview(name, shapes, gap=0.15, height=None, pitch=12, fov=40, wall=True):
     prefab_lib.write("Scenes/Preview", name, scene)
 
 
-main()
+def run(args):
+    check = args == ["--check"]
+    if args and not check:
+        print("usage: make_prefabs.py [--check]", file=sys.stderr)
+        return 2
+    if check:
+        prefab_lib.STALE = []
+    bad = main()
+    if not check:
+        return 0
+    for path in prefab_lib.STALE:
+        print("differs from its generator:", path)
+    if prefab_lib.STALE:
+        print("run python3 scripts/content/make_prefabs.py and commit what it writes")
+    return 1 if prefab_lib.STALE or bad else 0
+
+
+sys.exit(run(sys.argv[1:]))

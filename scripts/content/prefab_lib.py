@@ -11,6 +11,10 @@ import os
 
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
+# Set to a list by a check run: write() then compares instead of writing and
+# notes here every file whose content differs from what it would write.
+STALE = None
+
 COLOURABLE = "Materials/DefaultMaterial"
 
 
@@ -280,9 +284,19 @@ def bounds(obj, m=None, t=None, skip=("Shadow", "RShadow")):
 
 def write(folder, name, obj):
     path = os.path.join(ASSETS, folder, name + ".json")
+    text = dumps(obj) + "\n"
+    if STALE is not None:
+        try:
+            with open(path, encoding="utf-8") as f:
+                same = f.read() == text
+        except OSError:
+            same = False
+        if not same:
+            STALE.append(os.path.relpath(path, ASSETS))
+        return
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(dumps(obj) + "\n")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
 
 
 def dumps(obj):

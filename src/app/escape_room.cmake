@@ -1,17 +1,14 @@
 # escape-room: the game in an SDL2 + OpenGL window.
 if(TARGET kesto_engine_sdl)
   add_library(kesto_app_game STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/game/GameLaunch.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/game/LaunchOptions.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/game/RoomViewer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/game/Showroom.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/game/WidgetGallery.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/escape_room/GameLaunch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/escape_room/LaunchOptions.cpp)
   target_include_directories(kesto_app_game PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_link_libraries(kesto_app_game PUBLIC kesto_menus kesto_widgets kesto_game kesto_room
+  target_link_libraries(kesto_app_game PUBLIC kesto_players kesto_menus kesto_widgets kesto_game kesto_room
                         kesto_screens kesto_tween kesto_engine kesto_app_paths)
   target_compile_definitions(kesto_app_game PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
 
-  add_executable(escape-room ${CMAKE_CURRENT_LIST_DIR}/game/Main.cpp)
-  target_link_libraries(escape-room PRIVATE kesto_app_game kesto_engine_sdl kesto_tween kesto_engine
-                        kesto_app_paths PkgConfig::KESTO_SDL_DEPS)
+  add_executable(escape-room ${CMAKE_CURRENT_LIST_DIR}/escape_room/Main.cpp)
+  target_link_libraries(escape-room PRIVATE kesto_app_game kesto_devtools kesto_engine_sdl kesto_tween
+                        kesto_engine kesto_app_paths PkgConfig::KESTO_SDL_DEPS)
 endif()

@@ -92,8 +92,12 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
         const engine::Quaternion keep =
             itemBase ? itemBase->transform().localRotation() : engine::Math::Identity();
         setItemFrame(item, slot, false);
-        setItemFocus(items[static_cast<size_t>(slot)].front(), false);
-        setItemUse(-1);
+        // An item no longer needed is deleted on its way into the slot: then
+        // there is nothing to swap into view and the inspection stays.
+        if (!items[static_cast<size_t>(slot)].empty()) {
+            setItemFocus(items[static_cast<size_t>(slot)].front(), false);
+            setItemUse(-1);
+        }
         if (itemBase) {
             itemBase->transform().SetLocalRotation(keep);
         }

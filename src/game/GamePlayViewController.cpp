@@ -50,6 +50,11 @@ void GamePlayViewController::Start() {
         if (starImage) {
             starImage->gameObject().SetActive(false);
         }
+        for (const engine::Ref<engine::GameObject>& go : timedOnly) {
+            if (go) {
+                go->SetActive(false);
+            }
+        }
     }
 }
 
@@ -217,6 +222,26 @@ void GamePlayViewController::NotificationStackRemove() {
     }
 }
 
+namespace {
+std::vector<GamePlayViewController*>& ShownGamePlayViewController() {
+    static std::vector<GamePlayViewController*> screens;
+    return screens;
+}
+}  // namespace
+
+GamePlayViewController* GamePlayViewController::Current() {
+    auto& screens = ShownGamePlayViewController();
+    return screens.empty() ? nullptr : screens.back();
+}
+
+void GamePlayViewController::Listed(bool listed) {
+    if (listed) {
+        ShownGamePlayViewController().push_back(this);
+    } else {
+        std::erase(ShownGamePlayViewController(), this);
+    }
+}
+
 void GamePlayViewController::Register() {
     using engine::FieldReader;
     using engine::GameObject;
@@ -234,6 +259,9 @@ void GamePlayViewController::Register() {
             f.Object("backImage", [&v](GameObject* g) { v.backImage = g; });
             f.Object("closeImage", [&v](GameObject* g) { v.closeImage = g; });
             f.ComponentRef<engine::Image>("starImage", [&v](engine::Image* i) { v.starImage = i; });
+            f.Objects("timedOnly", [&v](std::vector<GameObject*> list) {
+                v.timedOnly.assign(list.begin(), list.end());
+            });
         });
     using V = GamePlayViewController;
     engine::TemplateRegistry::RegisterHandler<V>("OnPause", &V::OnPause);

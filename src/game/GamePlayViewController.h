@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/All.h"
 #include "ui/screens/TweenViewController.h"
@@ -20,6 +21,9 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
     engine::GameObject* backImage = nullptr;
     engine::GameObject* closeImage = nullptr;
     engine::Image* starImage = nullptr;
+    // What only a timed level has (the clock, the time-item button): free
+    // play hides it rather than showing it empty.
+    std::vector<engine::Ref<engine::GameObject>> timedOnly;
     bool backButtonEnable = true;
     bool closeButtonImage = true;
     bool playing = false;
@@ -42,10 +46,14 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
 
     static void Register();
 
+    // The gameplay screen shown now (the last enabled one), or null.
+    static GamePlayViewController* Current();
+
   protected:
     void Start() override;
     void Update() override;
 
   private:
+    void Listed(bool listed) override;
     void ChangeButton();
 };

@@ -9,9 +9,11 @@
 #include "game/RoomLink.h"
 #include "game/SparkleBurst.h"
 #include "generator/Generater2.h"
+#include "services/AdCard.h"
 #include "services/AdConfig.h"
 #include "services/AdMobUtil.h"
 #include "services/AudioScript.h"
+#include "ui/screens/RootViewControllerManager.h"
 #include "ui/screens/ViewControllerManager.h"
 
 GameScript* GameScript::Instance = nullptr;
@@ -120,6 +122,13 @@ void GameScript::Start() {
     if (!debugBoot && !bootScreen.empty()) {
         first = bootScreen;
     }
+    if (auto* top = dynamic_cast<Kesto::UI::RootViewControllerManager*>(root)) {
+        top->onBackEvent = [](Kesto::UI::ViewControllerManager* m) {
+            if (!AdCard::Showing()) {
+                m->OnBack();
+            }
+        };
+    }
     root->PushChildViewController(first);
 }
 
@@ -224,7 +233,7 @@ ProgressRoutine GameScript::SetupRoutine() {
         const float p = gen.Value();
         Generater2::LogOut();
         if (p >= 1) {
-            KeyLockStandby(RoomLink::CreateRoom(Generater2::roomdic));
+            BuildRoom(Generater2::roomdic);
         }
         co_yield p;
     }
@@ -276,13 +285,28 @@ void GameScript::SetupRoomAll() {
         engine::Log::Error("no room to build: " +
                            (loadRoomPath.empty() ? Generater2::LastError() : loadRoomPath));
     }
-    KeyLockStandby(RoomLink::CreateRoom(dic));
+    BuildRoom(dic);
     RoomLink::CameraStep(1);
+}
+
+void GameScript::BuildRoom(const Kesto::Util::JsonNode& dic) {
+    UidTable table = RoomLink::CreateRoom(dic);
+    roomFault = dic ? RoomLink::UnbuiltThings(dic, table) : "there is no room";
+    if (!roomFault.empty()) {
+        engine::Log::Error("the level cannot be won and does not start: " + roomFault);
+    }
+    KeyLockStandby(table);
 }
 
 void GameScript::GameStart() {
     if (debugBoot) {
         SetupRoomAll();
+    }
+    if (!roomFault.empty()) {
+        // Said when the room was built; the clock does not run for a room
+        // that cannot be left.
+        isPause = true;
+        return;
     }
     roomEnumerator.reset();
     SetBgColor(ColorAt(3));
@@ -295,6 +319,10 @@ void GameScript::GameStart() {
     time = maxTime = gameLevel >= 1 ? 6.0f * static_cast<float>(gameLevel) + 294.0f : 0.0f;
     elpsedTime = 0;
     safeCloseTime = 0;
+    // Time bought in the level before (a continue paying out when it was
+    // left or restarted) belongs to that level.
+    addTime = 0;
+    addTimeCount = 0;
     RoomLink::CameraStep(1);
     LevelResume::LevelStarted(*this);
 }

@@ -57,6 +57,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     engine::RectTransform* frameShadow = nullptr;
     engine::GameObject* gemEffect = nullptr;
     engine::RectTransform* hintPos = nullptr;
+    // Where hint markers go: under the screens, so a dialog covers them
+    // (the UI canvas when unset).
+    engine::RectTransform* hintLayer = nullptr;
     engine::RectTransform* timePos = nullptr;
     // Shared colour assets: [0] empty slot, [1] filled slot, [2] selected slot
     // and level, [3] background.
@@ -99,6 +102,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     std::string clearState;
     // Room set-ups in a row that ended without a room (reset by a success).
     int setupFailures = 0;
+    // Why the last room built cannot be won (things it needs are missing);
+    // empty for a whole room. Such a level does not start.
+    std::string roomFault;
 
     // Colour `i` of colorSet, a dark default when the scene has none.
     engine::Color ColorAt(size_t i) const;
@@ -199,6 +205,7 @@ class GameScript : public engine::Behaviour, public RoomGame {
                    : nullptr;
     }
     ProgressRoutine SetupRoutine();
+    void BuildRoom(const Kesto::Util::JsonNode& dic);
     void DestroyHintTarget(int32_t uid);
     void ClearHintTargets();
     engine::GameObject* RoomRoot() const;

@@ -16,8 +16,11 @@ void LoadingViewController::Start() {
     if (progress) {
         progress->fillAmount = 0;
     }
+    const int level = game ? game->gameLevel : 0;
+    if (freePlayCaption) {
+        freePlayCaption->SetActive(level <= 0);
+    }
     if (levelText) {
-        const int level = game ? game->gameLevel : 0;
         if (level <= 0) {
             levelText->gameObject().SetActive(false);
         } else {
@@ -53,6 +56,10 @@ void LoadingViewController::Update() {
     if (p < 1) {
         return;
     }
+    if (!game->roomFault.empty()) {
+        Fail();
+        return;
+    }
     if (progress) {
         engine::Transform* frame = progress->transform().parent();
         (frame ? frame->gameObject() : progress->gameObject()).SetActive(false);
@@ -74,7 +81,8 @@ void LoadingViewController::Fail() {
     loading = false;
     game->AbortRoomAsync();
     engine::Log::Error("loading: no room could be built for level " +
-                       std::to_string(game->gameLevel));
+                       std::to_string(game->gameLevel) +
+                       (game->roomFault.empty() ? "" : ": " + game->roomFault));
     if (loadingText) {
         loadingText->text = Localized("部屋を作れませんでした", "The room could not be built");
     }
@@ -108,6 +116,26 @@ bool LoadingViewController::OnBack() {
     return TweenViewController::OnBack();
 }
 
+namespace {
+std::vector<LoadingViewController*>& ShownLoadingViewController() {
+    static std::vector<LoadingViewController*> screens;
+    return screens;
+}
+}  // namespace
+
+LoadingViewController* LoadingViewController::Current() {
+    auto& screens = ShownLoadingViewController();
+    return screens.empty() ? nullptr : screens.back();
+}
+
+void LoadingViewController::Listed(bool listed) {
+    if (listed) {
+        ShownLoadingViewController().push_back(this);
+    } else {
+        std::erase(ShownLoadingViewController(), this);
+    }
+}
+
 void LoadingViewController::Register() {
     using engine::FieldReader;
     engine::TemplateRegistry::Register<LoadingViewController>(
@@ -116,6 +144,7 @@ void LoadingViewController::Register() {
             f.ComponentRef<engine::Text>("loadingText",
                                          [&v](engine::Text* t) { v.loadingText = t; });
             f.ComponentRef<engine::Text>("levelText", [&v](engine::Text* t) { v.levelText = t; });
+            f.Object("freePlayCaption", [&v](engine::GameObject* go) { v.freePlayCaption = go; });
             f.ComponentRef<engine::Button>("startButton",
                                            [&v](engine::Button* b) { v.startButton = b; });
             f.ComponentRef<engine::Image>("progress", [&v](engine::Image* i) { v.progress = i; });

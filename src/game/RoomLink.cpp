@@ -1,7 +1,8 @@
 #include "game/RoomLink.h"
 
+#include <cmath>
+
 #include "json/JsonPath.h"
-#include "json/JsonReader.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
@@ -41,22 +42,16 @@ GameScript::UidTable CreateRoom(const JsonNode& dic) {
 }
 
 JsonNode LoadRoomDictionary(const std::string& path) {
-    const std::string text = RoomScript::LoadJson(path);
-    if (text.empty()) {
-        engine::Log::Error("room \"" + path + "\" not found");
-        return nullptr;
+    std::string error;
+    JsonNode room = RoomScript::LoadRoomDictionary(path, &error);
+    if (!room) {
+        engine::Log::Error(error);
     }
-    try {
-        JsonNode node = Kesto::Util::ParseJson(text, path);
-        if (!node || !node->isObject()) {
-            engine::Log::Error("room \"" + path + "\" is not a room dictionary (no JSON object)");
-            return nullptr;
-        }
-        return node;
-    } catch (const std::exception& e) {
-        engine::Log::Error("room \"" + path + "\": " + e.what());
-        return nullptr;
-    }
+    return room;
+}
+
+std::string UnbuiltThings(const JsonNode& dic, const GameScript::UidTable& table) {
+    return RoomScript::UnbuiltThings(dic, table);
 }
 
 engine::GameObject& ObjectOf(const ThingScript* t) {
@@ -215,6 +210,15 @@ void ClearFocusAndOpenables() {
 void CameraStep(float leap) {
     if (engine::Camera* cam = engine::Camera::main()) {
         FitRoomFieldOfView(*cam);
+        // On a wide (landscape) view the room shows less up and down rather
+        // than bending its edges like a wide-angle lens.
+        constexpr float kMaxAcross = 95 * engine::Math::kDeg2Rad;
+        const float aspect = cam->aspect();
+        const float up = cam->fieldOfView * engine::Math::kDeg2Rad;
+        if (aspect > 1 && 2 * std::atan(std::tan(up / 2) * aspect) > kMaxAcross) {
+            cam->fieldOfView =
+                2 * std::atan(std::tan(kMaxAcross / 2) / aspect) * engine::Math::kRad2Deg;
+        }
         FocusableScript::SetCamera(cam->transform(), leap);
     }
 }

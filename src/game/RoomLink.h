@@ -27,6 +27,8 @@ struct ItemGeometry {
 void CreateRoomBuilder();
 GameScript::UidTable CreateRoom(const Kesto::Util::JsonNode& dic);
 Kesto::Util::JsonNode LoadRoomDictionary(const std::string& path);
+// Why the built room cannot be won; empty when every thing it needs is there.
+std::string UnbuiltThings(const Kesto::Util::JsonNode& dic, const GameScript::UidTable& table);
 
 // ---- things ----
 engine::GameObject& ObjectOf(const ThingScript* t);

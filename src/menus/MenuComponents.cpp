@@ -10,6 +10,7 @@ void RegisterMenuComponents() {
     static const bool done = [] {
         TitleViewController::Register();
         ModeViewController::Register();
+        QuitViewController::Register();
         SelectViewController::Register();
         PauseViewController::Register();
         ResultViewController::Register();

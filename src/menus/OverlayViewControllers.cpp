@@ -247,13 +247,19 @@ bool EarnViewController::OnBack() {
 void EarnViewController::ShowRewardedAd() {
     engine::Ref<EarnViewController> self(this);
     if (AdMobUtil::IsRewardAdLoaded()) {
+        isShowAd = true;
         AdMobUtil::ShowRewardedAd(
             [self] {
                 if (EarnViewController* s = self.get()) {
+                    s->isShowAd = false;
                     s->Grant();
                 }
             },
-            [] {});
+            [self] {
+                if (EarnViewController* s = self.get()) {
+                    s->isShowAd = false;
+                }
+            });
         return;
     }
     if (!AdServices::Video().IsReady(kRewardedPlacement)) {

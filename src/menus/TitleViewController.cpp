@@ -126,6 +126,34 @@ void TitleViewController::OnFocusChanged(bool setfocus) {
     }
 }
 
+bool TitleViewController::OnBack() {
+    AudioScript::Play("Click");
+    PushViewController("Menu/QuitMenu");
+    return true;
+}
+
+void QuitViewController::OnQuit() {
+    if (!ScreenInputOn()) {
+        return;
+    }
+    AudioScript::Play("Click");
+    engine::Application::Quit();
+}
+
+void QuitViewController::Register() {
+    using T = QuitViewController;
+    engine::TemplateRegistry::Register<T>("QuitViewController", [](T& v, engine::FieldReader& f) {
+        TweenViewController::ReadTemplateFields(v, f);
+    });
+    engine::TemplateRegistry::RegisterHandler<T>("OnQuit", &T::OnQuit);
+    engine::TemplateRegistry::RegisterHandler<T>("OnBack", [](T& v, const Kesto::Util::JsonNode&) {
+        if (ScreenInputOn()) {
+            AudioScript::Play("Click");
+            v.OnBack();
+        }
+    });
+}
+
 void TitleViewController::Register() {
     engine::TemplateRegistry::Register<TitleViewController>(
         "TitleViewController", [](TitleViewController& v, engine::FieldReader& f) {

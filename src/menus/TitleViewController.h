@@ -19,6 +19,8 @@ class TitleViewController : public Kesto::UI::TweenViewController {
     void OnRate();
     void OnSettings();
     void OnFocusChanged(bool setfocus) override;
+    // Asks whether to quit instead of leaving the stack without a screen.
+    bool OnBack() override;
 
     static void Register();
 
@@ -28,6 +30,14 @@ class TitleViewController : public Kesto::UI::TweenViewController {
     void PlaceBesideLevelsWhenWide(engine::Transform& button);
     // The button's place in the template (for a tall screen).
     std::optional<std::pair<engine::Vector2, engine::Vector2>> tallPlace_;
+};
+
+// Asked on the title's back press: quit the game or stay.
+class QuitViewController : public Kesto::UI::TweenViewController {
+  public:
+    void OnQuit();
+
+    static void Register();
 };
 
 // The same two ways to play as the title screen, as a screen of its own.

@@ -67,6 +67,25 @@ void EachObject(GameObject& root, const std::function<void(GameObject&)>& fn) {
 
 }  // namespace
 
+namespace {
+std::vector<LockScript*>& EnabledLocks() {
+    static std::vector<LockScript*> locks;
+    return locks;
+}
+}  // namespace
+
+const std::vector<LockScript*>& LockScript::Enabled() {
+    return EnabledLocks();
+}
+
+void LockScript::Listed(bool listed) {
+    if (listed) {
+        EnabledLocks().push_back(this);
+    } else {
+        std::erase(EnabledLocks(), this);
+    }
+}
+
 LockScript::LockType LockScript::TypeFromName(std::string_view name) {
     static const std::pair<std::string_view, LockType> names[] = {
         {"KeyItem", LockType::KeyItem}, {"Number", LockType::Number}, {"Code", LockType::Code},

@@ -70,11 +70,14 @@ class LockScript : public engine::Behaviour {
     // Reads a lock type name ("Number", ...); KeyItem for an unknown one.
     static LockType TypeFromName(std::string_view name);
     static const char* TypeName(LockType type);
+    // The enabled locks, kept as they come and go.
+    static const std::vector<LockScript*>& Enabled();
 
   protected:
     void Update() override;
 
   private:
+    void Listed(bool listed) override;
     void ShowDial(int id);
     bool checking_ = false;
 };

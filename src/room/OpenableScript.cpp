@@ -103,6 +103,12 @@ void OpenableScript::Open(bool open) {
     } else {
         PreClose();
     }
+    // Out of sight no frame moves it (a lid closed by a focus change after
+    // its box was shut away): it gets where it goes at once, as it does when
+    // hidden in mid-motion, instead of staying busy.
+    if (!isActiveAndEnabled() && Contains(actionOpenables, this)) {
+        UpdateStep(2);
+    }
 }
 
 std::vector<OpenableScript*> OpenableScript::GroupOpenables() {

@@ -1,10 +1,15 @@
 #include "room/RoomScript.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
 
 #include "generator/Generater2.h"
 #include "generator/ThingInfo.h"
 #include "json/JsonPath.h"
+#include "json/JsonReader.h"
 #include "room/ClickPassThrough.h"
 #include "room/ColourMark.h"
 #include "room/FocusableScript.h"
@@ -89,11 +94,69 @@ RoomScript::RoomScript() {
         return;
     }
     catalogueLoaded_ = Generater2::LoadMaster(text, kMasterPath);
+    if (!catalogueLoaded_) {
+        // The generator's own log may go nowhere (headless runs keep only
+        // warnings and errors): the reason must reach the error log.
+        Log::Error("RoomScript: " + Generater2::LastError());
+    }
 }
 
 std::string RoomScript::LoadJson(std::string_view path) {
     auto asset = engine::Resources::Load<engine::TextAsset>(path);
     return asset ? asset->text() : std::string();
+}
+
+JsonNode RoomScript::LoadRoomDictionary(const std::string& where, std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [&](const std::string& why) -> JsonNode {
+        if (error) {
+            *error = "the room " + where + " " + why;
+        }
+        return nullptr;
+    };
+    std::string text;
+    std::error_code ec;
+    const fs::file_status st = fs::status(where, ec);
+    if (fs::exists(st)) {
+        if (!fs::is_regular_file(st)) {
+            return fail("is not a file");
+        }
+        const uintmax_t bytes = fs::file_size(where, ec);
+        if (ec || bytes > kMaxRoomFileBytes) {
+            return fail(ec ? "cannot be read: " + ec.message()
+                           : "is larger than " + std::to_string(kMaxRoomFileBytes >> 20) + " MiB");
+        }
+        std::ifstream in(where, std::ios::binary);
+        if (!in) {
+            return fail("cannot be read");
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        text = s.str();
+        if (text.empty()) {
+            return fail("is empty");
+        }
+    } else {
+        // Not a file: a resource path, unless it cannot be one.
+        const fs::path p(where);
+        if (where.empty() || p.is_absolute() || p.has_extension() ||
+            where.find("..") != std::string::npos || where.find('\\') != std::string::npos) {
+            return fail("cannot be read: no such file");
+        }
+        text = LoadJson(where);
+        if (text.empty()) {
+            return fail("is neither a file nor a text resource under the assets folder");
+        }
+    }
+    try {
+        JsonNode room = Kesto::Util::ParseJson(text, where);
+        if (room == nullptr || !room->isObject()) {
+            return fail("is not a room dictionary (no JSON object)");
+        }
+        return room;
+    } catch (const std::exception& e) {
+        return fail(std::string("is not readable JSON: ") + e.what());
+    }
 }
 
 Vector3 RoomScript::GetVector3(const JsonNode& list) {
@@ -181,6 +244,46 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     return table;
 }
 
+std::string RoomScript::UnbuiltThings(const JsonNode& roomDic, const UidTable& table) {
+    std::vector<std::string> missing;
+    size_t count = 0;
+    std::function<void(const JsonNode&, int)> walk = [&](const JsonNode& dic, int depth) {
+        if (dic == nullptr || !dic->isObject() || depth > 256) {
+            return;
+        }
+        if (Has(dic, "Uid")) {
+            const int64_t uid = JsonPath::getLong(dic, "Uid", -1);
+            const bool refused = uid < 0 || uid > kMaxUid;
+            if (refused || table.find(static_cast<int32_t>(uid)) == table.end()) {
+                if (++count <= 5) {
+                    const std::string kind = Text(dic, "Thing");
+                    missing.push_back((kind.empty() ? "a record without \"Thing\"" : kind) +
+                                      " (uid " + Text(dic, "Uid") +
+                                      (refused ? ", out of range" : "") + ")");
+                }
+            }
+        }
+        for (const char* key : {"Parts", "Entrys", "Locks"}) {
+            const JsonNode list = Member(dic, key);
+            if (list != nullptr && list->isArray()) {
+                for (const JsonNode& child : list->asArray()) {
+                    walk(child, depth + 1);
+                }
+            }
+        }
+    };
+    walk(roomDic, 0);
+    if (count == 0) {
+        return "";
+    }
+    std::string text = std::to_string(count) + (count == 1 ? " thing" : " things") +
+                       " the room needs could not be built or numbered: ";
+    for (size_t i = 0; i < missing.size(); ++i) {
+        text += (i > 0 ? ", " : "") + missing[i];
+    }
+    return text + (count > missing.size() ? ", ..." : "") + " (see the errors above)";
+}
+
 ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdic,
                                     const JsonNode& dic, bool isParts, UidTable& uiddb) {
     const JsonNode thingName = Member(dic, "Thing");
@@ -229,6 +332,12 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
     thing->raw = dic;
     thing->isParts = isParts;
     thing->uid = JsonPath::getInt(dic, "Uid", -1);
+    if (Has(dic, "Uid") &&
+        (JsonPath::getLong(dic, "Uid", -1) < 0 || JsonPath::getLong(dic, "Uid", -1) > kMaxUid)) {
+        Log::Error("RoomScript: " + name + ": \"Uid\" " + Text(dic, "Uid") +
+                   " is not a uid from 0 to " + std::to_string(kMaxUid) + "; the thing has none");
+        thing->uid = -1;
+    }
     thing->group = JsonPath::getInt(dic, "Group", 0);
     thing->outside = JsonPath::getBool(dic, "Outside", false);
 
@@ -277,7 +386,7 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
                 lock->CodeColor.push_back(mat ? mat->color() : engine::Color{1, 1, 1, 1});
             }
         }
-        lock->Uid = JsonPath::getInt(dic, "Uid", -1);
+        lock->Uid = thing->uid;
         if (Has(dic, "CodeType")) {
             const std::string type = Text(dic, "CodeType");
             using T = LockScript::LockType;
@@ -372,8 +481,8 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         }
     });
 
-    if (Has(dic, "Uid")) {
-        uiddb[JsonPath::getInt(dic, "Uid", 0)] = thing;
+    if (Has(dic, "Uid") && thing->uid >= 0) {
+        uiddb[thing->uid] = thing;
     }
     if (Has(dic, "Event")) {
         RoomGame::Get().GameEvent(obj, Text(dic, "Event"));

@@ -26,9 +26,24 @@ class RoomScript {
     bool catalogueLoaded() const { return catalogueLoaded_; }
 
     static std::string LoadJson(std::string_view path);
+    // A stored room dictionary from the file `where` or, when no file has
+    // that name, from the text resource of that path ("Data/room1"). Null,
+    // with `error` naming the input and what is wrong with it, when it
+    // cannot be read or holds no JSON object.
+    static Kesto::Util::JsonNode LoadRoomDictionary(const std::string& where, std::string* error);
+    // Larger room files are refused unread.
+    static constexpr uintmax_t kMaxRoomFileBytes = 16u << 20;
+    // Uids above this are refused (the progression keeps one state per uid
+    // up to the highest).
+    static constexpr int32_t kMaxUid = 65535;
     // Builds the room under the scene root; returns the uid table. The room
     // root is the table's entry 0 (absent when the root could not be built).
     UidTable CreateRoom(const Kesto::Util::JsonNode& roomDic);
+    // What keeps a built room from being won: the things of `roomDic` that
+    // carry a uid (the exit, the locks, their keys and clues) but are not in
+    // `table`, because a template or kind they need failed or their uid is
+    // out of range. Empty when all were built.
+    static std::string UnbuiltThings(const Kesto::Util::JsonNode& roomDic, const UidTable& table);
     ThingScript* CreateTing(engine::GameObject* parent, const Kesto::Util::JsonNode& parentdic,
                             const Kesto::Util::JsonNode& dic, bool isParts, UidTable& uiddb);
 

@@ -15,7 +15,7 @@ constexpr const char* kCardTemplate = R"({
   "components": [
     {"type": "Canvas", "sortingOrder": 1000},
     {"type": "CanvasScaler", "uiScaleMode": "scaleWithScreenSize",
-     "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
+     "referenceResolution": [720, 1280], "screenMatchMode": "expand"},
     {"type": "AdCard", "countdown": "Panel/Countdown", "closeLabel": "Close/Label"}
   ],
   "children": [
@@ -82,6 +82,7 @@ AdCard* AdCard::Show(float seconds, bool rewarded, std::function<void(bool watch
         return nullptr;
     }
     auto* card = go->GetComponent<AdCard>();
+    ++showing_;
     card->seconds = seconds;
     card->rewarded = rewarded;
     card->remaining_ = seconds;
@@ -124,6 +125,13 @@ void AdCard::Update() {
     Refresh();
 }
 
+void AdCard::OnDestroy() {
+    if (!done_) {
+        done_ = true;
+        --showing_;
+    }
+}
+
 void AdCard::Refresh() {
     const int left = static_cast<int>(std::ceil(remaining_));
     if (countdown) {
@@ -150,6 +158,7 @@ void AdCard::Finish(bool watched) {
         return;
     }
     done_ = true;
+    --showing_;
     auto fn = std::move(onClosed);
     onClosed = nullptr;
     engine::Destroy(&gameObject());

@@ -24,10 +24,14 @@ class AdCard : public engine::Behaviour {
     // Puts a card over the current scene.
     static AdCard* Show(float seconds, bool rewarded, std::function<void(bool watched)> onClosed);
     static void Register();
+    // Whether a card is on screen: it takes the back key, as a phone's ad
+    // screen does.
+    static bool Showing() { return showing_ > 0; }
 
   protected:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
   private:
     void Finish(bool watched);
@@ -35,4 +39,5 @@ class AdCard : public engine::Behaviour {
     float remaining_ = 0;
     bool done_ = false;
     bool started_ = false;
+    static inline int showing_ = 0;
 };

@@ -44,6 +44,9 @@ void AdMobBanner::RequestBanner() {
         });
     };
     bannerView->Load();
+    // Keep the slot free from now on when the size is already known, so
+    // nothing moves when the ad arrives.
+    SetBunnerSize();
 }
 
 void AdMobBanner::HandleAdLoaded() {

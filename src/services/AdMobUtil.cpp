@@ -24,6 +24,20 @@ std::atomic<uint64_t> generation{0};
 std::mutex queueMutex;
 std::shared_ptr<engine::MainThreadQueue> mainQueue;
 
+// A shown rewarded ad ends once: earned, failed or closed early, whichever
+// comes first; what follows it is not run again.
+bool rewardSettled = true;
+
+void Settle(const AdMobUtil::Action& act) {
+    if (rewardSettled) {
+        return;
+    }
+    rewardSettled = true;
+    if (act) {
+        act();
+    }
+}
+
 void TakeMainQueue() {
     std::lock_guard lock(queueMutex);
     mainQueue = engine::MainThread::queue();
@@ -121,24 +135,22 @@ void AdMobUtil::RequestAndLoadRewardedAd() {
     rewardedAd = AdServices::Sdk().CreateRewarded(rewardedAdUnitId.value_or(""));
     rewardedAd->onUserEarnedReward = [] { HandleRewardedAdEarnedReward(); };
     rewardedAd->onAdFailedToShow = [] { HandleRewardedAdFailed(); };
+    rewardedAd->onAdClosed = [] { HandleRewardedAdClosed(); };
     rewardedAd->Load();
 }
 
 void AdMobUtil::HandleRewardedAdFailed() {
     // The field is read when the action runs, on the main thread.
-    OnMainThread([] {
-        if (actFailedReward) {
-            actFailedReward();
-        }
-    });
+    OnMainThread([] { Settle(actFailedReward); });
+}
+
+void AdMobUtil::HandleRewardedAdClosed() {
+    // After the reward, when there was one: the events arrive in order.
+    OnMainThread([] { Settle(actFailedReward); });
 }
 
 void AdMobUtil::HandleRewardedAdEarnedReward() {
-    OnMainThread([] {
-        if (actEarnedReward) {
-            actEarnedReward();
-        }
-    });
+    OnMainThread([] { Settle(actEarnedReward); });
 }
 
 bool AdMobUtil::IsRewardAdLoaded() {
@@ -149,6 +161,7 @@ void AdMobUtil::ShowRewardedAd(Action actReword, Action actFailed) {
     if (IsRewardAdLoaded()) {
         actFailedReward = std::move(actFailed);
         actEarnedReward = std::move(actReword);
+        rewardSettled = false;
         rewardedAd->Show();
     } else if (actFailed) {
         actFailed();
@@ -166,4 +179,5 @@ void AdMobUtil::Reset() {
     rewardedAd.reset();
     actEarnedReward = nullptr;
     actFailedReward = nullptr;
+    rewardSettled = true;
 }

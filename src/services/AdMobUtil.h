@@ -25,6 +25,8 @@ class AdMobUtil {
     static void RequestAndLoadRewardedAd();
     static void HandleRewardedAdFailed();
     static void HandleRewardedAdEarnedReward();
+    // Closed without the reward (skipped) ends as a failure.
+    static void HandleRewardedAdClosed();
     static bool IsRewardAdLoaded();
     static void ShowRewardedAd(Action actReword, Action actFailed);
 

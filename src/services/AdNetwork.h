@@ -43,7 +43,8 @@ class IBannerView {
     virtual ~IBannerView() = default;
     virtual void Load() = 0;
     virtual void Destroy() = 0;
-    // Height of the loaded banner in pixels (0 before it has loaded).
+    // Height of the banner in pixels once its size is known (the SDK may
+    // know it from Load on, before the ad arrives); 0 while unknown.
     virtual float GetHeightInPixels() const = 0;
     std::function<void()> onAdLoaded;  // any thread
 };

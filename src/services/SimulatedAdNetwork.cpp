@@ -182,12 +182,21 @@ class SimBanner : public IBannerView {
         if (delay < 0) {
             return;
         }
-        // Measured on the main thread now; the worker only reports.
-        const float dpi = engine::Screen::dpi() > 0 ? engine::Screen::dpi() : 320.0f;
-        float dp = settings_.bannerDp;
+        // Measured on the main thread now; the worker only reports. The
+        // density is the one of a phone whose short side is 360 dp, so the
+        // banner takes the share of the screen it takes on phones; a desktop
+        // display's density would keep it one size in every window.
+        const float w = static_cast<float>(engine::Screen::width());
+        const float h = static_cast<float>(engine::Screen::height());
+        const float dpi = std::max(1.0f, std::min(w, h)) * 160.0f / 360.0f;
+        // Smart banners are 32 dp on screens up to 400 dp high (phones held
+        // sideways).
+        float dp = h * 160.0f / dpi <= 400.0f ? 32.0f : settings_.bannerDp;
         if (size_ == AdBannerSize::Adaptive) {
-            const float widthDp = engine::Screen::width() * 160.0f / dpi;
-            dp = std::clamp(widthDp * 0.15f, 50.0f, 90.0f);
+            // Anchored adaptive sizes: 15 % of the width within 50..90 dp,
+            // and no more than 15 % of the height (landscape).
+            dp = std::clamp(w * 160.0f / dpi * 0.15f, 50.0f, 90.0f);
+            dp = std::min(dp, std::max(50.0f, h * 160.0f / dpi * 0.15f));
         }
         height_ = dp * dpi / 160.0f;
         worker_->After(delay, [link = link_, queue = engine::MainThread::queue()] {
@@ -205,7 +214,9 @@ class SimBanner : public IBannerView {
         link_->loaded = false;
         RemoveStrip();
     }
-    float GetHeightInPixels() const override { return link_->loaded ? height_ : 0; }
+    // Known from Load on, as the SDK knows an adaptive size before the ad
+    // arrives, so the layout can keep the slot free from the start.
+    float GetHeightInPixels() const override { return height_; }
 
   private:
     void ShowStrip() {
@@ -219,12 +230,16 @@ class SimBanner : public IBannerView {
             return;
         }
         strip_ = go;
+        // The strip is laid out 100 units high and scaled to the banner's
+        // pixels, so its tag and text keep their proportions at every size.
+        auto* scaler = go->AddComponent<engine::CanvasScaler>();
+        scaler->scaleFactor = height_ / 100.0f;
         if (auto* t = go->transform().Find("Strip")) {
             auto* rt = t->gameObject().rectTransform();
             const float top = position_ == AdPosition::Top ? 1.0f : 0.0f;
             rt->SetAnchors({0, top}, {1, top});
             rt->SetPivot({0.5f, top});
-            rt->SetSizeDelta({0, height_});
+            rt->SetSizeDelta({0, 100});
             if (auto* label = t->Find("Text")) {
                 if (auto* text = label->gameObject().GetComponent<engine::Text>()) {
                     text->text = engine::Application::languageCode() == "ja"

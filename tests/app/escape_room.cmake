@@ -5,6 +5,12 @@ if(TARGET kesto_app_game)
     SOURCES escape_room/LaunchOptionsTest.cpp
     DEPS kesto_app_game kesto_engine kesto_json)
 endif()
+if(TARGET kesto_engine_sdl AND TARGET kesto_app_game)
+  # Every screen at every screen shape, with the real fonts (no window).
+  kesto_test(test_screen_layout
+    SOURCES escape_room/ScreenLayoutTest.cpp
+    DEPS kesto_app_game kesto_engine_sdl kesto_engine kesto_json)
+endif()
 if(TARGET kesto_engine_sdl)
   add_executable(check-image escape_room/CheckImage.cpp)
   target_link_libraries(check-image PRIVATE kesto_engine_sdl)

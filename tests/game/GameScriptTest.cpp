@@ -1,14 +1,19 @@
+#include <fstream>
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
 #include "game/GamePlayViewController.h"
 #include "game/LoadingViewController.h"
+#include "generator/Generater2.h"
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
 #include "room/LockScript.h"
+#include "room/RoomScript.h"
 #include "room/ThingScript.h"
 #include "ui/screens/ViewControllerManager.h"
 
@@ -327,6 +332,127 @@ TEST_F(GameScriptTest, ALoadingThatKeepsFailingSaysSoAndLeaves) {
     // Nothing below it and no menus in this scene: the run ends.
     Frames(150);
     EXPECT_TRUE(engine_->quitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScriptTest, ACardNoLongerNeededVanishesFromASwapTakeWithoutHarm) {
+    game->gameLevel = 1;
+    game->GameStart();
+    GetableScript* envelope = MakeItem("Envelope", 1);
+    GetableScript* needed = MakeItem("Note", 2, &envelope->transform());
+    Standby({envelope->thing, needed->thing});
+    ASSERT_TRUE(game->GetItem(envelope, false));
+    game->OnItem(0);
+    game->OnItem(0);
+    ASSERT_EQ(game->focusItem, 0);
+    // Its lock was opened by a guessed code: the card inside serves nothing.
+    GetableScript* card = MakeItem("Card", -1, &envelope->transform());
+    engine::LogCapture log;
+    EXPECT_TRUE(game->GetItem(card, true));
+    EXPECT_TRUE(log.Contains("DELETE USELESS ITEM:Card"));
+    EXPECT_TRUE(game->items[1].empty());
+    EXPECT_EQ(game->focusItem, 0);  // the envelope stays in view
+    EXPECT_EQ(game->GetFocusItem(), envelope);
+    Frames(2);
+    // A card still needed is swapped into view.
+    EXPECT_TRUE(game->GetItem(needed, true));
+    EXPECT_EQ(game->GetFocusItem(), needed);
+}
+
+TEST_F(GameScriptTest, TimeBoughtInOneLevelDoesNotCarryIntoTheNext) {
+    game->gameLevel = 1;
+    game->timeItem = 1;
+    game->GameStart();
+    game->time = 0;
+    ASSERT_TRUE(game->SetAddTime(600));
+    Frames(1);  // a couple of seconds paid out, most still pending
+    ASSERT_GT(game->addTime, 500);
+    game->GameStart();  // restarted (or left and started anew)
+    EXPECT_EQ(game->addTime, 0);
+    EXPECT_EQ(game->addTimeCount, 0);
+    Frames(30);
+    EXPECT_LE(game->time, game->maxTime);
+}
+
+// Rooms given as files, as `--room FILE` gives them to the game.
+class StoredRoomTest : public GameFixture {
+  protected:
+    // The generated room of level 1, changed by `edit`, in a file.
+    std::string RoomFile(const std::function<void(const Kesto::Util::JsonNode&)>& edit) {
+        RoomScript builder;  // loads the catalogue
+        Kesto::Util::JsonNode room = Generater2::MakeRoomDictionary(1, 5);
+        EXPECT_NE(room, nullptr);
+        edit(room);
+        const std::string file = (dir_ / "room.json").string();
+        std::ofstream(file) << JsonPath::objectToJson(room);
+        return file;
+    }
+    // The first record below the room that carries a uid.
+    static Kesto::Util::JsonNode FirstWithUid(const Kesto::Util::JsonNode& dic) {
+        for (const char* key : {"Parts", "Entrys", "Locks"}) {
+            if (auto list = JsonPath::getList(dic, key)) {
+                for (const auto& child : list->asArray()) {
+                    if (child->isObject() && child->asObject().hasKey("Uid")) {
+                        return child;
+                    }
+                    if (auto found = FirstWithUid(child)) {
+                        return found;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+    void PlayRoom(const std::string& file) {
+        game->gameLevel = 1;
+        game->debugBoot = true;
+        game->loadRoomPath = file;
+        game->GameStart();
+    }
+};
+
+TEST_F(StoredRoomTest, ARoomFilePlaysAsItsResourceWould) {
+    PlayRoom(RoomFile([](const auto&) {}));
+    EXPECT_TRUE(game->roomFault.empty()) << game->roomFault;
+    ASSERT_TRUE(game->keylockarr.has_value());
+    EXPECT_GT(game->keylockarr->size(), 3u);
+    EXPECT_TRUE(game->isPlaying());
+}
+
+TEST_F(StoredRoomTest, AThingTheRoomNeedsThatCannotBeBuiltKeepsTheLevelFromStarting) {
+    std::string kind;
+    const std::string file = RoomFile([&](const Kesto::Util::JsonNode& room) {
+        Kesto::Util::JsonNode thing = FirstWithUid(room);
+        ASSERT_NE(thing, nullptr);
+        kind = JsonPath::getString(thing, "Thing");
+        thing->asObject().set("Shape", JsonValue::String("NoSuchTemplate"));
+    });
+    engine::LogCapture log;
+    PlayRoom(file);
+    EXPECT_THAT(game->roomFault, ::testing::HasSubstr(kind + " (uid "));
+    EXPECT_TRUE(log.Contains("the level cannot be won and does not start"));
+    EXPECT_FALSE(game->isPlaying());
+    Frames(5);
+    EXPECT_EQ(game->elpsedTime, 0);
+}
+
+TEST_F(StoredRoomTest, UidsBeyondTheLimitAreRefusedWithoutOverflowOrStall) {
+    for (const int64_t uid : {int64_t{2147483647}, int64_t{50000000}, int64_t{-7}}) {
+        SCOPED_TRACE(uid);
+        const std::string file = RoomFile([&](const Kesto::Util::JsonNode& room) {
+            FirstWithUid(room)->asObject().set("Uid", JsonValue::Long(uid));
+        });
+        engine::LogCapture log;
+        PlayRoom(file);
+        EXPECT_TRUE(log.Contains("is not a uid from 0 to 65535"));
+        // The things it stood for are reported missing; the progression
+        // keeps to the real uids.
+        EXPECT_FALSE(game->roomFault.empty());
+        EXPECT_LT(game->keylockarrbit.size(), 1000u);
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/game/GameLaunch.h"
+#include "app/escape_room/GameLaunch.h"
 #include "engine/All.h"
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
@@ -21,6 +21,7 @@
 #include "menus/TitleViewController.h"
 #include "room/GetableScript.h"
 #include "room/ThingScript.h"
+#include "services/AdCard.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "ui/screens/ViewControllerManager.h"
@@ -398,6 +399,85 @@ TEST_F(MenuFlowTest, TheTitleOffersToResumeALevelLeftByClosingTheWindow) {
     ASSERT_EQ(Top<TitleViewController>(), title);
     EXPECT_FALSE(button->gameObject().activeSelf()) << "a level left from the pause menu is over";
     EXPECT_FALSE(engine::Settings::HasKey("Resume"));
+}
+
+// A skipped rewarded ad earns nothing and leaves the offer running: it
+// counts down again and ends the level.
+TEST_F(MenuFlowTest, ASkippedAdOnTheContinueOfferEndsAsAFailure) {
+    Open("en", AdsMode::Ready);
+    game->gameLevel = 1;
+    Top<TitleViewController>()->PushViewController("Menu/LoadingMenu");
+    Settle();
+    ASSERT_NE(LoadAndStart(), nullptr);
+    ASSERT_TRUE(FramesUntil([] { return AdMobUtil::IsRewardAdLoaded(); }));
+    game->timeItem = 1;
+    game->time = 0.01f;
+    Settle();
+    auto* offer = Top<ContinueViewController>();
+    ASSERT_NE(offer, nullptr);
+    offer->OnEarn();
+    Frames(1);
+    auto* card = engine::FindObjectOfType<AdCard>();
+    ASSERT_NE(card, nullptr);
+    card->OnClose();
+    ASSERT_TRUE(FramesUntil([&] { return !offer->isShowAd; }));
+    EXPECT_EQ(game->timeItem, 1) << "no reward";
+    EXPECT_TRUE(FramesUntil([&] { return Top<OverViewController>() != nullptr; }))
+        << "the offer counts down again and the level is over";
+    EXPECT_EQ(game->addTime, 0);
+}
+
+// While the ad card shows, the back key is the card's: the overlay below
+// stays and gets its reward, once however often "earn" is tapped.
+TEST_F(MenuFlowTest, TheAdCardTakesTheBackKeyAndARewardComesOnce) {
+    Open("en", AdsMode::Ready);
+    game->gameLevel = 1;
+    Top<TitleViewController>()->PushViewController("Menu/LoadingMenu");
+    Settle();
+    ASSERT_NE(LoadAndStart(), nullptr);
+    ASSERT_TRUE(FramesUntil([] { return AdMobUtil::IsRewardAdLoaded(); }));
+    ASSERT_TRUE(FramesUntil([] { return AdServices::Video().IsReady("rewardedVideo"); }));
+    game->hintItem = 0;
+    Frames(2);
+    Top<GamePlayViewController>()->OnHint();
+    Settle();
+    auto* earn = Top<EarnViewController>();
+    ASSERT_NE(earn, nullptr);
+    earn->OnEarn();
+    Frames(2);
+    ASSERT_NE(engine::FindObjectOfType<AdCard>(), nullptr);
+    engine::PointerDriver pointer(*engine_);
+    pointer.Key(engine::KeyCode::Escape);
+    Frames(2);
+    EXPECT_EQ(Top<EarnViewController>(), earn) << "the back key stayed on the card";
+    earn->OnEarn();  // a second tap while the ad shows
+    Frames(2);
+    EXPECT_EQ(engine::FindObjectsOfType<AdCard>().size(), 1u);
+    ASSERT_TRUE(FramesUntil([&] { return Top<EarnViewController>() == nullptr; }));
+    Settle();
+    FramesUntil([] { return engine::FindObjectOfType<AdCard>() == nullptr; });
+    Frames(30);
+    EXPECT_EQ(game->hintItem, 3);
+}
+
+TEST_F(MenuFlowTest, BackOnTheTitleAsksWhetherToQuit) {
+    Open();
+    ASSERT_NE(Top<TitleViewController>(), nullptr);
+    engine::PointerDriver pointer(*engine_);
+    pointer.Key(engine::KeyCode::Escape);
+    Settle();
+    auto* ask = Top<QuitViewController>();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(root->GetStackCount(), 2);
+    pointer.Key(engine::KeyCode::Escape);  // back again: stay
+    Settle();
+    EXPECT_NE(Top<TitleViewController>(), nullptr);
+    EXPECT_FALSE(engine_->quitRequested());
+    pointer.Key(engine::KeyCode::Escape);
+    Settle();
+    ASSERT_NE(Top<QuitViewController>(), nullptr);
+    Top<QuitViewController>()->OnQuit();
+    EXPECT_TRUE(engine_->quitRequested());
 }
 
 }  // namespace

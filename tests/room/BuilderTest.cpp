@@ -1,5 +1,10 @@
 // The room builder on hand-made and generated rooms.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
@@ -173,7 +178,30 @@ TEST_F(BuilderTest, GeneratedRoomsBuildWhole) {
                   records)
             << level;
         EXPECT_FALSE(log.Contains("Not found thing")) << level;
+        EXPECT_EQ(RoomScript::UnbuiltThings(room, table), "") << level;
     }
+}
+
+TEST(BuilderCatalogueTest, ACatalogueThatDoesNotParseSaysWhyInTheErrorLog) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("broken-catalogue-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Data");
+    std::ofstream(dir / "Data" / "masterJson.json") << "{\"Things\": [1, 2,\n";
+    {
+        engine::EngineOptions o;
+        o.assetsRoot = dir;
+        engine::Engine e(o);
+        engine::LogCapture log;
+        RoomScript builder;
+        EXPECT_FALSE(builder.catalogueLoaded());
+        // An error line, which headless runs print, not only the
+        // generator's own log.
+        const auto errors = log.messages(engine::LogLevel::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find("Catalogue error"), std::string::npos) << errors.back();
+        EXPECT_NE(errors.back().find("Data/masterJson"), std::string::npos) << errors.back();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(BuilderTest, SceneDumpListsObjectsWithBounds) {

@@ -148,9 +148,12 @@ TEST(AdMobUtilTest, RewardCallbacksRunOnTheMainThreadAndFailureRunsAtOnceWhenNot
     EXPECT_EQ(earned, 0);
     f.engine().Tick();
     EXPECT_EQ(earned, 1);
+    // The shown ad has ended: a later event of it runs nothing more.
     FakeSdk::FromWorker([&] { f.sdk->lastRewarded->onAdFailedToShow(); });
+    FakeSdk::FromWorker([&] { f.sdk->lastRewarded->onUserEarnedReward(); });
     f.engine().Tick();
-    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(earned, 1);
 }
 
 TEST(AdMobBannerTest, ResizeFitsTheStripOrTheRestOfTheDisplay) {
@@ -232,15 +235,17 @@ TEST(SimulatedAdsTest, RewardedAdWatchedToTheEndEarnsOnceAndIsNotReloaded) {
     EXPECT_FALSE(AdMobUtil::IsRewardAdLoaded());
 }
 
-TEST(SimulatedAdsTest, RewardedAdClosedEarlyEarnsNothing) {
+TEST(SimulatedAdsTest, RewardedAdClosedEarlyEndsAsAFailure) {
     SimFixture f(AdsMode::Ready);
     ASSERT_TRUE(f.RunUntil([] { return AdMobUtil::IsRewardAdLoaded(); }));
-    int calls = 0;
-    AdMobUtil::ShowRewardedAd([&] { ++calls; }, [&] { ++calls; });
+    int earned = 0, failed = 0;
+    AdMobUtil::ShowRewardedAd([&] { ++earned; }, [&] { ++failed; });
     ASSERT_NE(f.Card(), nullptr);
     f.Card()->OnClose();
+    ASSERT_TRUE(f.RunUntil([&] { return failed == 1; }));
     f.RunFor(20);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(earned, 0);
+    EXPECT_EQ(failed, 1);
     EXPECT_EQ(f.Card(), nullptr);
 }
 
@@ -292,18 +297,37 @@ TEST(SimulatedAdsTest, VideoServiceReportsFinishedSkippedAndFailed) {
                             IVideoAds::ShowResult::Failed));
 }
 
-TEST(SimulatedAdsTest, BannerHoldsItsSlotOnceLoaded) {
-    SimFixture f(AdsMode::Ready);
-    auto* canvasGo = engine::GameObject::CreateUI("Canvas");
-    canvasGo->AddComponent<engine::Canvas>();
-    auto* go = engine::GameObject::CreateUI("Content", &canvasGo->transform());
-    auto* banner = go->AddComponent<AdMobBanner>();
-    banner->adType = 1;
-    banner->resize = AdMobBanner::Resize::OtherBunner;
-    ASSERT_TRUE(f.RunUntil([] { return engine::GameObject::Find("AdBanner") != nullptr; }));
-    f.engine().Tick();
-    // 50 dp at 320 dpi = 100 px of 1280.
-    EXPECT_FLOAT_EQ(go->rectTransform()->sizeDelta().y, 1180);
+TEST(SimulatedAdsTest, BannerKeepsItsSlotFromTheStartAndScalesWithTheScreen) {
+    struct Case {
+        engine::ScreenInfo screen;
+        float smartHeight;  // pixels
+    };
+    // 50 dp, 32 dp on screens held sideways, at the density of a phone whose
+    // short side is 360 dp.
+    for (const Case& c : {Case{{720, 1280, 320}, 100}, Case{{360, 640, 96}, 50},
+                          Case{{1080, 2340, 480}, 150}, Case{{1280, 720, 96}, 64}}) {
+        SCOPED_TRACE(c.screen.width);
+        ServicesFixture f(c.screen);
+        AdServices::InstallSimulated(AdsMode::Ready, 0.02f, 0.3f);
+        auto* canvasGo = engine::GameObject::CreateUI("Canvas");
+        canvasGo->AddComponent<engine::Canvas>();
+        auto* go = engine::GameObject::CreateUI("Content", &canvasGo->transform());
+        auto* banner = go->AddComponent<AdMobBanner>();
+        banner->adType = 1;
+        banner->resize = AdMobBanner::Resize::OtherBunner;
+        const float reserved = static_cast<float>(c.screen.height) - c.smartHeight;
+        ASSERT_TRUE(f.RunUntil([&] { return go->rectTransform()->sizeDelta().y == reserved; }));
+        EXPECT_EQ(engine::GameObject::Find("AdBanner"), nullptr)
+            << "the slot is kept before the ad arrives";
+        ASSERT_TRUE(f.RunUntil([] { return engine::GameObject::Find("AdBanner") != nullptr; }));
+        f.engine().Tick();
+        EXPECT_FLOAT_EQ(go->rectTransform()->sizeDelta().y, reserved) << "nothing moved";
+        engine::Transform* strip = engine::GameObject::Find("AdBanner")->transform().Find("Strip");
+        ASSERT_NE(strip, nullptr);
+        engine::Vector3 corners[4];
+        strip->gameObject().rectTransform()->GetWorldCorners(corners);
+        EXPECT_NEAR(corners[1].y - corners[0].y, c.smartHeight, 0.5f);
+    }
 }
 
 }  // namespace

@@ -48,8 +48,12 @@ Engine::Engine(EngineOptions options, Backend backend)
         backend_.links = h.links;
     input_ = std::make_unique<InputState>();
     resources_ = std::make_unique<ResourceCache>(options_.assetsRoot);
-    settings_ = std::make_unique<SettingsStore>(
-        options_.settingsFile.empty() ? SettingsStore::DefaultPath() : options_.settingsFile);
+    if (options_.settingsStorage) {
+        settings_ = std::make_unique<SettingsStore>(options_.settingsStorage());
+    } else {
+        settings_ = std::make_unique<SettingsStore>(
+            options_.settingsFile.empty() ? SettingsStore::DefaultPath() : options_.settingsFile);
+    }
     audio_ = std::make_unique<AudioSystem>(*backend_.audio);
     previous_ = g_current;
     g_current = this;
@@ -312,7 +316,12 @@ void Engine::FreeComponent(Component* c) {
         if (it->get() == c) {
             std::unique_ptr<Component> dead = std::move(*it);
             list.erase(it);
+            ++go->componentsVersion_;
             dead.reset();
+            go->componentKinds_ = 0;
+            for (const auto& rest : list) {
+                go->componentKinds_ |= rest->kinds();
+            }
             break;
         }
     }

@@ -30,6 +30,7 @@ class EventSystem;
 class Light;
 class Renderer;
 class ResourceCache;
+class SettingsStorage;
 class SettingsStore;
 
 struct EngineOptions {
@@ -39,6 +40,9 @@ struct EngineOptions {
     // (SettingsStore::DefaultPath). Tests and tools that write settings
     // point it at a folder of their own.
     std::filesystem::path settingsFile;
+    // When set, the settings are kept in the storage it makes instead (the
+    // browser's storage; memory only for a run that must not keep any).
+    std::function<std::unique_ptr<SettingsStorage>()> settingsStorage;
     // "ja", "en", ...; empty = from the environment (LC_ALL, LC_MESSAGES, LANG).
     std::string language;
     // Screen of the headless display (ignored when a display is given).
@@ -115,7 +119,16 @@ class Engine {
     const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainThread_; }
 
     // Pushes an input event to be handled in the next frame's input step.
-    void InjectInput(const InputEvent& e) { injected_.push_back(e); }
+    // With a relay set, the event goes to it instead, which feeds it back
+    // through the platform's own input (the browser's touch events).
+    void InjectInput(const InputEvent& e) {
+        if (inputRelay) {
+            inputRelay(e);
+        } else {
+            injected_.push_back(e);
+        }
+    }
+    std::function<void(const InputEvent&)> inputRelay;
 
     // Time state (read through engine::Time).
     struct TimeState {

@@ -1,5 +1,6 @@
 #include "engine/gui/CanvasScaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -16,6 +17,12 @@ float CanvasScaler::ComputeScaleFactor(float w, float h) const {
     }
     float logW = std::log2(w / referenceResolution.x);
     float logH = std::log2(h / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        return std::pow(2.0f, std::min(logW, logH));
+    }
+    if (screenMatchMode == ScreenMatchMode::Shrink) {
+        return std::pow(2.0f, std::max(logW, logH));
+    }
     float m = Math::Clamp01(matchWidthOrHeight);
     return std::pow(2.0f, logW + (logH - logW) * m);
 }

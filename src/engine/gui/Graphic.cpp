@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/Canvas.h"
@@ -18,15 +19,65 @@ Canvas* Graphic::canvas() const {
     return gameObject().GetComponentInParent<Canvas>(true);
 }
 
+const std::vector<BaseMeshEffect*>& Graphic::Effects() const {
+    const GameObject& go = gameObject();
+    if (!effectsKnown_ || effectsVersion_ != go.componentsVersion()) {
+        effects_.clear();
+        for (const auto& c : go.components()) {
+            if (auto* effect = dynamic_cast<BaseMeshEffect*>(c.get())) {
+                effects_.push_back(effect);
+            }
+        }
+        effectsVersion_ = go.componentsVersion();
+        effectsKnown_ = true;
+    }
+    return effects_;
+}
+
 void Graphic::BuildMesh(std::vector<UIVertex>& stream) const {
     stream.clear();
     OnPopulateMesh(stream);
-    for (const auto& c : gameObject().components()) {
-        if (auto* effect = dynamic_cast<BaseMeshEffect*>(c.get());
-            effect != nullptr && effect->isActiveAndEnabled()) {
+    for (BaseMeshEffect* effect : Effects()) {
+        if (effect->isActiveAndEnabled()) {
             effect->ModifyMesh(stream);
         }
     }
+}
+
+const std::vector<UIVertex>& Graphic::Mesh() const {
+    nextKey_.Clear();
+    nextKey_.Add(dirtyCount_);
+    bool keyed = AddMeshKey(nextKey_);
+    for (BaseMeshEffect* effect : Effects()) {
+        const bool on = effect->isActiveAndEnabled();
+        nextKey_.Add(effect);
+        nextKey_.Add(on);
+        if (on) {
+            keyed = effect->AddMeshKey(nextKey_) && keyed;
+        }
+    }
+    if (keyed && meshKept_ && nextKey_ == meshKey_) {
+        return mesh_;
+    }
+    BuildMesh(mesh_);
+    ++meshBuilds_;
+    meshKept_ = keyed;
+    std::swap(meshKey_, nextKey_);
+    return mesh_;
+}
+
+void Graphic::AddGraphicKey(MeshKey& key) const {
+    key.Add(color);
+    key.Add(material.get());
+    if (const RectTransform* rt = rectTransform()) {
+        key.Add(rt->rect());
+        key.Add(rt->pivot());
+    }
+}
+
+bool Graphic::AddMeshKey(MeshKey& key) const {
+    AddGraphicKey(key);
+    return typeid(*this) == typeid(Graphic);
 }
 
 void Graphic::AddQuad(std::vector<UIVertex>& s, const Rect& r, const Rect& uv, Color32 c) {
@@ -61,6 +112,9 @@ bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
         return false;
     }
     for (Transform* t = rt->parent(); t != nullptr; t = t->parent()) {
+        if (!t->gameObject().HasKinds(ComponentKind::kRectMask)) {
+            continue;
+        }
         if (auto* mask = t->gameObject().GetComponent<RectMask2D>();
             mask != nullptr && mask->isActiveAndEnabled()) {
             if (!mask->ScreenRect().Contains(screenPoint)) {
@@ -76,6 +130,13 @@ Graphic* BaseMeshEffect::graphic() const {
 }
 
 // ---- shadow ----
+
+bool Shadow::AddMeshKey(Graphic::MeshKey& key) const {
+    key.Add(effectColor);
+    key.Add(effectDistance);
+    key.Add(useGraphicAlpha);
+    return typeid(*this) == typeid(Shadow);
+}
 
 void Shadow::ModifyMesh(std::vector<UIVertex>& stream) {
     ApplyShadow(stream, Math::ToColor32(effectColor), 0, stream.size(), effectDistance.x,
@@ -104,6 +165,30 @@ void Shadow::ApplyShadow(std::vector<UIVertex>& stream, Color32 color, size_t st
 
 std::shared_ptr<Texture> Image::mainTexture() const {
     return sprite ? sprite->texture : nullptr;
+}
+
+bool Image::AddMeshKey(MeshKey& key) const {
+    AddGraphicKey(key);
+    key.Add(sprite.get());
+    if (sprite) {
+        key.Add(sprite->rect);
+        key.Add(sprite->border);
+        key.Add(sprite->pixelsPerUnit);
+        key.Add(sprite->uvRect());
+        const Texture* t = sprite->texture.get();
+        key.Add(t);
+        if (t != nullptr) {
+            key.Add(t->width);
+            key.Add(t->height);
+        }
+    }
+    key.Add(type);
+    key.Add(fillMethod);
+    key.Add(fillOrigin);
+    key.Add(fillAmount);
+    key.Add(fillClockwise);
+    key.Add(preserveAspect);
+    return typeid(*this) == typeid(Image);
 }
 
 void Image::SetNativeSize() {
@@ -298,6 +383,12 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
             return;
         }
     }
+}
+
+bool RawImage::AddMeshKey(MeshKey& key) const {
+    AddGraphicKey(key);
+    key.Add(uvRect);
+    return typeid(*this) == typeid(RawImage);
 }
 
 void RawImage::OnPopulateMesh(std::vector<UIVertex>& stream) const {

@@ -47,6 +47,8 @@ void RegisterGuiTemplateTypes() {
         s.scaleFactor = f.Float("scaleFactor", s.scaleFactor);
         s.referenceResolution = f.Vec2("referenceResolution", s.referenceResolution);
         s.matchWidthOrHeight = f.Float("matchWidthOrHeight", s.matchWidthOrHeight);
+        s.screenMatchMode = f.EnumValue<CanvasScaler::ScreenMatchMode>(
+            "screenMatchMode", {"matchWidthOrHeight", "expand", "shrink"}, s.screenMatchMode);
     });
     R::Register<CanvasGroup>("CanvasGroup", [](CanvasGroup& g, FieldReader& f) {
         g.alpha = f.Float("alpha", g.alpha);

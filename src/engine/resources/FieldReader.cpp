@@ -21,6 +21,11 @@ std::string FieldReader::where() const {
     return ctx_.tmpl->sourceName() + ":" + std::to_string(line_);
 }
 
+void FieldReader::WarnMissing(std::string_view key, const std::string& path) const {
+    ctx_.shared->warnings.push_back(where() + ": field \"" + std::string(key) +
+                                    "\": no resource \"" + path + "\"");
+}
+
 void FieldReader::Fail(const std::string& message) const {
     std::string type;
     if (node_ && node_->isObject()) {

@@ -64,11 +64,12 @@ class FieldReader {
     }
 
     // A resource by path; null when absent or missing (the component then
-    // goes without it, as it would with the field left out).
+    // goes without it, as it would with the field left out; a missing one is
+    // warned about).
     template <class T>
     std::shared_ptr<T> Resource(std::string_view key) const {
         std::string path = String(key);
-        return path.empty() ? nullptr : Resources::Load<T>(path);
+        return path.empty() ? nullptr : Found(key, path, Resources::Load<T>(path));
     }
     // One entry per path, null for a missing one, so indices keep their
     // meaning (material slots).
@@ -76,7 +77,7 @@ class FieldReader {
     std::vector<std::shared_ptr<T>> ResourceList(std::string_view key) const {
         std::vector<std::shared_ptr<T>> out;
         for (const std::string& path : Strings(key)) {
-            out.push_back(Resources::Load<T>(path));
+            out.push_back(Found(key, path, Resources::Load<T>(path)));
         }
         return out;
     }
@@ -109,6 +110,15 @@ class FieldReader {
     void ResolveComponent(std::string_view key, std::function<void(engine::Component*)> assign,
                           std::function<bool(engine::Component*)> accepts);
     const JsonNode& Get(std::string_view key) const;
+    void WarnMissing(std::string_view key, const std::string& path) const;
+    template <class T>
+    std::shared_ptr<T> Found(std::string_view key, const std::string& path,
+                             std::shared_ptr<T> resource) const {
+        if (!resource) {
+            WarnMissing(key, path);
+        }
+        return resource;
+    }
 
     Context& ctx_;
     GameObject* object_;

@@ -142,6 +142,12 @@ void RegisterBuiltins(TypeMap& types) {
                                    }
                                    if (JsonNode t = Member(j, "texture")) {
                                        m->mainTexture = Resources::Load<Texture>(Str(t));
+                                       if (!m->mainTexture) {
+                                           // The material still draws, untextured.
+                                           Log::Error("Resource \"" + ctx.path + "\" (" +
+                                                      ctx.file.string() + "): \"texture\": \"" +
+                                                      Str(t) + "\" is not a texture resource");
+                                       }
                                    }
                                    return m;
                                }};
@@ -172,6 +178,12 @@ void RegisterBuiltins(TypeMap& types) {
                                        font->faces.push_back(Str(face));
                                    }
                                } else {
+                                   // TrueType, OpenType or a collection of them.
+                                   const std::string head = ctx.text.substr(0, 4);
+                                   if (head != std::string("\0\1\0\0", 4) && head != "OTTO" &&
+                                       head != "true" && head != "ttcf") {
+                                       throw ResourceError("not a TrueType or OpenType font");
+                                   }
                                    font->faces.push_back(ctx.file.string());
                                }
                                return font;
@@ -186,6 +198,12 @@ void RegisterBuiltins(TypeMap& types) {
             } else {
                 t->file = ctx.file;
                 PngSize(ctx.text, t->width, t->height);
+                if (t->width == 0 && t->height == 0) {
+                    throw ResourceError("not a PNG image (no PNG header)");
+                }
+                if (std::string why = Texture::SizeProblem(t->width, t->height); !why.empty()) {
+                    throw ResourceError(why);
+                }
             }
             return t;
         }};

@@ -11,6 +11,18 @@
 
 namespace engine {
 
+std::string Texture::SizeProblem(int64_t w, int64_t h) {
+    if (w <= 0 || h <= 0) {
+        return "an image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is empty";
+    }
+    if (w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
+        return "an image of " + std::to_string(w) + "x" + std::to_string(h) +
+               " pixels is larger than a texture may be (at most " + std::to_string(kMaxSide) +
+               " pixels a side and " + std::to_string(kMaxPixels) + " pixels)";
+    }
+    return "";
+}
+
 Rect Sprite::uvRect() const {
     if (!texture || texture->width <= 0 || texture->height <= 0 || rect.width <= 0 ||
         rect.height <= 0) {

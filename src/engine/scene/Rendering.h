@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,12 @@ class Transform;
 // what the backend should draw (e.g. {"shape": "circle"}).
 class Texture : public Asset {
   public:
+    // Images larger than this are refused before they are decoded: their
+    // size comes from the file, and 16000 x 16000 pixels would take 1 GB.
+    static constexpr int kMaxSide = 8192;
+    static constexpr int64_t kMaxPixels = int64_t{4096} * 4096;
+    // Why an image of w x h pixels cannot be a texture; empty when it can.
+    static std::string SizeProblem(int64_t w, int64_t h);
     int width = 0;
     int height = 0;
     std::filesystem::path file;
@@ -79,6 +86,8 @@ class Renderer : public Behaviour {
     std::vector<std::shared_ptr<Material>> materials;
     // The first slot, or null.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
+    // Itself when it draws a primitive mesh (cheaper than a cast each frame).
+    virtual const class MeshRenderer* meshRenderer() const { return nullptr; }
 
   private:
     void Listed(bool listed) override;
@@ -87,6 +96,7 @@ class Renderer : public Behaviour {
 class MeshRenderer : public Renderer {
   public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;
+    const MeshRenderer* meshRenderer() const override { return this; }
 };
 
 class Light : public Behaviour {

@@ -1,6 +1,6 @@
 #include "engine/sdl/GlColourFilter.h"
 
-#include <epoxy/gl.h>
+#include "engine/sdl/GlApi.h"
 
 #include "engine/core/Log.h"
 #include "engine/sdl/GlShaders.h"

@@ -1,6 +1,8 @@
 #include "engine/sdl/GlShaders.h"
 
-#include <epoxy/gl.h>
+#include "engine/sdl/GlApi.h"
+
+#include <string_view>
 
 namespace engine::sdl {
 
@@ -173,7 +175,29 @@ void main() {
 )";
 
 namespace {
-bool Compile(GLenum type, const char* source, GLuint* shader, std::string* error) {
+
+#ifdef __EMSCRIPTEN__
+// WebGL 2 takes the same sources as OpenGL ES 3.0 programs: their version
+// line swapped, with the precisions that ES leaves to the program.
+std::string ForThisGl(const char* source) {
+    constexpr std::string_view desktop = "#version 330 core";
+    std::string_view text(source);
+    if (text.substr(0, desktop.size()) != desktop) {
+        return std::string(text);
+    }
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+           "precision highp sampler2D;" +
+           std::string(text.substr(desktop.size()));
+}
+#else
+std::string ForThisGl(const char* source) {
+    return source;
+}
+#endif
+
+bool Compile(GLenum type, const char* original, GLuint* shader, std::string* error) {
+    const std::string text = ForThisGl(original);
+    const char* source = text.c_str();
     *shader = glCreateShader(type);
     glShaderSource(*shader, 1, &source, nullptr);
     glCompileShader(*shader);

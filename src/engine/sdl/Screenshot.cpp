@@ -1,5 +1,7 @@
 #include "engine/sdl/Screenshot.h"
 
+#include "engine/scene/Rendering.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +32,15 @@ bool ReadImage(const std::string& path, Bitmap* image, std::string* error) {
     int w = 0;
     int h = 0;
     int channels = 0;
+    // The size first: decoding is where a huge image would take the memory.
+    if (stbi_info(path.c_str(), &w, &h, &channels) != 0) {
+        if (std::string why = Texture::SizeProblem(w, h); !why.empty()) {
+            if (error) {
+                *error = "cannot read image " + path + ": " + why;
+            }
+            return false;
+        }
+    }
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!pixels) {
         if (error) {

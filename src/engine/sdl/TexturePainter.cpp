@@ -148,6 +148,9 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
     const float rotation = static_cast<float>(r.Number("rotation", 0, -3600, 3600));
     const int count = static_cast<int>(r.Number("count", 1, 1, 8));
     const float cell = static_cast<float>(width) / static_cast<float>(count);
+    // A row of copies of which the first `lit` are in colour and the rest in
+    // "unlitColor" (a row of three stars with those earned lit).
+    const int lit = static_cast<int>(r.Number("lit", count, 0, count));
     glm::vec4 top(1);
     glm::vec4 bottom(1);
     if (r.Has("color") && r.Has("gradient")) {
@@ -155,6 +158,10 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
     }
     if (r.Has("color")) {
         top = bottom = r.ColorOf(r.Node("color"), "member \"color\"");
+    }
+    glm::vec4 unlit(1, 1, 1, 0.25f);
+    if (r.Has("unlitColor")) {
+        unlit = r.ColorOf(r.Node("unlitColor"), "member \"unlitColor\"");
     }
     if (r.Has("gradient")) {
         const JsonNode g = r.Node("gradient");
@@ -248,9 +255,11 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
     for (int y = 0; y < height; ++y) {
         const float fy = static_cast<float>(height) * 0.5f - (static_cast<float>(y) + 0.5f);
         const float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
-        const glm::vec4 fill = top + (bottom - top) * t;
+        const glm::vec4 shaded = top + (bottom - top) * t;
         for (int x = 0; x < width; ++x) {
             const float fx = static_cast<float>(x) + 0.5f - static_cast<float>(width) * 0.5f;
+            const glm::vec4 fill =
+                static_cast<float>(x) >= cell * static_cast<float>(lit) ? unlit : shaded;
             float d = distance({fx, fy});
             if (banded) {
                 d = std::max(d, -d - thickness);

@@ -131,4 +131,47 @@ void TextVertexGradation::ModifyMesh(std::vector<UIVertex>& stream) {
     }
 }
 
+bool VerticesColor::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    key.Add(colorTop);
+    key.Add(colorBottom);
+    key.Add(colorLeft);
+    key.Add(colorRight);
+    return true;
+}
+
+bool TextureUvOverride::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    key.Add(u0);
+    key.Add(v0);
+    key.Add(u1);
+    key.Add(v1);
+    return true;
+}
+
+bool OutlineX::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    key.Add(effectColor);
+    key.Add(effectDistance);
+    key.Add(useGraphicAlpha);
+    key.Add(count);
+    key.Add(firstDeg);
+    key.Add(offset);
+    key.Add(center);
+    return true;
+}
+
+bool TextVertexDecoration::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    for (const auto* list : {&offsets, &rotates, &scales}) {
+        key.Add(list->size());
+        for (const engine::Vector3& v : *list) {
+            key.Add(v);
+        }
+    }
+    return true;
+}
+
+bool TextVertexGradation::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    key.Add(color);
+    key.Add(direction);
+    return true;
+}
+
 }  // namespace Kesto::UI

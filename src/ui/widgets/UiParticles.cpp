@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Kesto::UI {
 
@@ -44,9 +45,11 @@ int uGuiParticleBase::prim::sprite() const {
     if (src.sid >= dst.sid) {
         return src.sid;
     }
-    // Every index from src to dst gets an equal share of the life.
-    const int step = static_cast<int>(pt * static_cast<float>(dst.sid - src.sid + 1));
-    return std::min(src.sid + step, dst.sid);
+    // Every index from src to dst gets an equal share of the life (counted
+    // wide: the two ends may lie far apart).
+    const int64_t span = static_cast<int64_t>(dst.sid) - src.sid + 1;
+    const int64_t step = static_cast<int64_t>(static_cast<double>(pt) * static_cast<double>(span));
+    return static_cast<int>(std::min<int64_t>(src.sid + step, dst.sid));
 }
 
 // ---- base ----
@@ -61,6 +64,9 @@ void uGuiParticleBase::AddParticle(float lifetime, float delaytime, Vector2 pos,
                                    float rot, float scale, Color color, int sid,
                                    Vector2 endVelocity, float endRot, float endScale,
                                    Color endColor, int endSid) {
+    if (particles_.size() >= kMaxParticles) {
+        return;
+    }
     prim p;
     p.delay = delaytime;
     p.lifetime = lifetime;
@@ -81,7 +87,7 @@ const std::vector<Vector2>& uGuiParticleBase::uvs() const {
     if (!uvs_.empty()) {
         return uvs_;
     }
-    const int d = std::max(divide, 1);
+    const int d = std::clamp(divide, 1, kMaxDivide);
     const std::shared_ptr<engine::Texture> tex = mainTexture();
     const float w = tex && tex->width > 0 ? static_cast<float>(tex->width) : 1;
     const float h = tex && tex->height > 0 ? static_cast<float>(tex->height) : 1;
@@ -161,8 +167,11 @@ void uGuiParticleBase::OnPopulateMesh(std::vector<UIVertex>& stream) const {
 void uGuiParticleSystem::Update() {
     // A rate below zero (an overshooting tween) emits nothing and owes nothing.
     if (emissionRate > 0) {
-        emission += engine::Time::deltaTime() * static_cast<float>(emissionRate);
+        emission += engine::Time::deltaTime() *
+                    static_cast<float>(std::min(emissionRate, kMaxEmissionRate));
     }
+    // A long frame owes no more than the emitter can hold.
+    emission = std::min(emission, static_cast<float>(kMaxParticles));
     const int n = static_cast<int>(emission);
     emission -= static_cast<float>(n);
     if (n > 0) {
@@ -196,7 +205,11 @@ void TweenParticle::CaptureFrom() {
 
 void TweenParticle::OnSetValue(float par) {
     if (uGuiParticleSystem* p = particle.get()) {
-        p->emissionRate = static_cast<int>(from * (1 - par) + to * par);
+        // Unclamped along the way, but an int and within the rate limit at the
+        // end (a far "from" or "to" would not fit).
+        const float rate = from * (1 - par) + to * par;
+        const float limit = static_cast<float>(uGuiParticleBase::kMaxEmissionRate);
+        p->emissionRate = std::isnan(rate) ? 0 : static_cast<int>(std::clamp(rate, -limit, limit));
     }
 }
 

@@ -50,6 +50,12 @@ class uGuiParticleBase : public engine::Graphic {
     std::shared_ptr<engine::Texture> texture;
     int divide = 1;
 
+    // Hard limits, whatever a template or an animation asks for: the sheet's
+    // grid, the particles alive at once (more are not added) and the rate.
+    static constexpr int kMaxDivide = 64;
+    static constexpr size_t kMaxParticles = 10000;
+    static constexpr int kMaxEmissionRate = 10000;
+
     uGuiParticleBase();
 
     void AddParticle(float lifetime, float delaytime, engine::Vector2 pos, engine::Vector2 velocity,
@@ -79,7 +85,7 @@ class uGuiParticleBase : public engine::Graphic {
 // for lifetime, size, rotation and velocity at birth and at death.
 class uGuiParticleSystem : public uGuiParticleBase {
   public:
-    int emissionRate = 10;  // particles per second
+    int emissionRate = 10;  // particles per second, up to kMaxEmissionRate
     float lifeTimeMin = 1;
     float lifeTimeMax = 1;
     float startSizeMin = 1;

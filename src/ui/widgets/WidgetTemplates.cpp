@@ -35,8 +35,9 @@ void ReadParticleBase(uGuiParticleBase& p, FieldReader& f) {
     ReadGraphicFields(p, f);
     p.texture = f.Resource<engine::Texture>("texture");
     p.divide = f.Int("divide", p.divide);
-    if (p.divide < 1) {
-        f.Fail("field \"divide\" must be at least 1");
+    if (p.divide < 1 || p.divide > uGuiParticleBase::kMaxDivide) {
+        f.Fail("field \"divide\" must be from 1 to " +
+               std::to_string(uGuiParticleBase::kMaxDivide));
     }
 }
 
@@ -158,6 +159,10 @@ void RegisterTypes() {
         "uGuiParticleSystem", [](uGuiParticleSystem& p, FieldReader& f) {
             ReadParticleBase(p, f);
             p.emissionRate = f.Int("emissionRate", p.emissionRate);
+            if (p.emissionRate > uGuiParticleBase::kMaxEmissionRate) {
+                f.Fail("field \"emissionRate\" must be at most " +
+                       std::to_string(uGuiParticleBase::kMaxEmissionRate) + " particles a second");
+            }
             p.lifeTimeMin = f.Float("lifeTimeMin", p.lifeTimeMin);
             p.lifeTimeMax = f.Float("lifeTimeMax", p.lifeTimeMax);
             p.startSizeMin = f.Float("startSizeMin", p.startSizeMin);

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "engine/All.h"
-#include "game/Autoplayer.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "menus/MenuComponents.h"
+#include "players/Autoplayer.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "ui/screens/ViewControllerManager.h"

@@ -127,6 +127,13 @@ TEST_F(UiTest, CanvasScalerMatchesReferenceResolution) {
     EXPECT_NEAR(s.ComputeScaleFactor(800, 900), 3, 1e-5f);
     s.matchWidthOrHeight = 0.5f;
     EXPECT_NEAR(s.ComputeScaleFactor(800, 900), std::sqrt(6.0f), 1e-4f);
+    // Expand keeps the whole reference area on screen in either orientation.
+    s.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    EXPECT_NEAR(s.ComputeScaleFactor(800, 900), 2, 1e-5f);
+    EXPECT_NEAR(s.ComputeScaleFactor(1200, 300), 1, 1e-5f);
+    s.screenMatchMode = CanvasScaler::ScreenMatchMode::Shrink;
+    EXPECT_NEAR(s.ComputeScaleFactor(800, 900), 3, 1e-5f);
+    s.screenMatchMode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
 
     GameObject* canvas = MakeCanvas();
     auto* scaler = canvas->AddComponent<CanvasScaler>();

@@ -1,3 +1,10 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -194,7 +201,11 @@ TEST_F(ResourceTest, FieldNamingAMissingResourceLeavesItOut) {
     LogCapture log;
     GameObject* go = t->Instantiate();
     ASSERT_NE(go, nullptr);
-    EXPECT_TRUE(log.lines().empty());
+    // Said, with the file, line, field and path, but not fatal.
+    EXPECT_THAT(log.messages(LogLevel::Warning),
+                ::testing::ElementsAre(
+                    "Missing.json:2: field \"materials\": no resource \"Materials/Nope\"",
+                    "Missing.json:3: field \"material\": no resource \"Materials/Nope\""));
     auto* r = go->GetComponent<MeshRenderer>();
     ASSERT_EQ(r->materials.size(), 2u);
     EXPECT_TRUE(r->materials[0]);
@@ -373,6 +384,81 @@ TEST(TemplateRegistryTest, DeeplyNestedInputIsRefusedNotCrashedOn) {
     for (int i = 0; i < 100; ++i)
         children += "]}";
     EXPECT_THROW(Template::FromText(children, "Nest.json"), TemplateError);
+}
+
+}  // namespace
+
+namespace {
+
+// Content that is broken in ways a loader can only tell by looking at it.
+class BrokenContentTest : public ::testing::Test {
+  protected:
+    static std::filesystem::path Folder() {
+        static const std::filesystem::path f = std::filesystem::temp_directory_path() /
+                                               ("broken-content-" + std::to_string(::getpid()));
+        return f;
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories((Folder() / path).parent_path());
+        std::ofstream(Folder() / path, std::ios::binary) << bytes;
+    }
+    // A PNG header (and no pixels) that declares w x h.
+    static std::string PngHeader(uint32_t w, uint32_t h) {
+        std::string s = "\x89PNG\r\n\x1a\n";
+        s += std::string("\0\0\0\x0dIHDR", 8);
+        for (uint32_t v : {w, h}) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                s.push_back(static_cast<char>((v >> shift) & 0xff));
+            }
+        }
+        return s + std::string("\x08\x06\0\0\0", 5);
+    }
+    void SetUp() override {
+        Write("Materials/Textured.json", R"({"kind": "material", "texture": "Textures/Gone"})");
+        Write("Fonts/Broken.ttf", "this is no font at all");
+        Write("Textures/Huge.png", PngHeader(16000, 16000));
+        Write("Textures/Small.png", PngHeader(64, 32));
+        Write("Textures/Text.png", "not a picture");
+        EngineOptions o;
+        o.assetsRoot = Folder();
+        engine_ = std::make_unique<Engine>(o);
+    }
+    void TearDown() override {
+        engine_.reset();
+        std::filesystem::remove_all(Folder());
+    }
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(BrokenContentTest, EachFaultIsNamedWithItsFileAndWhatWasExpected) {
+    struct Case {
+        std::function<bool()> loads;
+        std::string said;
+    };
+    const Case cases[] = {
+        {[] { return Resources::Load<Material>("Materials/Textured") != nullptr; },
+         R"(Textured.json): "texture": "Textures/Gone" is not a texture resource)"},
+        {[] { return Resources::Load<Font>("Fonts/Broken") != nullptr; },
+         "Broken.ttf): not a TrueType or OpenType font"},
+        {[] { return Resources::Load<Texture>("Textures/Huge") != nullptr; },
+         "Huge.png): an image of 16000x16000 pixels is larger than a texture may be"},
+        {[] { return Resources::Load<Texture>("Textures/Text") != nullptr; },
+         "Text.png): not a PNG image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        LogCapture log;
+        c.loads();
+        ASSERT_EQ(log.messages(LogLevel::Error).size(), 1u);
+        EXPECT_THAT(log.messages(LogLevel::Error)[0], HasSubstr(c.said));
+    }
+    // The material stays usable without its texture; the others are refused.
+    EXPECT_NE(Resources::Load<Material>("Materials/Textured"), nullptr);
+    EXPECT_EQ(Resources::Load<Texture>("Textures/Huge"), nullptr);
+    auto small = Resources::Load<Texture>("Textures/Small");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->width, 64);
+    EXPECT_EQ(small->height, 32);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "WidgetTestSupport.h"
@@ -250,6 +253,39 @@ TEST_F(ParticlesTest, TweenParticleAnimatesTheEmissionRate) {
     auto* lone = Element("Lone", {10, 10})->AddComponent<ProbeTweenParticle>();
     lone->CaptureFrom();
     lone->OnSetValue(1);
+}
+
+TEST_F(ParticlesTest, RatesAndCountsStayWithinTheirLimitsWhateverTheyAreAskedFor) {
+    auto* system = Emitter<uGuiParticleSystem>();
+    auto* tween = system->gameObject().AddComponent<ProbeTweenParticle>();
+    tween->SetEnabled(false);
+    tween->CaptureFrom();
+    const int limit = uGuiParticleBase::kMaxEmissionRate;
+    // Ends far beyond an int: the rate stops at the limit, in both directions.
+    for (const auto& [from, to, par, rate] :
+         std::vector<std::tuple<float, float, float, int>>{{9.2e21f, 0, 0, limit},
+                                                           {0, -3e38f, 1, -limit},
+                                                           {0, NAN, 0.5f, 0},
+                                                           {0, INFINITY, 1, limit}}) {
+        tween->from = from;
+        tween->to = to;
+        tween->OnSetValue(par);
+        EXPECT_EQ(system->emissionRate, rate) << from << " " << to;
+    }
+    // A rate set past the limit, over a long frame, emits no more than an
+    // emitter holds.
+    system->emissionRate = 2000000000;
+    system->lifeTimeMin = system->lifeTimeMax = 100;
+    Frames(1, 5.0f);
+    EXPECT_EQ(system->particles().size(), static_cast<size_t>(limit));
+    Frames(3, 5.0f);
+    EXPECT_EQ(system->particles().size(), uGuiParticleBase::kMaxParticles);
+    // The widest sprite range steps without overflowing.
+    system->ClearParticles();
+    system->AddParticle(1, 0, {0, 0}, {0, 0}, 0, 4, Color{1, 1, 1, 1}, INT32_MIN, {0, 0}, 0, 4,
+                        Color{1, 1, 1, 1}, INT32_MAX);
+    Frames(1, kStep);
+    EXPECT_LE(system->particles()[0].sprite(), INT32_MAX);
 }
 
 // ---- touches ----

@@ -139,6 +139,8 @@ TEST_F(WidgetTemplatesTest, TheGameContentEffectsLoadAndBurst) {
 TEST_F(WidgetTemplatesTest, BadFieldsNameTheFile) {
     const char* bad[] = {
         R"({"name": "A", "components": [{"type": "uGuiParticleSystem", "divide": 0}]})",
+        R"({"name": "A", "components": [{"type": "uGuiParticleSystem", "divide": 100000}]})",
+        R"({"name": "A", "components": [{"type": "uGuiParticleSystem", "emissionRate": 2000000000}]})",
         R"({"name": "A", "components": [{"type": "TweenUvPattern", "col": 0}]})",
         R"({"name": "A", "components": [{"type": "TextVertexDecoration", "offsets": [[1, 2]]}]})",
         R"({"name": "A", "components": [{"type": "TextVertexGradation", "direction": "Up"}]})",

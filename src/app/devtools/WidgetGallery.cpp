@@ -1,4 +1,4 @@
-#include "app/game/WidgetGallery.h"
+#include "app/devtools/WidgetGallery.h"
 
 #include <string>
 

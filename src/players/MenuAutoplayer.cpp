@@ -1,15 +1,15 @@
-#include "menus/MenuAutoplayer.h"
+#include "players/MenuAutoplayer.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "game/Autoplayer.h"
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
 #include "game/LoadingViewController.h"
 #include "menus/EndViewControllers.h"
 #include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
+#include "players/Autoplayer.h"
 #include "services/AdCard.h"
 #include "ui/screens/ViewControllerManager.h"
 

@@ -1,4 +1,4 @@
-#include "app/game/Showroom.h"
+#include "app/devtools/Showroom.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/game/GameLaunch.h"
+#include "app/escape_room/GameLaunch.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -7,12 +7,14 @@
 
 #include "app/AppPaths.h"
 #include "engine/All.h"
-#include "game/Autoplayer.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "game/LoadingViewController.h"
-#include "menus/MenuAutoplayer.h"
 #include "menus/MenuComponents.h"
+#include "players/Autoplayer.h"
+#include "players/MenuAutoplayer.h"
+#include "players/MonkeyPlayer.h"
+#include "room/RoomScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 
@@ -37,6 +39,20 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
             out.debugBoot = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a == "--monkey") {
+            out.monkey = true;
+        } else if (a == "--monkey-replay") {
+            if (!value(out.monkeyReplay)) {
+                return fail(a + " needs an event log");
+            }
+            out.monkey = true;
+        } else if (a == "--events" || a == "--sessions") {
+            std::string v;
+            int n = 0;
+            if (!value(v) || std::sscanf(v.c_str(), "%d", &n) != 1 || n < 1) {
+                return fail(a + " needs a number of 1 or more");
+            }
+            (a == "--events" ? out.monkeyEvents : out.monkeySessions) = n;
         } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--from-title") {
@@ -65,7 +81,10 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
             rest.push_back(a);
         }
     }
-    if ((out.headless || out.fromTitle) && !out.autoplay) {
+    if (out.monkey && out.autoplay) {
+        return fail("--monkey and --autoplay exclude each other");
+    }
+    if ((out.headless && !out.autoplay && !out.monkey) || (out.fromTitle && !out.autoplay)) {
         return fail(std::string(out.headless ? "--headless" : "--from-title") +
                     " is for --autoplay runs");
     }
@@ -79,12 +98,16 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
 std::string GameUsage() {
     return "Game options:\n"
            "  --debug-boot       start straight in play\n"
-           "  --room PATH        play a stored room dictionary (text resource or file)\n"
+           "  --room FILE        play a stored room dictionary (a file, or a text resource)\n"
            "  --thing KIND       play a room made around one thing kind\n"
            "  --ads MODE         simulated ads: ready (default), none, fail or slow\n"
            "  --autoplay         let the autoplayer play the level and report\n"
            "  --headless         with --autoplay: no window, full speed\n"
            "  --from-title       with --autoplay: start at the title and go through the menus\n"
+           "  --monkey           (with --headless) play like a careless person, checking\n"
+           "                     the game's rules after every event; --seed S, --events N\n"
+           "                     (3000), --sessions N (seeds S, S+1, ...)\n"
+           "  --monkey-replay FILE  play a monkey's event log back\n"
            "  --boot-screen PATH open this screen first (\"Menu/ResultMenu\"), for a look at it\n";
 }
 
@@ -123,6 +146,17 @@ bool ConfigureGame(const LaunchOptions& o, const GameOptions& g, std::string* er
     }
     if (o.seed) {
         game->genRoomSeed = static_cast<int>(*o.seed & 0x7fffffffu);
+    }
+    if (!g.room.empty()) {
+        // Read now, so that a room that cannot be played stops the start
+        // with its reason instead of a level without a room.
+        std::string why;
+        if (!RoomScript::LoadRoomDictionary(g.room, &why)) {
+            if (error) {
+                *error = "--room: " + why;
+            }
+            return false;
+        }
     }
     game->debugBoot = g.debugBoot;
     game->loadRoomPath = g.room;
@@ -214,4 +248,21 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
     }
     std::filesystem::remove(settings);
     return code;
+}
+
+int RunMonkeyPlayer(const LaunchOptions& o, const GameOptions& g) {
+    MonkeyOptions m;
+    m.assets = o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
+    if (!std::filesystem::is_directory(m.assets)) {
+        std::fprintf(stderr, "escape-room: content folder %s not found\n", m.assets.c_str());
+        return 1;
+    }
+    m.seed = o.seed.value_or(1);
+    m.events = g.monkeyEvents;
+    m.sessions = g.monkeySessions;
+    m.language = o.language.empty() ? "en" : o.language;
+    m.width = o.width;
+    m.height = o.height;
+    m.replay = g.monkeyReplay;
+    return RunMonkey(m);
 }

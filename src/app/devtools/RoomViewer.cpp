@@ -1,4 +1,4 @@
-#include "app/game/RoomViewer.h"
+#include "app/devtools/RoomViewer.h"
 
 #include <cmath>
 #include <fstream>
@@ -59,33 +59,6 @@ GameObject* AddButton(GameObject* parent, const std::string& name, const std::st
     Place(go, anchor, size, at);
     AddText(go, label, 30, size);
     return go;
-}
-
-// A room dictionary from a file, or else from a text resource.
-JsonNode LoadRoom(const std::string& where, std::string* error) {
-    std::string text;
-    if (std::ifstream in(where, std::ios::binary); in) {
-        std::ostringstream s;
-        s << in.rdbuf();
-        text = s.str();
-    } else {
-        text = RoomScript::LoadJson(where);
-    }
-    if (text.empty()) {
-        *error = "the room " + where + " cannot be read";
-        return nullptr;
-    }
-    try {
-        JsonNode room = Kesto::Util::ParseJson(text, where);
-        if (room == nullptr || !room->isObject()) {
-            *error = "the room " + where + " is not a JSON object";
-            return nullptr;
-        }
-        return room;
-    } catch (const std::exception& e) {
-        *error = "the room " + where + " is not readable JSON: " + e.what();
-        return nullptr;
-    }
 }
 
 // Far behind the room, so it takes only the drags that start on nothing.
@@ -217,7 +190,7 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
     const int32_t sd = seed ? static_cast<int32_t>(*seed & 0x7fffffff) : -1;
     JsonNode room;
     if (!options.room.empty()) {
-        room = LoadRoom(options.room, error);
+        room = RoomScript::LoadRoomDictionary(options.room, error);
     } else if (!options.thing.empty()) {
         if (Generater2::GetThing(options.thing) == nullptr) {
             *error = "--thing: no kind \"" + options.thing + "\" in the catalogue";

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/AppPaths.h"
-#include "app/game/GameLaunch.h"
-#include "app/game/LaunchOptions.h"
-#include "app/game/RoomViewer.h"
-#include "app/game/Showroom.h"
-#include "app/game/WidgetGallery.h"
+#include "app/devtools/RoomViewer.h"
+#include "app/devtools/Showroom.h"
+#include "app/devtools/WidgetGallery.h"
+#include "app/escape_room/GameLaunch.h"
+#include "app/escape_room/LaunchOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
@@ -216,6 +216,9 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::fputs(VersionText("escape-room").c_str(), stdout);
         return 0;
+    }
+    if (game.monkey) {
+        return RunMonkeyPlayer(*options, game);
     }
     if (game.autoplay && game.headless) {
         return RunHeadlessAutoplay(*options, game);

@@ -1,4 +1,4 @@
-#include "game/Autoplayer.h"
+#include "players/Autoplayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +132,7 @@ bool Autoplayer::TapObject(GameObject& go) {
 }
 
 bool Autoplayer::TapBack() {
-    auto* hud = engine::FindObjectOfType<GamePlayViewController>();
+    auto* hud = GamePlayViewController::Current();
     return hud && TapUI(hud->backButton);
 }
 
@@ -246,12 +246,10 @@ bool Autoplayer::Idle() const {
         !Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return false;
     }
-    for (ItemMotion* m : engine::FindObjectsOfType<ItemMotion>()) {
-        if (m->moving()) {
-            return false;
-        }
+    if (ItemMotion::AnyMoving()) {
+        return false;
     }
-    for (LockScript* l : engine::FindObjectsOfType<LockScript>()) {
+    for (const LockScript* l : LockScript::Enabled()) {
         if (l->unlocking && !l->unlock && l->target) {
             return false;
         }
@@ -281,6 +279,10 @@ void Autoplayer::Update() {
     if (!g) {
         return;
     }
+    if (!g->roomFault.empty() && g->keylockarr) {
+        Finish(false, "the level does not start: " + g->roomFault);
+        return;
+    }
     // Until its level starts, the controller still shows how the last one ended.
     levelStarted_ = levelStarted_ || g->isPlaying();
     if (levelStarted_ && g->isExit) {
@@ -300,7 +302,7 @@ void Autoplayer::Update() {
     // The room view also glides at room level: wait until it rests (behind
     // the loading screen the demo room turns for ever).
     engine::Camera* cam = engine::Camera::main();
-    if (cam && !engine::FindObjectOfType<LoadingViewController>()) {
+    if (cam && !LoadingViewController::Current()) {
         const Vector3 p = cam->transform().position();
         const Vector3 f = cam->transform().forward();
         const bool moved = engine::Math::Distance(p, lastCamPos_) > 1e-3f ||
@@ -353,13 +355,13 @@ void Autoplayer::Finish(bool escaped, const std::string& why) {
 
 void Autoplayer::Decide() {
     GameScript* g = GameScript::Instance;
-    if (auto* loading = engine::FindObjectOfType<LoadingViewController>()) {
+    if (auto* loading = LoadingViewController::Current()) {
         if (loading->ready() && loading->startButton) {
             TapUI(&loading->startButton->gameObject());
         }
         return;
     }
-    auto* hud = engine::FindObjectOfType<GamePlayViewController>();
+    auto* hud = GamePlayViewController::Current();
     if (!hud || !g->keylockarr) {
         return;
     }
@@ -751,7 +753,7 @@ bool Autoplayer::Turn(const Vector3& towards) {
     const bool left = diff <= 4;
     if (turnPending_ && FocusableScript::crntDir == turnFrom_) {
         turnPending_ = false;
-        auto* hud = engine::FindObjectOfType<GamePlayViewController>();
+        auto* hud = GamePlayViewController::Current();
         return hud && TapUI(left ? hud->leftButton : hud->rightButton);
     }
     turnPending_ = true;

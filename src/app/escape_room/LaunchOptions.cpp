@@ -1,4 +1,4 @@
-#include "app/game/LaunchOptions.h"
+#include "app/escape_room/LaunchOptions.h"
 
 #include <charconv>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game/LaunchOptions.h"
+#include "app/escape_room/LaunchOptions.h"
 
 // The game's own command-line options, taken out of the argument list
 // before the window options are read.
@@ -17,7 +17,11 @@ struct GameOptions {
     bool headless = false;   // no window (with --autoplay)
     bool fromTitle = false;  // the autoplayer starts at the title (with --autoplay)
     std::string ads = "ready";
-    std::string bootScreen;  // a screen template to open first (developers)
+    std::string bootScreen;    // a screen template to open first (developers)
+    bool monkey = false;       // the monkey player plays (headless)
+    std::string monkeyReplay;  // an event log it plays back
+    int monkeyEvents = 3000;
+    int monkeySessions = 1;
 };
 
 // Removes the options it knows from `args`; false with a message naming
@@ -40,3 +44,5 @@ int GameExitCode(int windowCode);
 // of their own, in a scratch file for this process.
 std::filesystem::path AutoplaySettingsFile();
 int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g);
+// --monkey and --monkey-replay.
+int RunMonkeyPlayer(const LaunchOptions& o, const GameOptions& g);

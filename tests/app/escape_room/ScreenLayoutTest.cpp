@@ -1,0 +1,405 @@
+// Every screen and the play HUD on the real game scene and content, with the
+// real fonts, at phone, tall-phone, landscape and tablet sizes in both
+// languages: nothing leaves the screen or the area above the banner, no text
+// is cut, no two buttons of a screen overlap, and the room keeps most of the
+// screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/escape_room/GameLaunch.h"
+#include "engine/All.h"
+#include "engine/sdl/SdlFonts.h"
+#include "game/GamePlayViewController.h"
+#include "game/GameScript.h"
+#include "game/LoadingViewController.h"
+#include "menus/EndViewControllers.h"
+#include "menus/OverlayViewControllers.h"
+#include "menus/SelectViewController.h"
+#include "menus/TitleViewController.h"
+#include "room/HintTarget.h"
+#include "services/AdMobUtil.h"
+#include "services/AdNetwork.h"
+#include "ui/screens/ViewControllerManager.h"
+
+namespace {
+
+using Kesto::UI::ViewController;
+using Kesto::UI::ViewControllerManager;
+
+struct Shape {
+    int width, height;
+};
+constexpr Shape kShapes[] = {{360, 640},  {720, 1280},  {1080, 2340},
+                             {1280, 720}, {2340, 1080}, {1024, 768}};
+
+std::string Name(const engine::Transform& t) {
+    std::string path = t.gameObject().name();
+    for (const engine::Transform* p = t.parent(); p; p = p->parent()) {
+        path = p->gameObject().name() + "/" + path;
+    }
+    return path;
+}
+
+// A rectangle's screen pixels through its canvas's camera.
+engine::Rect ScreenRect(const engine::RectTransform& rt) {
+    engine::Canvas* canvas = rt.gameObject().GetComponentInParent<engine::Canvas>(true);
+    const engine::Camera* cam = canvas ? canvas->eventCamera() : nullptr;
+    engine::Vector3 c[4];
+    rt.GetWorldCorners(c);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const engine::Vector3& w : c) {
+        engine::Vector2 sp = engine::RectTransformUtility::WorldToScreenPoint(cam, w);
+        x0 = std::min(x0, sp.x);
+        y0 = std::min(y0, sp.y);
+        x1 = std::max(x1, sp.x);
+        y1 = std::max(y1, sp.y);
+    }
+    return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer, float slack = 1.0f) {
+    return inner.xMin() >= outer.xMin() - slack && inner.yMin() >= outer.yMin() - slack &&
+           inner.xMax() <= outer.xMax() + slack && inner.yMax() <= outer.yMax() + slack;
+}
+
+float Overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+    const float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+std::string Str(const engine::Rect& r) {
+    std::ostringstream s;
+    s << "(" << r.x << ", " << r.y << " " << r.width << "x" << r.height << ")";
+    return s.str();
+}
+
+// Within one canvas the UI draws in hierarchy order, depth first: true
+// when `a` draws before `b`.
+bool DrawsBefore(const engine::Transform& a, const engine::Transform& b) {
+    auto path = [](const engine::Transform& t) {
+        std::vector<int> p;
+        for (const engine::Transform* x = &t; x; x = x->parent()) {
+            p.insert(p.begin(), x->GetSiblingIndex());
+        }
+        return p;
+    };
+    return path(a) < path(b);
+}
+
+// Seen: active, enabled, not fully transparent through its groups.
+bool Seen(const engine::Graphic& g) {
+    if (!g.isActiveAndEnabled() || g.color.a < 0.02f) {
+        return false;
+    }
+    float alpha = 1;
+    for (const engine::Transform* t = &g.transform(); t; t = t->parent()) {
+        if (auto* group = t->gameObject().GetComponent<engine::CanvasGroup>()) {
+            alpha *= group->alpha;
+        }
+    }
+    return alpha >= 0.02f;
+}
+
+// The nearest mask above, which clips what it holds (a scroll view's content).
+const engine::RectMask2D* MaskAbove(const engine::Transform& t) {
+    for (const engine::Transform* p = t.parent(); p; p = p->parent()) {
+        if (auto* m = p->gameObject().GetComponent<engine::RectMask2D>()) {
+            return m;
+        }
+    }
+    return nullptr;
+}
+
+class ScreenLayoutTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        fonts_ = std::make_unique<engine::sdl::SdlFonts>(KESTO_ASSETS_DIR);
+        std::string error;
+        if (!fonts_->Initialise(&error)) {
+            GTEST_SKIP() << "no fonts: " << error;
+        }
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("layout-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(dir_);
+        log_ = std::make_unique<engine::LogCapture>();
+    }
+    void TearDown() override {
+        Close();
+        std::filesystem::remove_all(dir_);
+    }
+
+    void Open(Shape shape) {
+        Close();
+        shape_ = shape;
+        engine::EngineOptions o;
+        o.assetsRoot = KESTO_ASSETS_DIR;
+        o.settingsFile = dir_ / "settings.json";
+        o.headlessScreen = {shape.width, shape.height, 320};
+        o.language = GetParam();
+        engine::Backend backend;
+        backend.fonts = fonts_.get();
+        engine_ = std::make_unique<engine::Engine>(o, backend);
+        RegisterGameTypes();
+        AdMobUtil::Reset();
+        // The banner arrives while the title is shown, as it does in play.
+        AdServices::InstallSimulated(AdsMode::Ready, 0.01f, 0.2f);
+        auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(engine::Instantiate(scene), nullptr);
+        game = GameScript::Instance;
+        ASSERT_NE(game, nullptr);
+        root = ViewControllerManager::GetViewControllerManagerWithName("root");
+        ASSERT_NE(root, nullptr);
+        for (int i = 0; i < 200 && !engine::GameObject::Find("AdBanner"); ++i) {
+            Frames(1);
+            usleep(2000);
+        }
+        ASSERT_NE(engine::GameObject::Find("AdBanner"), nullptr);
+        Settle();
+    }
+    void Close() {
+        engine_.reset();
+        AdMobUtil::Reset();
+        AdServices::Reset();
+        game = nullptr;
+        root = nullptr;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine_->Tick(1.0f / 60.0f);
+        }
+    }
+    void Settle() {
+        Frames(2);
+        for (int i = 0; i < 600 && !(root->IsReadyTransition() && root->pendingRequests().empty());
+             ++i) {
+            Frames(1);
+        }
+        Frames(30);  // pushed panels finish their entry tweens
+    }
+    template <class T>
+    T* Top() const {
+        return dynamic_cast<T*>(root->GetStackTopViewController());
+    }
+    GamePlayViewController* LoadAndStart() {
+        auto* loading = Top<LoadingViewController>();
+        EXPECT_NE(loading, nullptr);
+        if (!loading) {
+            return nullptr;
+        }
+        for (int i = 0; i < 3000 && !loading->ready(); ++i) {
+            Frames(1);
+        }
+        Check("loading, ready", loading->transform());
+        loading->OnStart();
+        Settle();
+        return Top<GamePlayViewController>();
+    }
+
+    // Checks what a person sees of one screen; `extra` are rectangles the
+    // screen's buttons must keep clear of (the slot bar under the HUD).
+    void Check(const std::string& what, engine::Transform& screen,
+               const std::vector<std::pair<std::string, engine::Rect>>& extra = {}) {
+        SCOPED_TRACE(what + " at " + std::to_string(shape_.width) + "x" +
+                     std::to_string(shape_.height) + " " + GetParam());
+        const engine::Rect display{0, 0, static_cast<float>(shape_.width),
+                                   static_cast<float>(shape_.height)};
+        engine::Transform* safeT =
+            engine::GameObject::Find("UICanvas")->transform().Find("SafeArea");
+        ASSERT_NE(safeT, nullptr);
+        const engine::Rect safe = ScreenRect(*safeT->gameObject().rectTransform());
+        EXPECT_LT(safe.height, display.height) << "the banner's strip is kept free";
+        EXPECT_TRUE(Inside(safe, display));
+
+        for (engine::Graphic* g : screen.gameObject().GetComponentsInChildren<engine::Graphic>()) {
+            if (!Seen(*g)) {
+                continue;
+            }
+            const engine::Rect r = ScreenRect(*g->rectTransform());
+            if (const engine::RectMask2D* mask = MaskAbove(g->transform())) {
+                // Scrolled content: only what shows through the mask counts.
+                if (Overlap(r, mask->ScreenRect()) <= 0) {
+                    continue;
+                }
+            } else {
+                EXPECT_TRUE(Inside(r, safe))
+                    << Name(g->transform()) << " " << Str(r) << " leaves the area " << Str(safe);
+            }
+            if (auto* text = dynamic_cast<engine::Text*>(g)) {
+                CheckText(*text);
+            }
+        }
+
+        std::vector<std::pair<std::string, engine::Rect>> buttons = extra;
+        for (engine::Button* b : screen.gameObject().GetComponentsInChildren<engine::Button>()) {
+            if (b->isActiveAndEnabled() && !MaskAbove(b->transform())) {
+                const engine::Rect r = ScreenRect(*b->gameObject().rectTransform());
+                buttons.emplace_back(Name(b->transform()), r);
+                // A button on a panel stays on it.
+                for (const engine::Transform* p = b->transform().parent(); p; p = p->parent()) {
+                    auto* panel = p->gameObject().GetComponent<engine::Graphic>();
+                    if (panel && Seen(*panel)) {
+                        const engine::Rect pr = ScreenRect(*panel->rectTransform());
+                        EXPECT_TRUE(Inside(r, pr)) << Name(b->transform()) << " " << Str(r)
+                                                   << " overhangs its panel " << Str(pr);
+                        break;
+                    }
+                }
+            }
+        }
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                EXPECT_LE(Overlap(buttons[i].second, buttons[j].second), 1.0f)
+                    << buttons[i].first << " " << Str(buttons[i].second) << " overlaps "
+                    << buttons[j].first << " " << Str(buttons[j].second);
+            }
+        }
+    }
+
+    // Every character is laid out, and within its label.
+    void CheckText(const engine::Text& text) {
+        const std::string plain = text.PlainText();
+        size_t visible = 0;
+        for (char32_t ch : engine::Utf8ToUtf32(plain)) {
+            visible += ch != U' ' && ch != U'\n' && ch != U'\t' && ch != 0x3000 && ch != 0x200B;
+        }
+        const std::vector<engine::Text::Glyph> glyphs = text.Layout();
+        EXPECT_EQ(glyphs.size(), visible)
+            << Name(text.transform()) << " \"" << plain << "\" loses lines";
+        const engine::Rect r = text.rectTransform()->rect();
+        for (const engine::Text::Glyph& g : glyphs) {
+            const float slack = 0.1f * static_cast<float>(g.size) + 1;
+            if (!Inside(g.quad, r, slack)) {
+                ADD_FAILURE() << Name(text.transform()) << " \"" << plain << "\" runs out of "
+                              << Str(r) << " at " << Str(g.quad);
+                break;
+            }
+        }
+    }
+
+    std::unique_ptr<engine::sdl::SdlFonts> fonts_;
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::LogCapture> log_;
+    std::unique_ptr<engine::Engine> engine_;
+    Shape shape_{};
+    GameScript* game = nullptr;
+    ViewControllerManager* root = nullptr;
+};
+
+TEST_P(ScreenLayoutTest, MenusFitEveryScreenShape) {
+    for (Shape shape : kShapes) {
+        Open(shape);
+        auto* title = Top<TitleViewController>();
+        ASSERT_NE(title, nullptr);
+        Check("title", title->transform());
+        title->OnSettings();
+        Settle();
+        Check("settings", root->GetStackTopViewController()->transform());
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        title->OnMission();
+        Settle();
+        Check("level grid", root->GetStackTopViewController()->transform());
+    }
+}
+
+TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
+    for (Shape shape : kShapes) {
+        Open(shape);
+        auto hud = [&](const std::string& what) {
+            GamePlayViewController* play = Top<GamePlayViewController>();
+            ASSERT_NE(play, nullptr);
+            engine::Transform* bar =
+                engine::GameObject::Find("UICanvas")->transform().Find("SafeArea/SlotBar");
+            ASSERT_NE(bar, nullptr);
+            Check(what, play->transform(),
+                  {{"the slot bar", ScreenRect(*bar->gameObject().rectTransform())}});
+            const engine::Rect view = engine::Camera::main()->pixelRect();
+            EXPECT_GE(view.width * view.height, 0.7f * shape.width * shape.height)
+                << what << ": the room gets " << Str(view) << " at " << shape.width << "x"
+                << shape.height;
+            // The wider of the two angles of view: past about 100 degrees
+            // the room's edges stretch like a wide-angle lens.
+            const float v = engine::Camera::main()->fieldOfView * 0.0174533f;
+            const float h = 2 * std::atan(std::tan(v / 2) * view.width / view.height);
+            EXPECT_LE(std::max(v, h) / 0.0174533f, 100.0f)
+                << what << ": a natural angle across the room " << Str(view);
+        };
+        auto overlay = [&](const std::string& what) {
+            Check(what, root->GetStackTopViewController()->transform());
+        };
+
+        Top<TitleViewController>()->OnStart();
+        Settle();
+        ASSERT_NE(LoadAndStart(), nullptr);
+        hud("free play HUD");
+        Top<GamePlayViewController>()->OnPause();
+        Settle();
+        overlay("pause");
+        dynamic_cast<PauseViewController*>(root->GetStackTopViewController())->OnExit();
+        Settle();
+
+        Top<TitleViewController>()->OnMission();
+        Settle();
+        Top<SelectViewController>()->OnStart(1);
+        Settle();
+        ASSERT_NE(LoadAndStart(), nullptr);
+        hud("level HUD");
+        Top<GamePlayViewController>()->OnPause();
+        Settle();
+        dynamic_cast<PauseViewController*>(root->GetStackTopViewController())->OnSettings();
+        Settle();
+        overlay("settings over a level");
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        ASSERT_TRUE(game->OnHint()) << "a hint marks the next step";
+        game->hintItem = 0;
+        Frames(2);
+        Top<GamePlayViewController>()->OnHint();
+        Settle();
+        overlay("no hints left");
+        const std::vector<HintTarget*> markers = engine::FindObjectsOfType<HintTarget>(true);
+        EXPECT_FALSE(markers.empty());
+        for (HintTarget* marker : markers) {
+            EXPECT_TRUE(
+                DrawsBefore(marker->transform(), root->GetStackTopViewController()->transform()))
+                << "the hint marker " << Name(marker->transform()) << " draws over the dialog";
+        }
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        game->isTimeOver = true;
+        Settle();
+        ASSERT_NE(dynamic_cast<ContinueViewController*>(root->GetStackTopViewController()),
+                  nullptr);
+        overlay("continue");
+        root->GetStackTopViewController()->OnBack();
+        Settle();
+        auto* over = Top<OverViewController>();
+        ASSERT_NE(over, nullptr);
+        overlay("game over");
+        over->OnRetry();
+        Settle();
+        ASSERT_NE(LoadAndStart(), nullptr);
+        game->isExit = true;
+        Settle();
+        ASSERT_NE(Top<ResultViewController>(), nullptr);
+        overlay("result");
+    }
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenLayoutTest, ::testing::Values("en", "ja"),
+                         [](const auto& info) { return std::string(info.param); });
