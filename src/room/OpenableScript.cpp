@@ -185,8 +185,11 @@ bool OpenableScript::FindGroupDependency(const ThingScript* sthing) {
 }
 
 bool OpenableScript::IsInfluenceFocus(const FocusableScript* focus) const {
+    // What it reveals, or a view inside that (an item's own view in a box
+    // that stands behind a door).
     return std::any_of(dependency.begin(), dependency.end(), [focus](const auto& d) {
-        return d && d->focus != nullptr && d->focus == focus;
+        return d && d->focus != nullptr &&
+               (d->focus == focus || (focus != nullptr && focus->IsChildOf(&d->gameObject())));
     });
 }
 
