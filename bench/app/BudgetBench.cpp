@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "app/escape_room/GameLaunch.h"
 #include "app/devtools/Showroom.h"
 #include "app/devtools/WidgetGallery.h"
+#include "app/escape_room/GameLaunch.h"
 #include "bench/engine/sdl/VirtualDisplay.h"
 #include "engine/All.h"
 #include "engine/resources/Template.h"

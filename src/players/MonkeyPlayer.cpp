@@ -37,7 +37,6 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr int kUiLayer = 5;
 constexpr float kFrame = 1.0f / 60.0f;
 // Unchanged this long (frames of game time), a state is tried for a way on.
 constexpr int kStuckFrames = 600;
@@ -188,7 +187,7 @@ class MonkeyWatch : public engine::Behaviour {
 
 engine::Camera* CameraFor(const GameObject& go) {
     GameScript* g = GameScript::Instance;
-    if (go.layer() == kUiLayer) {
+    if (go.layer() == engine::Layers::UI) {
         return g && g->uiCanvas ? g->uiCanvas->worldCamera : nullptr;
     }
     return engine::Camera::main();

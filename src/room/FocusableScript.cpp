@@ -19,7 +19,10 @@ std::vector<engine::Ref<GameObject>> FocusableScript::colliderList;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+// The class-wide lists and fields below belong to the running engine.
+[[maybe_unused]] const bool kScopedToTheEngine =
+    engine::EngineScopedState::Register(&FocusableScript::Clear);
+
 constexpr float kArrived = 0.01f;
 
 // The nearest focus target on `t`'s parent or above.
@@ -37,7 +40,7 @@ Vector3 FocusableScript::Center() const {
 
 Vector3 FocusableScript::CameraPos() const {
     const Vector3 c = Center();
-    const float yaw = transform().eulerAngles().y * kPi / 180.0f;
+    const float yaw = transform().eulerAngles().y * engine::Math::kDeg2Rad;
     return {c.x + std::sin(yaw) * FocusLength, c.y + FocusHeight,
             c.z + std::cos(yaw) * FocusLength};
 }
@@ -116,7 +119,7 @@ void FocusableScript::SetCamera(Transform& camtrans, float leap) {
         return;
     }
     const Vector3 look{0, kRoomLookHeight, 0};
-    const float theta = (panValue + static_cast<float>(crntDir)) * 45.0f * kPi / 180.0f;
+    const float theta = (panValue + static_cast<float>(crntDir)) * 45.0f * engine::Math::kDeg2Rad;
     const Vector3 p{kRoomRadius * std::sin(theta), kRoomEyeHeight, kRoomRadius * std::cos(theta)};
     camtrans.SetPosition(engine::Math::Lerp(camtrans.position(), p, leap));
     if (engine::Math::Distance(look, p) > kArrived) {

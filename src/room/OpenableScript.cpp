@@ -17,6 +17,10 @@ std::vector<OpenableScript*> OpenableScript::actionOpenables;
 
 namespace {
 
+// The class-wide lists and fields below belong to the running engine.
+[[maybe_unused]] const bool kScopedToTheEngine =
+    engine::EngineScopedState::Register(&OpenableScript::Clear);
+
 constexpr int kClosePasses = 10;
 
 bool Contains(const std::vector<OpenableScript*>& list, const OpenableScript* o) {
@@ -181,8 +185,11 @@ bool OpenableScript::FindGroupDependency(const ThingScript* sthing) {
 }
 
 bool OpenableScript::IsInfluenceFocus(const FocusableScript* focus) const {
+    // What it reveals, or a view inside that (an item's own view in a box
+    // that stands behind a door).
     return std::any_of(dependency.begin(), dependency.end(), [focus](const auto& d) {
-        return d && d->focus != nullptr && d->focus == focus;
+        return d && d->focus != nullptr &&
+               (d->focus == focus || (focus != nullptr && focus->IsChildOf(&d->gameObject())));
     });
 }
 

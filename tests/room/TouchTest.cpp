@@ -170,18 +170,24 @@ TEST_F(TouchTest, ThingsOnTheOutsidePassTouchesOn) {
     EXPECT_EQ(Current(), Thing("Padlock")->focus);
 }
 
-TEST_F(TouchTest, ASmallThingNearATouchTakesIt) {
+TEST_F(TouchTest, ASmallThingNearATouchComesCloser) {
     // In the desk's view, the open drawer's front touched right beside the
-    // card in it: the card is taken, the drawer stays open.
+    // card in it: the touch goes to the card, which is too small to take
+    // from there and comes closer in a view of its own; the drawer stays
+    // open. (Taking it from there is the content's to show: these drawers
+    // are solid boxes.)
     FocusDesk();
     ThingScript* b = Thing("DrawerB");
     Tap(b->gameObject());
     Settle();
     Tap(b->gameObject());
     EXPECT_TRUE(log.Contains("NearTouchCheck:GetableScript"));
-    ASSERT_EQ(game.taken.size(), 1u);
-    EXPECT_EQ(game.taken[0]->gameObject().name(), "Card");
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->gameObject().name(), "ViewCard");
+    EXPECT_TRUE(game.taken.empty());
+    Settle();
     EXPECT_TRUE(b->openable->isOpen);
+    EXPECT_TRUE(Thing("Card")->gameObject().activeInHierarchy());
 }
 
 TEST_F(TouchTest, GroupMembersOpenTogether) {

@@ -94,8 +94,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             return true;
         }
         if (arg == "--version") {
+            // Read on: --assets decides the content folder it names.
             options.version = true;
-            return true;
+            continue;
         }
         if (arg == "--log") {
             options.log = true;
@@ -165,8 +166,18 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             options.assets = std::string(value);
         }
     }
+    if (options.version) {
+        return true;
+    }
     if (!haveLevel || !haveSeed) {
         return fail(std::string(!haveLevel ? "--level" : "--seed") + " is missing");
+    }
+    if (options.seed >= 0 &&
+        int64_t{options.seed} + options.count - 1 > std::numeric_limits<int32_t>::max()) {
+        // Past the last seed the next one would be negative: a random room.
+        return fail("--count " + std::to_string(options.count) + " from --seed " +
+                    std::to_string(options.seed) + " runs past the last seed, " +
+                    std::to_string(std::numeric_limits<int32_t>::max()));
     }
     if (options.seed < 0 && options.count > 1) {
         // Seeds S, S+1, ... would all be drawn anew; say what that means.
@@ -222,7 +233,7 @@ int main(int argc, char** argv) {
         return kOk;
     }
     if (options.version) {
-        std::fputs(VersionText("roomgen").c_str(), stdout);
+        std::fputs(VersionText("roomgen", options.assets).c_str(), stdout);
         return kOk;
     }
 

@@ -100,6 +100,7 @@ TEST_F(RoomgenCliTest, BadArgumentsPrintTheUsage) {
         {"--level 3 --seed 1x", "--seed wants a whole number"},
         {"--level 3 --seed 99999999999", "--seed wants a whole number"},
         {"--level 3 --seed 1 --count 0", "--count wants a whole number from 1"},
+        {"--level 3 --seed 2147483646 --count 3", "runs past the last seed, 2147483647"},
         {"--level 3 --seed 1 --format xml", "--format is json, yaml or pretty, not \"xml\""},
         {"--level 3 --seed 1 --colour", "unknown argument \"--colour\""},
         {"--level 3 --seed", "--seed needs a value"},
@@ -116,6 +117,13 @@ TEST_F(RoomgenCliTest, BadArgumentsPrintTheUsage) {
     Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, StartsWith("usage: roomgen"));
+    // The version names the content folder the same command line would read.
+    const fs::path assets = Assets("{}");
+    Outcome version = Run("--assets '" + assets.string() + "' --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, HasSubstr("content folder: " + assets.string() + "\n"));
+    EXPECT_THAT(Run("--version --assets /no/such/folder").out,
+                HasSubstr("content folder: /no/such/folder (not found)"));
 }
 
 TEST_F(RoomgenCliTest, ABadCatalogueIsOneClearError) {
