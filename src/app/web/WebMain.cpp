@@ -40,6 +40,9 @@
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
+// How long the undrawn steps of an autoplayed frame may take, at most how many.
+constexpr double kAutoplayStepMs = 30;
+constexpr int kAutoplayMaxSteps = 15;
 constexpr const char* kSaveFolder = "/save";
 
 struct WebGame {
@@ -93,7 +96,22 @@ void Frame() {
     engine::Engine& engine = *game->engine;
     const double start = bench ? emscripten_get_now() : 0;
     if (game->game.autoplay) {
-        // Autoplayed runs repeat exactly, as on the desktop.
+        // Autoplayed runs repeat exactly, as on the desktop, and go faster
+        // than the screen: a few fixed steps undrawn, then one drawn. The
+        // touches they relay are polled by the step after, as in one step
+        // an animation frame.
+        struct : engine::IRenderer {
+            void Render(engine::Engine&) override {}
+        } static undrawn;
+        engine::IRenderer* renderer = engine.backend().renderer;
+        engine.backend().renderer = &undrawn;
+        const double until = emscripten_get_now() + kAutoplayStepMs;
+        for (int i = 0;
+             i < kAutoplayMaxSteps && emscripten_get_now() < until && !engine.quitRequested();
+             ++i) {
+            engine.Tick(kFixedFrame);
+        }
+        engine.backend().renderer = renderer;
         engine.Tick(kFixedFrame);
     } else {
         engine.RunFrame();
@@ -124,7 +142,9 @@ bool Start(std::string* error) {
     bo.window.vsync = true;
     bo.audio = !game->launch.mute;
     bo.assetsRoot = "/assets";
-    bo.antialiasing = engine::sdl::Antialiasing::Auto;
+    // WebGL hides the renderer's name from the backend's own check.
+    bo.antialiasing = web::SoftwareRenderer() ? engine::sdl::Antialiasing::EdgeFilter
+                                              : engine::sdl::Antialiasing::Auto;
     if (!game->backend.Open(bo, error)) {
         return false;
     }

@@ -27,6 +27,13 @@ EM_JS(int, PrefersJapanese, (), {
     return String(langs[0] || "").toLowerCase().indexOf("ja") == 0 ? 1 : 0;
 });
 
+EM_JS(int, DrawsInSoftware, (), {
+    var gl = document.createElement("canvas").getContext("webgl2");
+    var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    return /SwiftShader|llvmpipe|Software/i.test(name) ? 1 : 0;
+});
+
 EM_JS(void, CssSize, (int* width, int* height), {
     var canvas = Module.canvas;
     var r = canvas.getBoundingClientRect();
@@ -138,6 +145,10 @@ std::vector<std::string> QueryArguments() {
 
 std::string BrowserLanguage() {
     return PrefersJapanese() ? "ja" : "en";
+}
+
+bool SoftwareRenderer() {
+    return DrawsInSoftware() != 0;
 }
 
 void CanvasCssSize(int* width, int* height) {

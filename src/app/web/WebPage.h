@@ -18,6 +18,9 @@ std::vector<std::string> QueryArguments();
 bool QueryFlag(const std::string& key);
 // "ja" when the browser prefers Japanese, otherwise "en".
 std::string BrowserLanguage();
+// Whether the browser draws WebGL in software (SwiftShader), where the
+// edge filter costs less than multisampling.
+bool SoftwareRenderer();
 // The canvas's size in CSS pixels (the page's layout decides it).
 void CanvasCssSize(int* width, int* height);
 
