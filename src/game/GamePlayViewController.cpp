@@ -222,6 +222,26 @@ void GamePlayViewController::NotificationStackRemove() {
     }
 }
 
+namespace {
+std::vector<GamePlayViewController*>& ShownGamePlayViewController() {
+    static std::vector<GamePlayViewController*> screens;
+    return screens;
+}
+}  // namespace
+
+GamePlayViewController* GamePlayViewController::Current() {
+    auto& screens = ShownGamePlayViewController();
+    return screens.empty() ? nullptr : screens.back();
+}
+
+void GamePlayViewController::Listed(bool listed) {
+    if (listed) {
+        ShownGamePlayViewController().push_back(this);
+    } else {
+        std::erase(ShownGamePlayViewController(), this);
+    }
+}
+
 void GamePlayViewController::Register() {
     using engine::FieldReader;
     using engine::GameObject;

@@ -46,10 +46,14 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
 
     static void Register();
 
+    // The gameplay screen shown now (the last enabled one), or null.
+    static GamePlayViewController* Current();
+
   protected:
     void Start() override;
     void Update() override;
 
   private:
+    void Listed(bool listed) override;
     void ChangeButton();
 };

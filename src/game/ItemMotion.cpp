@@ -16,6 +16,30 @@ engine::Vector3 Mix(const engine::Vector3& a, const engine::Vector3& b, float t)
 
 }  // namespace
 
+namespace {
+std::vector<ItemMotion*>& EnabledMotions() {
+    static std::vector<ItemMotion*> motions;
+    return motions;
+}
+}  // namespace
+
+void ItemMotion::Listed(bool listed) {
+    if (listed) {
+        EnabledMotions().push_back(this);
+    } else {
+        std::erase(EnabledMotions(), this);
+    }
+}
+
+bool ItemMotion::AnyMoving() {
+    for (const ItemMotion* m : EnabledMotions()) {
+        if (m->moving()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 ItemMotion* ItemMotion::Of(engine::GameObject& go) {
     if (auto* m = go.GetComponent<ItemMotion>()) {
         return m;

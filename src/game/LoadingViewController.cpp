@@ -16,8 +16,11 @@ void LoadingViewController::Start() {
     if (progress) {
         progress->fillAmount = 0;
     }
+    const int level = game ? game->gameLevel : 0;
+    if (freePlayCaption) {
+        freePlayCaption->SetActive(level <= 0);
+    }
     if (levelText) {
-        const int level = game ? game->gameLevel : 0;
         if (level <= 0) {
             levelText->gameObject().SetActive(false);
         } else {
@@ -113,6 +116,26 @@ bool LoadingViewController::OnBack() {
     return TweenViewController::OnBack();
 }
 
+namespace {
+std::vector<LoadingViewController*>& ShownLoadingViewController() {
+    static std::vector<LoadingViewController*> screens;
+    return screens;
+}
+}  // namespace
+
+LoadingViewController* LoadingViewController::Current() {
+    auto& screens = ShownLoadingViewController();
+    return screens.empty() ? nullptr : screens.back();
+}
+
+void LoadingViewController::Listed(bool listed) {
+    if (listed) {
+        ShownLoadingViewController().push_back(this);
+    } else {
+        std::erase(ShownLoadingViewController(), this);
+    }
+}
+
 void LoadingViewController::Register() {
     using engine::FieldReader;
     engine::TemplateRegistry::Register<LoadingViewController>(
@@ -121,6 +144,7 @@ void LoadingViewController::Register() {
             f.ComponentRef<engine::Text>("loadingText",
                                          [&v](engine::Text* t) { v.loadingText = t; });
             f.ComponentRef<engine::Text>("levelText", [&v](engine::Text* t) { v.levelText = t; });
+            f.Object("freePlayCaption", [&v](engine::GameObject* go) { v.freePlayCaption = go; });
             f.ComponentRef<engine::Button>("startButton",
                                            [&v](engine::Button* b) { v.startButton = b; });
             f.ComponentRef<engine::Image>("progress", [&v](engine::Image* i) { v.progress = i; });

@@ -12,6 +12,8 @@ class LoadingViewController : public Kesto::UI::TweenViewController {
 
     engine::Text* loadingText = nullptr;
     engine::Text* levelText = nullptr;
+    // Shown instead of the level caption in free play (an untimed room).
+    engine::GameObject* freePlayCaption = nullptr;
     engine::Button* startButton = nullptr;
     // The bar's fill; its parent object is the bar's frame.
     engine::Image* progress = nullptr;
@@ -23,12 +25,15 @@ class LoadingViewController : public Kesto::UI::TweenViewController {
     bool ready() const { return ready_; }
 
     static void Register();
+    // The loading screen shown now (the last enabled one), or null.
+    static LoadingViewController* Current();
 
   protected:
     void Start() override;
     void Update() override;
 
   private:
+    void Listed(bool listed) override;
     void Fail();
     void GiveUp();
     bool ready_ = false;

@@ -24,15 +24,13 @@ using Kesto::Util::JsonPath;
 
 namespace {
 
-constexpr int kUiLayer = 5;
-
 engine::Camera* UiCamera() {
     GameScript* g = GameScript::Instance;
     return g && g->uiCanvas ? g->uiCanvas->worldCamera : nullptr;
 }
 
 engine::Camera* CameraFor(const GameObject& go) {
-    return go.layer() == kUiLayer ? UiCamera() : engine::Camera::main();
+    return go.layer() == engine::Layers::UI ? UiCamera() : engine::Camera::main();
 }
 
 bool InSubtree(const GameObject* hit, const GameObject& root) {
@@ -132,7 +130,7 @@ bool Autoplayer::TapObject(GameObject& go) {
 }
 
 bool Autoplayer::TapBack() {
-    auto* hud = engine::FindObjectOfType<GamePlayViewController>();
+    auto* hud = GamePlayViewController::Current();
     return hud && TapUI(hud->backButton);
 }
 
@@ -246,12 +244,10 @@ bool Autoplayer::Idle() const {
         !Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return false;
     }
-    for (ItemMotion* m : engine::FindObjectsOfType<ItemMotion>()) {
-        if (m->moving()) {
-            return false;
-        }
+    if (ItemMotion::AnyMoving()) {
+        return false;
     }
-    for (LockScript* l : engine::FindObjectsOfType<LockScript>()) {
+    for (const LockScript* l : LockScript::Enabled()) {
         if (l->unlocking && !l->unlock && l->target) {
             return false;
         }
@@ -304,7 +300,7 @@ void Autoplayer::Update() {
     // The room view also glides at room level: wait until it rests (behind
     // the loading screen the demo room turns for ever).
     engine::Camera* cam = engine::Camera::main();
-    if (cam && !engine::FindObjectOfType<LoadingViewController>()) {
+    if (cam && !LoadingViewController::Current()) {
         const Vector3 p = cam->transform().position();
         const Vector3 f = cam->transform().forward();
         const bool moved = engine::Math::Distance(p, lastCamPos_) > 1e-3f ||
@@ -357,13 +353,13 @@ void Autoplayer::Finish(bool escaped, const std::string& why) {
 
 void Autoplayer::Decide() {
     GameScript* g = GameScript::Instance;
-    if (auto* loading = engine::FindObjectOfType<LoadingViewController>()) {
+    if (auto* loading = LoadingViewController::Current()) {
         if (loading->ready() && loading->startButton) {
             TapUI(&loading->startButton->gameObject());
         }
         return;
     }
-    auto* hud = engine::FindObjectOfType<GamePlayViewController>();
+    auto* hud = GamePlayViewController::Current();
     if (!hud || !g->keylockarr) {
         return;
     }
@@ -755,7 +751,7 @@ bool Autoplayer::Turn(const Vector3& towards) {
     const bool left = diff <= 4;
     if (turnPending_ && FocusableScript::crntDir == turnFrom_) {
         turnPending_ = false;
-        auto* hud = engine::FindObjectOfType<GamePlayViewController>();
+        auto* hud = GamePlayViewController::Current();
         return hud && TapUI(left ? hud->leftButton : hud->rightButton);
     }
     turnPending_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,10 +20,22 @@ namespace detail {
 void StartPending(GameObject& go);
 }  // namespace detail
 
+// Kinds of component that per-frame code looks for on many objects, as
+// bits: an object knows which of them it carries, so walks pass the others
+// by without a cast.
+namespace ComponentKind {
+constexpr uint32_t kGraphic = 1;
+constexpr uint32_t kCanvasGroup = 2;
+constexpr uint32_t kRectMask = 4;
+constexpr uint32_t kCanvas = 8;
+}  // namespace ComponentKind
+
 // A piece of behaviour or data attached to a GameObject. Components are
 // created with GameObject::AddComponent and owned by their object.
 class Component : public Object {
   public:
+    // Its ComponentKind bits.
+    uint32_t kinds() const { return kinds_; }
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     Engine& engine() const;
@@ -41,12 +54,15 @@ class Component : public Object {
     // UI components work on a rectangle: the object's transform becomes a
     // RectTransform before they are attached.
     virtual bool needsRectTransform() const { return false; }
+    // Said by constructors of the kinds.
+    void AddKinds(uint32_t kinds) { kinds_ |= kinds; }
 
   private:
     friend class GameObject;
     friend class Behaviour;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
+    uint32_t kinds_ = 0;
 };
 
 // A component with an enabled flag and the lifecycle calls, which is what

@@ -236,6 +236,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     }
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
+    componentKinds_ |= raw->kinds();
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         engine_->Register(b);
         engine_->Refresh(b);

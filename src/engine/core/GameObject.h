@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,11 @@ class GameObject final : public Object {
 
     // Components in the order they were added (the transform not included).
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Grows whenever a component is added or removed, so lists kept from the
+    // components can tell that they are stale.
+    uint32_t componentsVersion() const { return componentsVersion_; }
+    // Whether some component of it has one of these ComponentKind bits.
+    bool HasKinds(uint32_t kinds) const { return (componentKinds_ & kinds) != 0; }
 
   private:
     friend class Engine;
@@ -123,6 +129,8 @@ class GameObject final : public Object {
     bool staging_ = false;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentsVersion_ = 0;
+    uint32_t componentKinds_ = 0;
     size_t registryIndex_ = 0;
 };
 

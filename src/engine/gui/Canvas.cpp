@@ -19,7 +19,8 @@ void Canvas::SetScaleFactor(float s) {
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t != nullptr; t = t->parent()) {
-        if (t->gameObject().GetComponent<Canvas>() != nullptr) {
+        if (t->gameObject().HasKinds(ComponentKind::kCanvas) &&
+            t->gameObject().GetComponent<Canvas>() != nullptr) {
             return false;
         }
     }
@@ -29,6 +30,9 @@ bool Canvas::isRootCanvas() const {
 Canvas* Canvas::rootCanvas() const {
     const Canvas* top = this;
     for (Transform* t = transform().parent(); t != nullptr; t = t->parent()) {
+        if (!t->gameObject().HasKinds(ComponentKind::kCanvas)) {
+            continue;
+        }
         if (Canvas* c = t->gameObject().GetComponent<Canvas>()) {
             top = c;
         }
@@ -141,9 +145,14 @@ void CollectGraphics(const GameObject& go, std::vector<Graphic*>& out) {
     if (!go.activeInHierarchy()) {
         return;
     }
-    for (const auto& c : go.components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->isActiveAndEnabled()) {
-            out.push_back(g);
+    if (go.HasKinds(ComponentKind::kGraphic)) {
+        for (const auto& c : go.components()) {
+            if ((c->kinds() & ComponentKind::kGraphic) != 0) {
+                auto* g = static_cast<Graphic*>(c.get());
+                if (g->isActiveAndEnabled()) {
+                    out.push_back(g);
+                }
+            }
         }
     }
     for (Transform* t : go.transform().children()) {
@@ -182,6 +191,9 @@ void Canvas::CollectDrawCommands(std::vector<UIDrawCommand>& out) const {
         // Masks above clip the graphic.
         bool visible = true;
         for (Transform* t = &g->transform(); t != nullptr && visible; t = t->parent()) {
+            if (!t->gameObject().HasKinds(ComponentKind::kRectMask)) {
+                continue;
+            }
             if (auto* mask = t->gameObject().GetComponent<RectMask2D>();
                 mask != nullptr && mask->isActiveAndEnabled()) {
                 Rect r = mask->ScreenRect();
@@ -197,24 +209,29 @@ void Canvas::CollectDrawCommands(std::vector<UIDrawCommand>& out) const {
         if (!visible) {
             continue;
         }
-        g->BuildMesh(cmd.vertices);
-        if (cmd.vertices.empty()) {
+        const std::vector<UIVertex>& mesh = g->Mesh();
+        if (mesh.empty()) {
             continue;
         }
         const Matrix4x4& m = g->transform().localToWorldMatrix();
-        Color mul = Math::MulColor(g->tint, Color{1, 1, 1, alpha});
-        bool plain = mul == Color{1, 1, 1, 1};
-        for (UIVertex& v : cmd.vertices) {
-            v.position = Vector3(m * Vector4(v.position, 1));
-            if (!plain) {
-                v.color = Math::ToColor32(Math::MulColor(Math::ToColor(v.color), mul));
-            }
-        }
         if (cmd.clipped) {
-            // Skip what lies wholly outside the clip rectangle.
+            // Skip what lies wholly outside the clip rectangle: the corners of
+            // the mesh's local bounds stand for its vertices, so only eight
+            // points are projected.
+            Vector3 lo(kInfinity, kInfinity, kInfinity);
+            Vector3 hi(-kInfinity, -kInfinity, -kInfinity);
+            for (const UIVertex& v : mesh) {
+                lo = Vector3(std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
+                             std::min(lo.z, v.position.z));
+                hi = Vector3(std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
+                             std::max(hi.z, v.position.z));
+            }
             float x0 = kInfinity, y0 = kInfinity, x1 = -kInfinity, y1 = -kInfinity;
-            for (const UIVertex& v : cmd.vertices) {
-                Vector2 sp = RectTransformUtility::WorldToScreenPoint(cam, v.position);
+            for (int k = 0; k < 8; ++k) {
+                const Vector3 corner((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y,
+                                     (k & 4) ? hi.z : lo.z);
+                const Vector2 sp =
+                    RectTransformUtility::WorldToScreenPoint(cam, Vector3(m * Vector4(corner, 1)));
                 x0 = std::min(x0, sp.x);
                 y0 = std::min(y0, sp.y);
                 x1 = std::max(x1, sp.x);
@@ -225,6 +242,15 @@ void Canvas::CollectDrawCommands(std::vector<UIDrawCommand>& out) const {
             if (!Intersect(bounds, cmd.clipRect, dummy) &&
                 !(bounds.width == 0 || bounds.height == 0)) {
                 continue;
+            }
+        }
+        cmd.vertices = mesh;
+        Color mul = Math::MulColor(g->tint, Color{1, 1, 1, alpha});
+        bool plain = mul == Color{1, 1, 1, 1};
+        for (UIVertex& v : cmd.vertices) {
+            v.position = Vector3(m * Vector4(v.position, 1));
+            if (!plain) {
+                v.color = Math::ToColor32(Math::MulColor(Math::ToColor(v.color), mul));
             }
         }
         cmd.texture = g->mainTexture();

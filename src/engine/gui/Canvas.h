@@ -32,6 +32,7 @@ struct UIDrawCommand {
 // the placement it is given. Graphics draw in hierarchy order (later on top).
 class Canvas : public Behaviour {
   public:
+    Canvas() { AddKinds(ComponentKind::kCanvas); }
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

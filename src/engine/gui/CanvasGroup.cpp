@@ -12,6 +12,9 @@ namespace {
 template <class Visit>
 void WalkGroupsUp(const GameObject& go, Visit visit) {
     for (const Transform* t = &go.transform(); t != nullptr; t = t->parent()) {
+        if (!t->gameObject().HasKinds(ComponentKind::kCanvasGroup)) {
+            continue;
+        }
         bool stop = false;
         for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
             if (!g->enabled()) {

@@ -10,6 +10,7 @@ class GameObject;
 // interaction and hit tests of that subtree.
 class CanvasGroup : public Behaviour {
   public:
+    CanvasGroup() { AddKinds(ComponentKind::kCanvasGroup); }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/gui/Canvas.h"
@@ -18,15 +19,65 @@ Canvas* Graphic::canvas() const {
     return gameObject().GetComponentInParent<Canvas>(true);
 }
 
+const std::vector<BaseMeshEffect*>& Graphic::Effects() const {
+    const GameObject& go = gameObject();
+    if (!effectsKnown_ || effectsVersion_ != go.componentsVersion()) {
+        effects_.clear();
+        for (const auto& c : go.components()) {
+            if (auto* effect = dynamic_cast<BaseMeshEffect*>(c.get())) {
+                effects_.push_back(effect);
+            }
+        }
+        effectsVersion_ = go.componentsVersion();
+        effectsKnown_ = true;
+    }
+    return effects_;
+}
+
 void Graphic::BuildMesh(std::vector<UIVertex>& stream) const {
     stream.clear();
     OnPopulateMesh(stream);
-    for (const auto& c : gameObject().components()) {
-        if (auto* effect = dynamic_cast<BaseMeshEffect*>(c.get());
-            effect != nullptr && effect->isActiveAndEnabled()) {
+    for (BaseMeshEffect* effect : Effects()) {
+        if (effect->isActiveAndEnabled()) {
             effect->ModifyMesh(stream);
         }
     }
+}
+
+const std::vector<UIVertex>& Graphic::Mesh() const {
+    nextKey_.Clear();
+    nextKey_.Add(dirtyCount_);
+    bool keyed = AddMeshKey(nextKey_);
+    for (BaseMeshEffect* effect : Effects()) {
+        const bool on = effect->isActiveAndEnabled();
+        nextKey_.Add(effect);
+        nextKey_.Add(on);
+        if (on) {
+            keyed = effect->AddMeshKey(nextKey_) && keyed;
+        }
+    }
+    if (keyed && meshKept_ && nextKey_ == meshKey_) {
+        return mesh_;
+    }
+    BuildMesh(mesh_);
+    ++meshBuilds_;
+    meshKept_ = keyed;
+    std::swap(meshKey_, nextKey_);
+    return mesh_;
+}
+
+void Graphic::AddGraphicKey(MeshKey& key) const {
+    key.Add(color);
+    key.Add(material.get());
+    if (const RectTransform* rt = rectTransform()) {
+        key.Add(rt->rect());
+        key.Add(rt->pivot());
+    }
+}
+
+bool Graphic::AddMeshKey(MeshKey& key) const {
+    AddGraphicKey(key);
+    return typeid(*this) == typeid(Graphic);
 }
 
 void Graphic::AddQuad(std::vector<UIVertex>& s, const Rect& r, const Rect& uv, Color32 c) {
@@ -61,6 +112,9 @@ bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
         return false;
     }
     for (Transform* t = rt->parent(); t != nullptr; t = t->parent()) {
+        if (!t->gameObject().HasKinds(ComponentKind::kRectMask)) {
+            continue;
+        }
         if (auto* mask = t->gameObject().GetComponent<RectMask2D>();
             mask != nullptr && mask->isActiveAndEnabled()) {
             if (!mask->ScreenRect().Contains(screenPoint)) {
@@ -76,6 +130,13 @@ Graphic* BaseMeshEffect::graphic() const {
 }
 
 // ---- shadow ----
+
+bool Shadow::AddMeshKey(Graphic::MeshKey& key) const {
+    key.Add(effectColor);
+    key.Add(effectDistance);
+    key.Add(useGraphicAlpha);
+    return typeid(*this) == typeid(Shadow);
+}
 
 void Shadow::ModifyMesh(std::vector<UIVertex>& stream) {
     ApplyShadow(stream, Math::ToColor32(effectColor), 0, stream.size(), effectDistance.x,
@@ -104,6 +165,30 @@ void Shadow::ApplyShadow(std::vector<UIVertex>& stream, Color32 color, size_t st
 
 std::shared_ptr<Texture> Image::mainTexture() const {
     return sprite ? sprite->texture : nullptr;
+}
+
+bool Image::AddMeshKey(MeshKey& key) const {
+    AddGraphicKey(key);
+    key.Add(sprite.get());
+    if (sprite) {
+        key.Add(sprite->rect);
+        key.Add(sprite->border);
+        key.Add(sprite->pixelsPerUnit);
+        key.Add(sprite->uvRect());
+        const Texture* t = sprite->texture.get();
+        key.Add(t);
+        if (t != nullptr) {
+            key.Add(t->width);
+            key.Add(t->height);
+        }
+    }
+    key.Add(type);
+    key.Add(fillMethod);
+    key.Add(fillOrigin);
+    key.Add(fillAmount);
+    key.Add(fillClockwise);
+    key.Add(preserveAspect);
+    return typeid(*this) == typeid(Image);
 }
 
 void Image::SetNativeSize() {
@@ -184,6 +269,45 @@ void AddSector(std::vector<UIVertex>& s, const Rect& r, const Rect& uv, Color32 
     }
 }
 
+// Nine slices of a bordered sprite over `r`. When `r` is smaller than the
+// borders, both axes shrink by the same factor, so rounded corners stay round
+// (a thin bar keeps round ends instead of pointed ones).
+void AddSliced(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, const Sprite& sprite,
+               Color32 col) {
+    float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100;
+    float k = 100.0f / ppu;
+    Vector4 b = sprite.border * k;  // left, bottom, right, top
+    float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
+    float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
+    const float s = std::min(sx, sy);
+    float xs[4] = {r.xMin(), r.xMin() + b.x * s, r.xMax() - b.z * s, r.xMax()};
+    float ys[4] = {r.yMin(), r.yMin() + b.y * s, r.yMax() - b.w * s, r.yMax()};
+    Rect sr = sprite.rect;
+    float tw = sprite.texture && sprite.texture->width > 0
+                   ? static_cast<float>(sprite.texture->width)
+                   : sr.width;
+    float th = sprite.texture && sprite.texture->height > 0
+                   ? static_cast<float>(sprite.texture->height)
+                   : sr.height;
+    if (tw <= 0 || th <= 0) {
+        tw = th = 1;
+    }
+    float us[4] = {uv.xMin(), (sr.x + sprite.border.x) / tw, (sr.xMax() - sprite.border.z) / tw,
+                   uv.xMax()};
+    float vs[4] = {uv.yMin(), (sr.y + sprite.border.y) / th, (sr.yMax() - sprite.border.w) / th,
+                   uv.yMax()};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            Rect q{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (q.width <= 0 || q.height <= 0) {
+                continue;
+            }
+            Graphic::AddQuad(stream, q, Rect{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]},
+                             col);
+        }
+    }
+}
+
 }  // namespace
 
 void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
@@ -208,38 +332,9 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
             r.width = w;
         }
     }
-    if (type == Type::Sliced && sprite && sprite->border != Vector4(0, 0, 0, 0)) {
-        float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
-        float k = 100.0f / ppu;
-        Vector4 b = sprite->border * k;  // left, bottom, right, top
-        // Shrink the borders when the rectangle is smaller than they are.
-        float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
-        float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
-        float xs[4] = {r.xMin(), r.xMin() + b.x * sx, r.xMax() - b.z * sx, r.xMax()};
-        float ys[4] = {r.yMin(), r.yMin() + b.y * sy, r.yMax() - b.w * sy, r.yMax()};
-        Rect sr = sprite->rect;
-        float tw = sprite->texture && sprite->texture->width > 0
-                       ? static_cast<float>(sprite->texture->width)
-                       : sr.width;
-        float th = sprite->texture && sprite->texture->height > 0
-                       ? static_cast<float>(sprite->texture->height)
-                       : sr.height;
-        if (tw <= 0 || th <= 0) {
-            tw = th = 1;
-        }
-        float us[4] = {uv.xMin(), (sr.x + sprite->border.x) / tw,
-                       (sr.xMax() - sprite->border.z) / tw, uv.xMax()};
-        float vs[4] = {uv.yMin(), (sr.y + sprite->border.y) / th,
-                       (sr.yMax() - sprite->border.w) / th, uv.yMax()};
-        for (int j = 0; j < 3; ++j) {
-            for (int i = 0; i < 3; ++i) {
-                Rect q{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-                if (q.width <= 0 || q.height <= 0) {
-                    continue;
-                }
-                AddQuad(stream, q, Rect{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, col);
-            }
-        }
+    const bool bordered = sprite && sprite->border != Vector4(0, 0, 0, 0);
+    if (type == Type::Sliced && bordered) {
+        AddSliced(stream, r, uv, *sprite, col);
         return;
     }
     if (type != Type::Filled) {
@@ -259,7 +354,13 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
                 q.x = r.xMax() - q.width;
                 u.x = uv.xMax() - u.width;
             }
-            AddQuad(stream, q, u, col);
+            if (bordered) {
+                // A bar's fill keeps the sprite's ends at its filled length
+                // rather than cutting one stretched end off.
+                AddSliced(stream, q, uv, *sprite, col);
+            } else {
+                AddQuad(stream, q, u, col);
+            }
             return;
         }
         case FillMethod::Vertical: {
@@ -298,6 +399,12 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
             return;
         }
     }
+}
+
+bool RawImage::AddMeshKey(MeshKey& key) const {
+    AddGraphicKey(key);
+    key.Add(uvRect);
+    return typeid(*this) == typeid(RawImage);
 }
 
 void RawImage::OnPopulateMesh(std::vector<UIVertex>& stream) const {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -10,11 +11,14 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Rendering.h"
 
-// UI graphics: drawable elements of a canvas. Their fields are plain data;
-// the mesh is built from them whenever it is asked for (by the renderer each
-// frame, or by a test), so there is nothing to mark dirty.
+// UI graphics: drawable elements of a canvas. Their fields are plain data
+// that anyone may write; the drawn mesh is kept and rebuilt when a key made
+// of everything it depends on (fields, rectangle, glyph atlas, mesh effects
+// and their fields) differs from the last one, or when SetVerticesDirty was
+// called since.
 namespace engine {
 
+class BaseMeshEffect;
 class Camera;
 class Canvas;
 class RectTransform;
@@ -36,6 +40,7 @@ struct UIVertex {
 // component order, before it is drawn.
 class Graphic : public Behaviour {
   public:
+    Graphic() { AddKinds(ComponentKind::kGraphic); }
     Color color{1, 1, 1, 1};
     // Whether pointer hit tests see it.
     bool raycastTarget = true;
@@ -52,10 +57,15 @@ class Graphic : public Behaviour {
 
     // The final mesh: populated, then passed through the mesh effects.
     void BuildMesh(std::vector<UIVertex>& stream) const;
-    // Asks for a rebuild; meshes are rebuilt on use, so this only counts.
+    // The same mesh, kept from the last call while nothing it depends on
+    // changed.
+    const std::vector<UIVertex>& Mesh() const;
+    // Asks for a rebuild at the next use.
     void SetVerticesDirty() { ++dirtyCount_; }
     void SetAllDirty() { ++dirtyCount_; }
     int dirtyCount() const { return dirtyCount_; }
+    // How often Mesh() built the mesh afresh.
+    int meshBuilds() const { return meshBuilds_; }
 
     // Whether a screen point lies on the element (its rectangle, and inside
     // every RectMask2D above it).
@@ -68,12 +78,48 @@ class Graphic : public Behaviour {
     // Adds a quad of the local rectangle r with texture rectangle uv.
     static void AddQuad(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, Color32 c);
 
+    // Bytes that say what a mesh was built from.
+    class MeshKey {
+      public:
+        template <class T>
+        void Add(const T& value) {
+            static_assert(std::is_trivially_copyable_v<T>);
+            const auto* p = reinterpret_cast<const char*>(&value);
+            bytes_.append(p, sizeof(T));
+        }
+        void Add(const std::string& text) {
+            Add(text.size());
+            bytes_.append(text);
+        }
+        void Clear() { bytes_.clear(); }
+        bool operator==(const MeshKey& other) const = default;
+
+      private:
+        std::string bytes_;
+    };
+
   protected:
     // Default: one quad over the rectangle, in `color`.
     virtual void OnPopulateMesh(std::vector<UIVertex>& stream) const;
+    // Adds what OnPopulateMesh reads to the key; false when the mesh must be
+    // built every time. Each class answers true only for itself, so a
+    // subclass that populates its mesh from fields of its own is rebuilt every
+    // time until it says what it reads.
+    virtual bool AddMeshKey(MeshKey& key) const;
+    // What every graphic's mesh reads: colour, rectangle, material.
+    void AddGraphicKey(MeshKey& key) const;
 
   private:
     int dirtyCount_ = 0;
+    mutable int meshBuilds_ = 0;
+    mutable bool meshKept_ = false;
+    mutable MeshKey meshKey_;
+    mutable MeshKey nextKey_;
+    mutable std::vector<UIVertex> mesh_;
+    mutable std::vector<BaseMeshEffect*> effects_;
+    mutable uint32_t effectsVersion_ = 0;
+    mutable bool effectsKnown_ = false;
+    const std::vector<BaseMeshEffect*>& Effects() const;
 
   protected:
     bool needsRectTransform() const override { return true; }
@@ -84,6 +130,12 @@ class BaseMeshEffect : public Behaviour {
   public:
     virtual void ModifyMesh(std::vector<UIVertex>& stream) = 0;
     Graphic* graphic() const;
+    // Adds the fields ModifyMesh reads to the graphic's mesh key; false when
+    // the mesh must be built every time while this effect is on.
+    virtual bool AddMeshKey(Graphic::MeshKey& key) const {
+        (void)key;
+        return false;
+    }
 };
 
 // Draws a shadow copy of the mesh under it.
@@ -94,6 +146,7 @@ class Shadow : public BaseMeshEffect {
     bool useGraphicAlpha = true;
 
     void ModifyMesh(std::vector<UIVertex>& stream) override;
+    bool AddMeshKey(Graphic::MeshKey& key) const override;
     // For each vertex k in [start, end): appends a copy of it to the end of
     // the stream, then moves vertex k by (x, y) and gives it `color` (its
     // alpha multiplied by the vertex's alpha / 255 with useGraphicAlpha).
@@ -124,6 +177,7 @@ class Image : public Graphic {
 
   protected:
     void OnPopulateMesh(std::vector<UIVertex>& stream) const override;
+    bool AddMeshKey(MeshKey& key) const override;
 };
 
 class RawImage : public Graphic {
@@ -135,6 +189,7 @@ class RawImage : public Graphic {
 
   protected:
     void OnPopulateMesh(std::vector<UIVertex>& stream) const override;
+    bool AddMeshKey(MeshKey& key) const override;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/gui/Graphic.h"
@@ -295,6 +296,26 @@ std::vector<Text::Glyph> Text::Layout() const {
         top -= line.height;
     }
     return out;
+}
+
+bool Text::AddMeshKey(MeshKey& key) const {
+    AddGraphicKey(key);
+    key.Add(text);
+    key.Add(font.get());
+    key.Add(fontSize);
+    key.Add(fontStyle);
+    key.Add(lineSpacing);
+    key.Add(alignment);
+    key.Add(supportRichText);
+    key.Add(resizeTextForBestFit);
+    key.Add(resizeTextMinSize);
+    key.Add(resizeTextMaxSize);
+    key.Add(horizontalOverflow);
+    key.Add(verticalOverflow);
+    // Glyph boxes and atlas coordinates change with the atlas and the scale
+    // glyphs are rasterised at.
+    key.Add(gameObject().engine().backend().fonts->FontGeneration(font.get()));
+    return typeid(*this) == typeid(Text);
 }
 
 void Text::OnPopulateMesh(std::vector<UIVertex>& stream) const {

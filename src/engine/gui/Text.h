@@ -84,6 +84,7 @@ class Text : public Graphic {
 
   protected:
     void OnPopulateMesh(std::vector<UIVertex>& stream) const override;
+    bool AddMeshKey(MeshKey& key) const override;
 };
 
 }  // namespace engine

@@ -86,6 +86,8 @@ class Renderer : public Behaviour {
     std::vector<std::shared_ptr<Material>> materials;
     // The first slot, or null.
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
+    // Itself when it draws a primitive mesh (cheaper than a cast each frame).
+    virtual const class MeshRenderer* meshRenderer() const { return nullptr; }
 
   private:
     void Listed(bool listed) override;
@@ -94,6 +96,7 @@ class Renderer : public Behaviour {
 class MeshRenderer : public Renderer {
   public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;
+    const MeshRenderer* meshRenderer() const override { return this; }
 };
 
 class Light : public Behaviour {

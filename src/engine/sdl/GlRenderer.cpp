@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -216,6 +217,7 @@ void GlRenderer::DestroyTargets() {
 
 void GlRenderer::MakeTargets(int width, int height) {
     DestroyTargets();
+    lastSceneKey_.clear();
     if (mode_ == Antialiasing::Off) {
         return;
     }
@@ -293,13 +295,33 @@ void GlRenderer::FinishScene() {
     if (sceneFinished_ || mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_) {
         return;
     }
+    DrawPendingScene();
     sceneFinished_ = true;
     if (!cleared_) {
-        ClearFrame(glm::vec4(0, 0, 0, 1));
+        // Nothing was drawn into the scene target: the output only needs clearing.
+        clearColour_ = glm::vec4(0, 0, 0, 1);
+        cleared_ = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, output_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
+    // Only where cameras drew is there anything to smooth; elsewhere the
+    // output gets the clear colour the scene target holds there.
+    const int x0 = std::max(sceneBox_[0], 0);
+    const int y0 = std::max(sceneBox_[1], 0);
+    const int x1 = std::min(sceneBox_[2], width_);
+    const int y1 = std::min(sceneBox_[3], height_);
+    const bool whole = x0 <= 0 && y0 <= 0 && x1 >= width_ && y1 >= height_;
+    if (!whole) {
+        glDepthMask(GL_TRUE);
+        glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (x1 <= x0 || y1 <= y0) {
+            return;
+        }
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     // Depth is written as it is read (a test that always passes).
@@ -320,10 +342,11 @@ void GlRenderer::FinishScene() {
     glBindVertexArray(0);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
     ++drawCalls_;
 }
 
-void GlRenderer::BeginFrame(int width, int height) {
+void GlRenderer::BeginFrame(int width, int height, bool meshes) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (width != width_ || height != height_) {
@@ -333,9 +356,14 @@ void GlRenderer::BeginFrame(int width, int height) {
     }
     drawCalls_ = 0;
     cleared_ = false;
-    sceneFinished_ = false;
     output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ ? sceneFramebuffer_ : output_);
+    sceneBox_ = {0, 0, 0, 0};
+    pending_.clear();
+    sceneKey_.clear();
+    // Multisampling still smooths UI edges, so only the edge filter is left out.
+    const bool direct = !meshes && mode_ == Antialiasing::EdgeFilter;
+    sceneFinished_ = direct;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ && !direct ? sceneFramebuffer_ : output_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -350,6 +378,7 @@ void GlRenderer::ClearFrame(const glm::vec4& color) {
     glDepthMask(GL_TRUE);
     glClearColor(color.r, color.g, color.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearColour_ = color;
     cleared_ = true;
 }
 
@@ -585,6 +614,13 @@ void GlRenderer::DrawBatches(std::span<const MeshDraw> draws, size_t begin, size
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
+            // Neighbours far to near of one shape draw as one instanced call,
+            // whose instances are drawn in order.
+            while (runEnd < end && IsTransparent(draws[order_[runEnd]]) &&
+                   meshOf_[order_[runEnd]] == meshOf_[order_[k]] &&
+                   draws[order_[runEnd]].unlit == d.unlit) {
+                ++runEnd;
+            }
         } else {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
@@ -606,8 +642,135 @@ void GlRenderer::DrawBatches(std::span<const MeshDraw> draws, size_t begin, size
     glBindVertexArray(0);
 }
 
+namespace {
+
+// Bytes standing for what a camera drew into the edge filter's scene target.
+template <class T>
+void AddKey(std::string& key, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    key.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+}  // namespace
+
+void GlRenderer::AddSceneKey(const CameraSetup& camera, const SceneLighting& lighting,
+                             std::span<const MeshDraw> draws, bool opaqueOnly) {
+    AddKey(sceneKey_, camera.viewport);
+    AddKey(sceneKey_, camera.clearColor);
+    AddKey(sceneKey_, camera.clearDepth);
+    AddKey(sceneKey_, camera.background);
+    AddKey(sceneKey_, camera.view);
+    AddKey(sceneKey_, camera.projection);
+    AddKey(sceneKey_, camera.position);
+    AddKey(sceneKey_, lighting.ambient);
+    AddKey(sceneKey_, lighting.lights.size());
+    for (const LightInfo& l : lighting.lights) {
+        AddKey(sceneKey_, l.type);
+        AddKey(sceneKey_, l.position);
+        AddKey(sceneKey_, l.direction);
+        AddKey(sceneKey_, l.color);
+        AddKey(sceneKey_, l.intensity);
+        AddKey(sceneKey_, l.range);
+        AddKey(sceneKey_, l.spotAngle);
+    }
+    AddKey(sceneKey_, draws.size());
+    for (const MeshDraw& d : draws) {
+        AddKey(sceneKey_, d.shape);
+        AddKey(sceneKey_, d.model);
+        AddKey(sceneKey_, d.color);
+        AddKey(sceneKey_, d.smoothness);
+        AddKey(sceneKey_, d.unlit);
+    }
+    AddKey(sceneKey_, opaqueOnly);
+}
+
 void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
                            std::span<const MeshDraw> draws, const SceneUi& ui) {
+    const auto& vp = camera.viewport;
+    if (vp[2] <= 0 || vp[3] <= 0) {
+        return;
+    }
+    const bool hasUi = !ui.layers.empty() && !ui.indices.empty();
+    if (mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_ || sceneFinished_) {
+        DrawCamera(camera, lighting, draws, ui, false);
+        return;
+    }
+    // What goes into the scene target waits for the edge filter: when it is
+    // what the target already holds from an earlier frame (nothing in view
+    // moved), it is not drawn again.
+    const bool fullFrame =
+        vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ && vp[1] + vp[3] >= height_;
+    if (!cleared_) {
+        // ClearViewport's choice, made when the waiting work is done.
+        clearColour_ = fullFrame && camera.clearColor && camera.clearDepth ? camera.background
+                                                                           : glm::vec4(0, 0, 0, 1);
+        cleared_ = true;
+    }
+    if (sceneBox_[2] <= sceneBox_[0] || sceneBox_[3] <= sceneBox_[1]) {
+        sceneBox_ = {vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3]};
+    } else {
+        sceneBox_ = {std::min(sceneBox_[0], vp[0]), std::min(sceneBox_[1], vp[1]),
+                     std::max(sceneBox_[2], vp[0] + vp[2]), std::max(sceneBox_[3], vp[1] + vp[3])};
+    }
+    AddSceneKey(camera, lighting, draws, hasUi);
+    pending_.push_back(
+        PendingCamera{camera, lighting, std::vector<MeshDraw>(draws.begin(), draws.end()), hasUi});
+    if (!hasUi) {
+        return;
+    }
+    // UI is not edge-filtered (text stays crisp): the filter runs now, and
+    // the rest of this camera draws into the window.
+    FinishScene();
+    const LitProgram* lit = nullptr;
+    const LitProgram* unlit = nullptr;
+    size_t firstTransparent = 0;
+    if (PrepareCamera(camera, lighting, draws, &lit, &unlit, &firstTransparent)) {
+        UploadUi(ui.vertices, ui.indices);
+        DrawTransparentAndUi(camera, draws, ui, firstTransparent, *lit, *unlit);
+    }
+    ResetSceneState();
+}
+
+void GlRenderer::DrawPendingScene() {
+    if (pending_.empty()) {
+        return;
+    }
+    const bool reuse = !lastSceneKey_.empty() && sceneKey_ == lastSceneKey_;
+    if (!reuse) {
+        cleared_ = false;
+        for (const PendingCamera& p : pending_) {
+            DrawCamera(p.camera, p.lighting, p.draws, {}, p.opaqueOnly);
+        }
+        std::swap(lastSceneKey_, sceneKey_);
+    }
+    ++(reuse ? scenesReused_ : scenesDrawn_);
+    pending_.clear();
+    sceneKey_.clear();
+}
+
+bool GlRenderer::PrepareCamera(const CameraSetup& camera, const SceneLighting& lighting,
+                               std::span<const MeshDraw> draws, const LitProgram** lit,
+                               const LitProgram** unlit, size_t* firstTransparent) {
+    const int lights = std::min(static_cast<int>(lighting.lights.size()), kMaxLights);
+    *lit = Program(lights, false);
+    *unlit = Program(0, true);
+    if (!*lit || !*unlit) {
+        return false;
+    }
+    ChooseMeshes(camera, draws);
+    *firstTransparent = SortDraws(draws);
+    UploadInstances(draws);
+    sceneTransform_ = camera.projection * camera.view;
+    glUseProgram((*unlit)->id);
+    glUniformMatrix4fv((*unlit)->viewProjection, 1, GL_FALSE, glm::value_ptr(sceneTransform_));
+    glUseProgram((*lit)->id);
+    glUniformMatrix4fv((*lit)->viewProjection, 1, GL_FALSE, glm::value_ptr(sceneTransform_));
+    UploadLighting(**lit, camera, lighting);
+    return true;
+}
+
+void GlRenderer::DrawCamera(const CameraSetup& camera, const SceneLighting& lighting,
+                            std::span<const MeshDraw> draws, const SceneUi& ui, bool opaqueOnly) {
     const auto& vp = camera.viewport;
     const bool fullFrame =
         vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ && vp[1] + vp[3] >= height_;
@@ -619,34 +782,32 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const int lights = std::min(static_cast<int>(lighting.lights.size()), kMaxLights);
-    const LitProgram* lit = Program(lights, false);
-    const LitProgram* unlit = Program(0, true);
-    if (!lit || !unlit) {
+    const LitProgram* lit = nullptr;
+    const LitProgram* unlit = nullptr;
+    size_t firstTransparent = 0;
+    if (!PrepareCamera(camera, lighting, draws, &lit, &unlit, &firstTransparent)) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    ChooseMeshes(camera, draws);
-    const size_t firstTransparent = SortDraws(draws);
-    UploadInstances(draws);
-    sceneTransform_ = camera.projection * camera.view;
-    glUseProgram(unlit->id);
-    glUniformMatrix4fv(unlit->viewProjection, 1, GL_FALSE, glm::value_ptr(sceneTransform_));
-    glUseProgram(lit->id);
-    glUniformMatrix4fv(lit->viewProjection, 1, GL_FALSE, glm::value_ptr(sceneTransform_));
-    UploadLighting(*lit, camera, lighting);
-
     glViewport(vp[0], vp[1], vp[2], vp[3]);
     glScissor(vp[0], vp[1], vp[2], vp[3]);
     glEnable(GL_SCISSOR_TEST);
     DrawBatches(draws, 0, firstTransparent, *lit, *unlit);
-
-    if (hasUi) {
-        // UI is not edge-filtered (text stays crisp): the filter runs now,
-        // and the rest of this camera draws into the window.
-        FinishScene();
-        UploadUi(ui.vertices, ui.indices);
+    if (!opaqueOnly) {
+        if (hasUi) {
+            FinishScene();
+            UploadUi(ui.vertices, ui.indices);
+        }
+        DrawTransparentAndUi(camera, draws, ui, firstTransparent, *lit, *unlit);
     }
+    ResetSceneState();
+}
+
+void GlRenderer::DrawTransparentAndUi(const CameraSetup& camera, std::span<const MeshDraw> draws,
+                                      const SceneUi& ui, size_t firstTransparent,
+                                      const LitProgram& lit, const LitProgram& unlit) {
+    const auto& vp = camera.viewport;
+    const bool hasUi = !ui.layers.empty() && !ui.indices.empty();
     // Transparent meshes (already far to near) and UI layers, merged far to
     // near; the stable sort keeps canvases of one distance in drawing order.
     std::vector<const UiLayer*> layers;
@@ -663,15 +824,24 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
                                      distance_[order_[mesh]] >= layers[layer]->distance);
         glViewport(vp[0], vp[1], vp[2], vp[3]);
         if (meshNext) {
+            // Every mesh before the next UI layer; DrawBatches keeps their order.
+            size_t stop = mesh + 1;
+            while (stop < order_.size() && (!hasUi || layer >= layers.size() ||
+                                            distance_[order_[stop]] >= layers[layer]->distance)) {
+                ++stop;
+            }
             glScissor(vp[0], vp[1], vp[2], vp[3]);
             glEnable(GL_SCISSOR_TEST);
-            DrawBatches(draws, mesh, mesh + 1, *lit, *unlit);
-            ++mesh;
+            DrawBatches(draws, mesh, stop, lit, unlit);
+            mesh = stop;
         } else {
             DrawUiLayer(ui, *layers[layer], vp);
             ++layer;
         }
     }
+}
+
+void GlRenderer::ResetSceneState() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

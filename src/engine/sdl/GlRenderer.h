@@ -119,7 +119,9 @@ class GlRenderer {
     std::string driverDescription() const;
 
     // Starts a frame of the given framebuffer size (the drawable pixels).
-    void BeginFrame(int width, int height);
+    // Without `meshes` (nothing 3D is drawn this frame) the edge filter has
+    // nothing to smooth, and the frame is drawn straight to its output.
+    void BeginFrame(int width, int height, bool meshes = true);
     // Clears the camera's viewport as it asks and draws the meshes: opaque
     // ones grouped by shape; then transparent meshes and the UI layers
     // together, back to front, depth-tested against the opaque meshes and
@@ -150,6 +152,10 @@ class GlRenderer {
     int height() const { return height_; }
     // Instanced draw calls of the last frame, for diagnostics.
     int drawCalls() const { return drawCalls_; }
+    // Frames whose 3D layer was drawn, and those that found it already drawn
+    // in the edge filter's scene target (nothing in view had changed).
+    int scenesDrawn() const { return scenesDrawn_; }
+    int scenesReused() const { return scenesReused_; }
 
   private:
     struct Mesh {
@@ -201,6 +207,22 @@ class GlRenderer {
     // Edge filter: runs the filter from the scene target into the window;
     // everything drawn later goes to the window directly.
     void FinishScene();
+    // One camera as DrawScene was asked to draw it; only its opaque meshes
+    // when it has UI (the rest comes after the edge filter).
+    void DrawCamera(const CameraSetup& camera, const SceneLighting& lighting,
+                    std::span<const MeshDraw> draws, const SceneUi& ui, bool opaqueOnly);
+    bool PrepareCamera(const CameraSetup& camera, const SceneLighting& lighting,
+                       std::span<const MeshDraw> draws, const LitProgram** lit,
+                       const LitProgram** unlit, size_t* firstTransparent);
+    void DrawTransparentAndUi(const CameraSetup& camera, std::span<const MeshDraw> draws,
+                              const SceneUi& ui, size_t firstTransparent, const LitProgram& lit,
+                              const LitProgram& unlit);
+    void ResetSceneState();
+    void AddSceneKey(const CameraSetup& camera, const SceneLighting& lighting,
+                     std::span<const MeshDraw> draws, bool opaqueOnly);
+    // Draws the cameras waiting for the edge filter into the scene target,
+    // unless it holds just that from an earlier frame.
+    void DrawPendingScene();
     void DestroyTargets();
     void MakeTargets(int width, int height);
     void SetInstanceOffset(size_t instanceIndex);
@@ -219,6 +241,22 @@ class GlRenderer {
     int height_ = 0;
     int drawCalls_ = 0;
     bool cleared_ = false;
+    glm::vec4 clearColour_{0, 0, 0, 1};
+    // Where cameras drew into the edge filter's scene target (x0, y0, x1,
+    // y1); the rest of it holds only the frame's clear colour.
+    std::array<int, 4> sceneBox_{0, 0, 0, 0};
+    struct PendingCamera {
+        CameraSetup camera;
+        SceneLighting lighting;
+        std::vector<MeshDraw> draws;
+        bool opaqueOnly = false;
+    };
+    std::vector<PendingCamera> pending_;
+    // What the waiting cameras draw, and what the scene target holds.
+    std::string sceneKey_;
+    std::string lastSceneKey_;
+    int scenesReused_ = 0;
+    int scenesDrawn_ = 0;
     std::array<LitProgram, kMaxLights + 2> litPrograms_{};  // last: unlit
     uint32_t uiProgram_ = 0;
     // The shapes in MeshShape order, then coarse spheres and cylinders for

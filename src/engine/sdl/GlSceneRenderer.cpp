@@ -301,33 +301,27 @@ void GlSceneRenderer::Render(Engine& engine) {
         lighting.lights.push_back(info);
     }
 
-    gl_.SetColourFilter(engine.renderSettings.colourFilter);
-    gl_.BeginFrame(width, height);
-    std::vector<Canvas*> overlay;
-    for (Canvas* canvas : canvases) {
-        if (!canvas->isRootCanvas()) {
-            continue;
-        }
-        const bool onCamera = canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay &&
-                              canvas->worldCamera && canvas->worldCamera->isActiveAndEnabled();
-        if (!onCamera && canvas->renderMode != Canvas::RenderMode::WorldSpace) {
-            overlay.push_back(canvas);
-        }
+    // The meshes of every camera first: a frame without any needs no scene pass.
+    const size_t cameraCount = cameras.size();
+    if (cameraDraws_.size() < cameraCount) {
+        cameraDraws_.resize(cameraCount);
     }
-
-    for (const Camera* camera : cameras) {
-        ++stats_.cameras;
-        CameraSetup setup;
+    std::vector<CameraSetup> setups(cameraCount);
+    bool anyMesh = false;
+    for (size_t ci = 0; ci < cameraCount; ++ci) {
+        const Camera* camera = cameras[ci];
+        CameraSetup& setup = setups[ci];
         setup.viewport = PixelViewport(*camera);
         setup.clearColor = camera->clearFlags == Camera::ClearFlags::SolidColor;
         setup.clearDepth = camera->clearFlags != Camera::ClearFlags::Nothing;
         setup.background = ToVec(camera->backgroundColor);
         CameraMatrices(*camera, setup.viewport, &setup.view, &setup.projection, &setup.position);
 
-        draws_.clear();
+        std::vector<MeshDraw>& draws = cameraDraws_[ci];
+        draws.clear();
         const glm::mat4 clipFromWorld = setup.projection * setup.view;
         for (const Renderer* r : engine.renderers()) {
-            const auto* mesh = dynamic_cast<const MeshRenderer*>(r);
+            const MeshRenderer* mesh = r->meshRenderer();
             if (!mesh || mesh->mesh == PrimitiveMesh::None || !mesh->isActiveAndEnabled()) {
                 continue;
             }
@@ -347,9 +341,31 @@ void GlSceneRenderer::Render(Engine& engine) {
             if (material) {
                 d.unlit = material->shader.starts_with("Unlit");
             }
-            draws_.push_back(d);
+            draws.push_back(d);
         }
-        stats_.meshes += static_cast<int>(draws_.size());
+        stats_.meshes += static_cast<int>(draws.size());
+        anyMesh = anyMesh || !draws.empty();
+    }
+
+    gl_.SetColourFilter(engine.renderSettings.colourFilter);
+    gl_.BeginFrame(width, height, anyMesh);
+    std::vector<Canvas*> overlay;
+    for (Canvas* canvas : canvases) {
+        if (!canvas->isRootCanvas()) {
+            continue;
+        }
+        const bool onCamera = canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay &&
+                              canvas->worldCamera && canvas->worldCamera->isActiveAndEnabled();
+        if (!onCamera && canvas->renderMode != Canvas::RenderMode::WorldSpace) {
+            overlay.push_back(canvas);
+        }
+    }
+
+    for (size_t ci = 0; ci < cameraCount; ++ci) {
+        const Camera* camera = cameras[ci];
+        ++stats_.cameras;
+        const CameraSetup& setup = setups[ci];
+        const std::vector<MeshDraw>& draws = cameraDraws_[ci];
 
         std::vector<Canvas*> shown;
         for (Canvas* canvas : canvases) {
@@ -365,7 +381,7 @@ void GlSceneRenderer::Render(Engine& engine) {
             }
         }
         BuildUi(shown, &setup.view);
-        gl_.DrawScene(setup, lighting, draws_,
+        gl_.DrawScene(setup, lighting, draws,
                       SceneUi{uiVertices_, uiIndices_, uiCommands_, uiLayers_});
     }
     if (cameras.empty()) {

@@ -84,7 +84,7 @@ class GlSceneRenderer : public IRenderer {
     std::map<uint64_t, TextureEntry> textures_;
     std::map<uint64_t, AtlasEntry> atlases_;
     // Scratch buffers kept between frames.
-    std::vector<MeshDraw> draws_;
+    std::vector<std::vector<MeshDraw>> cameraDraws_;  // by camera, this frame
     std::vector<UiVertex> uiVertices_;
     std::vector<uint32_t> uiIndices_;
     std::vector<UiDrawCommand> uiCommands_;

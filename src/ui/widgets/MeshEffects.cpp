@@ -16,8 +16,6 @@ namespace Math = engine::Math;
 
 namespace {
 
-constexpr float kDeg2Rad = 0.017453292f;
-
 // Where v lies between lo and hi; 0 when they coincide.
 float Fraction(float v, float lo, float hi) {
     return hi > lo ? (v - lo) / (hi - lo) : 0;
@@ -78,7 +76,8 @@ void OutlineX::ModifyMesh(std::vector<UIVertex>& stream) {
     size_t start = 0;
     size_t end = stream.size();
     for (int i = 0; i < count; ++i) {
-        const float angle = (firstDeg + static_cast<float>(360 * i / count)) * kDeg2Rad;
+        const float angle =
+            (firstDeg + static_cast<float>(360 * i / count)) * engine::Math::kDeg2Rad;
         const float dx = effectDistance.x + center.x + std::sin(angle) * offset;
         const float dy = effectDistance.y + center.y + std::cos(angle) * offset;
         if (i > 0) {
@@ -129,6 +128,49 @@ void TextVertexGradation::ModifyMesh(std::vector<UIVertex>& stream) {
             stream[i].color = c;
         }
     }
+}
+
+bool VerticesColor::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    key.Add(colorTop);
+    key.Add(colorBottom);
+    key.Add(colorLeft);
+    key.Add(colorRight);
+    return true;
+}
+
+bool TextureUvOverride::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    key.Add(u0);
+    key.Add(v0);
+    key.Add(u1);
+    key.Add(v1);
+    return true;
+}
+
+bool OutlineX::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    key.Add(effectColor);
+    key.Add(effectDistance);
+    key.Add(useGraphicAlpha);
+    key.Add(count);
+    key.Add(firstDeg);
+    key.Add(offset);
+    key.Add(center);
+    return true;
+}
+
+bool TextVertexDecoration::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    for (const auto* list : {&offsets, &rotates, &scales}) {
+        key.Add(list->size());
+        for (const engine::Vector3& v : *list) {
+            key.Add(v);
+        }
+    }
+    return true;
+}
+
+bool TextVertexGradation::AddMeshKey(engine::Graphic::MeshKey& key) const {
+    key.Add(color);
+    key.Add(direction);
+    return true;
 }
 
 }  // namespace Kesto::UI

@@ -19,6 +19,7 @@ class VerticesColor : public engine::BaseMeshEffect {
     engine::Color colorRight{1, 1, 1, 1};
 
     void ModifyMesh(std::vector<engine::UIVertex>& stream) override;
+    bool AddMeshKey(engine::Graphic::MeshKey& key) const override;
     // Asks the graphic to rebuild, so changed colours show.
     void Refresh();
 };
@@ -33,6 +34,7 @@ class TextureUvOverride : public engine::BaseMeshEffect {
     float v1 = 0;
 
     void ModifyMesh(std::vector<engine::UIVertex>& stream) override;
+    bool AddMeshKey(engine::Graphic::MeshKey& key) const override;
 };
 
 // `count` shadow copies placed on a circle of radius `offset` around
@@ -46,6 +48,7 @@ class OutlineX : public engine::Shadow {
     engine::Vector2 center{0, 0};
 
     void ModifyMesh(std::vector<engine::UIVertex>& stream) override;
+    bool AddMeshKey(engine::Graphic::MeshKey& key) const override;
 };
 
 // Offset, rotation and scale per character (six vertices each); the arrays
@@ -59,6 +62,7 @@ class TextVertexDecoration : public engine::BaseMeshEffect {
     std::vector<engine::Vector3> scales;
 
     void ModifyMesh(std::vector<engine::UIVertex>& stream) override;
+    bool AddMeshKey(engine::Graphic::MeshKey& key) const override;
 };
 
 // Colours one side of every character, so each fades from `color` there to
@@ -76,6 +80,7 @@ class TextVertexGradation : public engine::BaseMeshEffect {
     Direction direction = Direction::UpToBottom;
 
     void ModifyMesh(std::vector<engine::UIVertex>& stream) override;
+    bool AddMeshKey(engine::Graphic::MeshKey& key) const override;
 };
 
 }  // namespace Kesto::UI

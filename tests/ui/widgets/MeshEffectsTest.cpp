@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "WidgetTestSupport.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/MeshEffects.h"
 #include "ui/widgets/TweenUvPattern.h"
+#include "ui/widgets/UiParticles.h"
 
 namespace Kesto::UI::Testing {
 namespace {
@@ -39,6 +41,76 @@ class MeshEffectsTest : public WidgetTest {
     }
     static Vector2 XY(const UIVertex& v) { return {v.position.x, v.position.y}; }
 };
+
+// The kept mesh is built again exactly when something it is made from
+// changed, and then equals a fresh build.
+TEST_F(MeshEffectsTest, KeptMeshIsRebuiltOnlyWhenWhatItIsMadeFromChanges) {
+    engine::Text* label = Label();
+    auto* image = static_cast<engine::Image*>(Quad());
+    engine::Graphic* graphics[] = {label, image};
+    auto* decoration = label->gameObject().AddComponent<TextVertexDecoration>();
+    auto* tint = image->gameObject().AddComponent<VerticesColor>();
+    struct Change {
+        const char* what;
+        engine::Graphic* graphic;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"text", label, [&] { label->text = "abd"; }},
+        {"font size", label, [&] { label->fontSize = 24; }},
+        {"alignment", label, [&] { label->alignment = engine::TextAnchor::MiddleCenter; }},
+        {"colour", label,
+         [&] {
+             label->color = {1, 0, 0, 1};
+         }},
+        {"rectangle", label,
+         [&] {
+             label->rectTransform()->SetSizeDelta({200, 60});
+         }},
+        {"effect field", label,
+         [&] {
+             decoration->offsets = {{0, 10, 0}};
+         }},
+        {"effect off", label, [&] { decoration->SetEnabled(false); }},
+        {"marked dirty", label, [&] { label->SetVerticesDirty(); }},
+        {"fill amount", image, [&] { image->fillAmount = 0.5f; }},
+        {"image type", image, [&] { image->type = engine::Image::Type::Filled; }},
+        {"pivot", image,
+         [&] {
+             image->rectTransform()->SetPivot({0, 0});
+         }},
+        {"effect colour", image,
+         [&] {
+             tint->colorTop = {0, 1, 0, 1};
+         }},
+        {"effect added", image,
+         [&] { image->gameObject().AddComponent<TextureUvOverride>()->u1 = 0.5f; }},
+    };
+    for (engine::Graphic* g : graphics) {
+        g->Mesh();
+    }
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const int before = c.graphic->meshBuilds();
+        EXPECT_EQ(c.graphic->Mesh().size(), Mesh(*c.graphic).size());
+        EXPECT_EQ(c.graphic->meshBuilds(), before) << "rebuilt with nothing changed";
+        c.apply();
+        const std::vector<UIVertex> fresh = Mesh(*c.graphic);
+        const std::vector<UIVertex>& kept = c.graphic->Mesh();
+        EXPECT_EQ(c.graphic->meshBuilds(), before + 1);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].position, fresh[i].position);
+            EXPECT_EQ(kept[i].color, fresh[i].color);
+            EXPECT_EQ(kept[i].uv0, fresh[i].uv0);
+        }
+    }
+    // A graphic that does not say what its mesh is made from is built every time.
+    auto* particles = Element("Particles", {10, 10})->AddComponent<uGuiParticleSystem>();
+    particles->Mesh();
+    particles->Mesh();
+    EXPECT_EQ(particles->meshBuilds(), 2);
+}
 
 TEST_F(MeshEffectsTest, VerticesColorBlendsFourSidesIntoTheVertexColours) {
     engine::Graphic* quad = Quad({1, 1, 1, 1});
