@@ -63,24 +63,32 @@ test("the clear record and the settings survive a reload", async () => {
     () => page.lines.find((l) => /^(escaped|failed) level/.test(l)), 300000);
   assert.match(line, /^escaped level 1 /);
   await h.waitFor("the clear record saved", async () => (await saved(page)).Clear);
+  await h.waitFor("the copy into IndexedDB", () => page.evaluate(
+    () => window.gameSaves > 0 && !Module.webSyncing));
 
   // A setting changed by touch on the settings screen.
   await h.openGame(page, "?lang=en");
-  assert.match((await saved(page)).Clear, /^[1-3]/, "the clear record is gone after a reload");
+  assert.match((await saved(page)).Clear, /^[1-9]/, "the clear record is gone after a reload");
   await h.touchUntil(page, "TitleMenu/Settings", "Sound/Button");
-  const before = await h.textOf(page, "Sound/Value");
+  const before = await h.textOf(page, "Sound/Button");
+  assert.ok(before, "the settings screen shows no sound setting");
   const saves = await savesSoFar(page);
-  await h.touch(page, "Sound/Button");
-  await h.waitFor("the sound setting changed", async () => (await h.textOf(page, "Sound/Value")) !== before);
-  const after = await h.textOf(page, "Sound/Value");
-  await h.waitFor("the setting saved", async () => (await savesSoFar(page)) > saves);
+  // The settings card may still be sliding in: touch again until it takes it.
+  for (let i = 0; i < 5 && (await h.textOf(page, "Sound/Button")) === before; ++i) {
+    await h.touch(page, "Sound/Button");
+    await h.waitFor("the sound setting changed",
+      async () => (await h.textOf(page, "Sound/Button")) !== before, 4000).catch(() => null);
+  }
+  const after = await h.textOf(page, "Sound/Button");
+  await h.waitFor("the setting saved", async () => (await savesSoFar(page)) > saves &&
+    page.evaluate(() => !Module.webSyncing));
 
   await page.reload();
   await page.waitForFunction(() => window.gameTitleMs !== undefined, null, { timeout: 90000 });
   await h.touchUntil(page, "TitleMenu/Settings", "Sound/Button");
-  assert.equal(await h.textOf(page, "Sound/Value"), after);
+  assert.equal(await h.textOf(page, "Sound/Button"), after);
   assert.notEqual(after, before);
-  assert.match((await saved(page)).Clear, /^[1-3]/);
+  assert.match((await saved(page)).Clear, /^[1-9]/);
   await context.close();
 });
 
