@@ -69,8 +69,9 @@ void EachObject(GameObject& root, const std::function<void(GameObject&)>& fn) {
 
 namespace {
 std::vector<LockScript*>& EnabledLocks() {
-    static std::vector<LockScript*> locks;
-    return locks;
+    // Never freed: objects may still leave it while statics are torn down at exit.
+    static auto* locks = new std::vector<LockScript*>();
+    return *locks;
 }
 }  // namespace
 

@@ -46,7 +46,7 @@ class MeshEffectsTest : public WidgetTest {
 // changed, and then equals a fresh build.
 TEST_F(MeshEffectsTest, KeptMeshIsRebuiltOnlyWhenWhatItIsMadeFromChanges) {
     engine::Text* label = Label();
-    auto* image = Quad();
+    auto* image = static_cast<engine::Image*>(Quad());
     engine::Graphic* graphics[] = {label, image};
     auto* decoration = label->gameObject().AddComponent<TextVertexDecoration>();
     auto* tint = image->gameObject().AddComponent<VerticesColor>();
