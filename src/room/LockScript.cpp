@@ -65,8 +65,9 @@ constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
     {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
     {"TenKey", LockScript::LockType::TenKey}};
 std::vector<LockScript*>& EnabledLocks() {
-    static std::vector<LockScript*> locks;
-    return locks;
+    // Never freed: objects may still leave it while statics are torn down at exit.
+    static auto* locks = new std::vector<LockScript*>();
+    return *locks;
 }
 }  // namespace
 
