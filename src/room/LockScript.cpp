@@ -64,9 +64,11 @@ constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
     {"Code", LockScript::LockType::Code},       {"Color", LockScript::LockType::Color},
     {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
     {"TenKey", LockScript::LockType::TenKey}};
+// Made before main (constant initialisation), so it outlives the exit
+// handlers that free a scene of locks.
+std::vector<LockScript*> g_enabledLocks;
 std::vector<LockScript*>& EnabledLocks() {
-    static std::vector<LockScript*> locks;
-    return locks;
+    return g_enabledLocks;
 }
 }  // namespace
 
