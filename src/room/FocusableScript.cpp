@@ -47,6 +47,14 @@ Vector3 FocusableScript::CameraPos() const {
 
 void FocusableScript::SetCamera(Transform& camtrans, float maxEyeHeight, float leap) {
     if (crntCollider) {
+        // Stopped short by something in the way: this is as close as the
+        // view comes, so it has arrived (the exit's view must still fire).
+        if (cameraMoving) {
+            cameraMoving = false;
+            if (!EventType.empty()) {
+                RoomGame::Get().GameEvent(&gameObject(), EventType);
+            }
+        }
         return;
     }
     const Vector3 c = Center();
@@ -251,6 +259,12 @@ void FocusableScript::HitCamera(GameObject* hit) {
     if (ts != nullptr && (ts->kindName() == "Wall" || ts->kindName() == "Room")) {
         // The shell takes taps only: views keep clear of it, and brushing it
         // must neither hide a wall nor stop the camera.
+        return;
+    }
+    if (current != nullptr && hit != nullptr &&
+        (hit == &current->gameObject() || hit->transform().IsChildOf(&current->transform()))) {
+        // The camera comes close to what it looks at (a keyhole, a dial,
+        // a lidded box): touching it is no obstacle.
         return;
     }
     if (current != nullptr && ts != nullptr) {

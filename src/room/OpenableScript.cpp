@@ -185,8 +185,11 @@ bool OpenableScript::FindGroupDependency(const ThingScript* sthing) {
 }
 
 bool OpenableScript::IsInfluenceFocus(const FocusableScript* focus) const {
+    // What it reveals, or a view inside that (an item's own view in a box
+    // that stands behind a door).
     return std::any_of(dependency.begin(), dependency.end(), [focus](const auto& d) {
-        return d && d->focus != nullptr && d->focus == focus;
+        return d && d->focus != nullptr &&
+               (d->focus == focus || (focus != nullptr && focus->IsChildOf(&d->gameObject())));
     });
 }
 
@@ -260,7 +263,11 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
         return;
     }
     const auto keep = focus->gameObject().GetComponentsInParent<OpenableScript>(true);
-    for (int pass = 0; pass < kClosePasses; ++pass) {
+    // One closes per pass: a player who left many things open (more than
+    // ten) has them all closed, and only a pass that closes the same one
+    // again and again runs out.
+    const int passes = std::max(kClosePasses, static_cast<int>(crntOpenables.size()) + 1);
+    for (int pass = 0; pass < passes; ++pass) {
         bool closed = false;
         const auto open = crntOpenables;
         for (OpenableScript* o : open) {
@@ -277,7 +284,7 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
         if (!closed) {
             return;
         }
-        if (pass == kClosePasses - 1) {
+        if (pass == passes - 1) {
             engine::Log::Error("!!");
         }
     }

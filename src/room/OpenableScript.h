@@ -71,14 +71,14 @@ class OpenableScript : public engine::Behaviour {
 
   public:
     ~OpenableScript() override;
+    // The openables of this one's group (itself when it has none).
+    std::vector<OpenableScript*> GroupOpenables();
 
   private:
     void PreOpen();
     void PreClose();
     void PostOpen();
     void PostClose();
-    // The openables of this one's group (itself when it has none).
-    std::vector<OpenableScript*> GroupOpenables();
     std::string Sound(const char* key) const;
     bool HasSound(const char* key) const;
     void Leave();

@@ -17,6 +17,7 @@
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
 #include "room/ItemFrame.h"
+#include "room/ItemViews.h"
 #include "room/LockScript.h"
 #include "room/OpenableScript.h"
 #include "room/RoomGame.h"
@@ -209,6 +210,9 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     ThingScript* root = CreateTing(nullptr, nullptr, roomDic, false, table);
     if (root != nullptr && roomParent != nullptr) {
         root->transform().SetParent(roomParent, false);
+    }
+    if (root != nullptr) {
+        FitItemViews(root->gameObject());
     }
     const auto rootEntry = table.find(0);
     const JsonNode rootDic = rootEntry != table.end() ? rootEntry->second->raw : nullptr;

@@ -288,7 +288,7 @@ RoomTest::RoomTest(fs::path assets) {
     (void)registered;
     engine::EngineOptions options;
     options.assetsRoot = std::move(assets);
-    options.settingsFile = fs::temp_directory_path() / "kesto_room_settings.json";
+    options.settingsFile = fs::temp_directory_path() / "kesto_room_settings.db";
     options.headlessScreen.width = 720;
     options.headlessScreen.height = 1280;
     engine = std::make_unique<engine::Engine>(options);

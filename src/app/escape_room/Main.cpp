@@ -20,6 +20,7 @@
 #include "app/escape_room/TerminateRequest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/resources/Template.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
@@ -76,17 +77,8 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     eo.assetsRoot = assets;
     eo.language = o.language;
     if (g.autoplay) {
-        eo.settingsFile = AutoplaySettingsFile();
+        eo.settingsStorage = AutoplaySettings;
     }
-    struct ScratchSettings {
-        std::filesystem::path file;
-        ~ScratchSettings() {
-            if (!file.empty()) {
-                std::error_code ignored;
-                std::filesystem::remove(file, ignored);
-            }
-        }
-    } scratch{eo.settingsFile};
     engine::Engine engine(eo, backend.backend());
     InstallTerminateRequest();
     // A given seed makes the visuals' random source repeat too.
@@ -224,8 +216,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::fputs(VersionText("escape-room").c_str(), stdout);
+        std::fputs(VersionText("escape-room", options->assets).c_str(), stdout);
         return 0;
+    }
+    if (options->storeDump) {
+        return DumpStore(engine::SettingsStore::DefaultPath(), stdout, stderr);
     }
     if (game.monkey) {
         return RunMonkeyPlayer(*options, game);

@@ -31,7 +31,7 @@ class WidgetTest : public ::testing::Test {
         engine.reset();
         engine::EngineOptions o;
         o.assetsRoot = assets;
-        o.settingsFile = ::testing::TempDir() + "widgets-settings.json";
+        o.settingsFile = ::testing::TempDir() + "widgets-settings.db";
         o.headlessScreen = {800, 600, 96};
         o.language = language;
         engine = std::make_unique<engine::Engine>(o);
