@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game/GameLaunch.h"
-#include "app/game/Showroom.h"
-#include "app/game/WidgetGallery.h"
+#include "app/devtools/Showroom.h"
+#include "app/devtools/WidgetGallery.h"
+#include "app/escape_room/GameLaunch.h"
 #include "bench/engine/sdl/VirtualDisplay.h"
 #include "engine/All.h"
 #include "engine/resources/Template.h"

@@ -31,6 +31,10 @@ class GameScript : public engine::Behaviour, public RoomGame {
     static constexpr int LEVEL_MAX = 100;
     static constexpr int FRAME_DISP_MAX = 8;
     static constexpr int FRAME_MAX = 24;
+    // The slot bar's layout, in canvas units: slots side by side, the bar as
+    // wide as the slots it shows at once.
+    static constexpr float kSlotWidth = 80;
+    static constexpr float kSlotBarWidth = kSlotWidth * FRAME_DISP_MAX;
 
     // Developer switches and scene settings.
     bool debugBoot = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,7 +37,6 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr int kUiLayer = 5;
 constexpr float kFrame = 1.0f / 60.0f;
 // Unchanged this long (frames of game time), a state is tried for a way on.
 constexpr int kStuckFrames = 600;
@@ -111,6 +111,8 @@ class MonkeyWatch : public engine::Behaviour {
     float bought = 0;  // seconds bought in the level being played
     // What the resume offer promised; checked when the next level starts.
     std::optional<ResumeRecord> promised;
+    // Seconds bought in rooms (level, seed) left by a quit.
+    std::map<std::pair<int, int>, float>* boughtInLeftRooms = nullptr;
     std::string broken;
 
   protected:
@@ -129,8 +131,11 @@ class MonkeyWatch : public engine::Behaviour {
                           g->elpsedTime + 0.5f < lastElapsed_)) {
                 bought = 0;
             }
+            // Bought seconds start paying out in the frame they were bought
+            // (one per 0.01 s): that frame's share is added back.
             if (seen_ && g->addTime > lastAddTime_) {
-                bought += static_cast<float>(g->addTime - lastAddTime_);
+                bought += static_cast<float>(g->addTime - lastAddTime_) +
+                          std::ceil(engine::Time::deltaTime() / 0.01f);
             }
             lastHints_ = g->hintItem;
             lastAddTime_ = g->addTime;
@@ -142,6 +147,9 @@ class MonkeyWatch : public engine::Behaviour {
                 const ResumeRecord now = LevelResume::Capture(*g);
                 const ResumeRecord was = *promised;
                 promised.reset();
+                if (now.level == was.level && now.seed == was.seed && boughtInLeftRooms) {
+                    bought = (*boughtInLeftRooms)[{was.level, was.seed}];
+                }
                 if (now.level == was.level && now.seed == was.seed &&
                     (now.room != was.room || now.opened != was.opened || now.taken != was.taken)) {
                     broken = "the resumed level is not the one left: " + was.ToJson() + " became " +
@@ -179,7 +187,7 @@ class MonkeyWatch : public engine::Behaviour {
 
 engine::Camera* CameraFor(const GameObject& go) {
     GameScript* g = GameScript::Instance;
-    if (go.layer() == kUiLayer) {
+    if (go.layer() == engine::Layers::UI) {
         return g && g->uiCanvas ? g->uiCanvas->worldCamera : nullptr;
     }
     return engine::Camera::main();
@@ -361,8 +369,7 @@ class Session {
                 static_cast<int>((seed_ * 131u + static_cast<uint32_t>(launches_)) & 0x7fffffu);
         }
         watch_ = engine::GameObject::Create("MonkeyWatch")->AddComponent<MonkeyWatch>();
-        // Time bought before the quit still counts in a resumed level.
-        watch_->bought = bought_;
+        watch_->boughtInLeftRooms = &boughtInLeftRooms_;
         // What a resume offer promises, from what was stored at the quit.
         watch_->promised = LevelResume::Stored();
         pointer_ = std::make_unique<engine::PointerDriver>(*engine_, kFrame);
@@ -382,7 +389,11 @@ class Session {
         if (watch_) {
             watched_ += watch_->watched;
             rewards_ += watch_->rewards;
-            bought_ = watch_->bought;
+            GameScript* g = GameScript::Instance;
+            if (g && (g->isPlaying() || g->isPause)) {
+                const ResumeRecord left = LevelResume::Capture(*g);
+                boughtInLeftRooms_[{left.level, left.seed}] = watch_->bought;
+            }
         }
         watch_ = nullptr;
         autoplayer_ = nullptr;
@@ -664,7 +675,7 @@ class Session {
     int64_t totalFrames_ = 0;
     int lastChangeFrame_ = 0;
     std::string lastSignature_;
-    float bought_ = 0;
+    std::map<std::pair<int, int>, float> boughtInLeftRooms_;
     int watched_ = 0;
     int rewards_ = 0;
     std::string best_;

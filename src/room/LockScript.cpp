@@ -29,17 +29,8 @@ constexpr std::string_view kFrame = "_frame";
 // codes may hold any symbol.
 std::vector<std::string> Characters(std::string_view s) {
     std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80           ? 1
-                     : (c >> 5) == 0x6  ? 2
-                     : (c >> 4) == 0xE  ? 3
-                     : (c >> 3) == 0x1E ? 4
-                                        : 1;
-        len = std::min(len, s.size() - i);
-        out.emplace_back(s.substr(i, len));
-        i += len;
+    for (const char32_t c : engine::Utf8ToUtf32(s)) {
+        out.push_back(engine::Utf32ToUtf8(std::u32string_view(&c, 1)));
     }
     return out;
 }
@@ -70,6 +61,11 @@ void EachObject(GameObject& root, const std::function<void(GameObject&)>& fn) {
 }  // namespace
 
 namespace {
+constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
+    {"KeyItem", LockScript::LockType::KeyItem}, {"Number", LockScript::LockType::Number},
+    {"Code", LockScript::LockType::Code},       {"Color", LockScript::LockType::Color},
+    {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
+    {"TenKey", LockScript::LockType::TenKey}};
 std::vector<LockScript*>& EnabledLocks() {
     static std::vector<LockScript*> locks;
     return locks;
@@ -89,12 +85,17 @@ void LockScript::Listed(bool listed) {
 }
 
 LockScript::LockType LockScript::TypeFromName(std::string_view name) {
-    static const std::pair<std::string_view, LockType> names[] = {
-        {"KeyItem", LockType::KeyItem}, {"Number", LockType::Number}, {"Code", LockType::Code},
-        {"Color", LockType::Color},     {"Slider", LockType::Slider}, {"Mark", LockType::Mark},
-        {"TenKey", LockType::TenKey}};
-    for (const auto& [n, t] : names) {
+    for (const auto& [n, t] : kTypeNames) {
         if (n == name) {
+            return t;
+        }
+    }
+    return LockType::KeyItem;
+}
+
+LockScript::LockType LockScript::TypeFromCodeType(std::string_view codeType) {
+    for (const auto& [n, t] : kTypeNames) {
+        if (codeType.starts_with(n)) {
             return t;
         }
     }

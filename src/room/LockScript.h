@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,9 +83,20 @@ class LockScript : public engine::Behaviour {
 
     // Reads a lock type name ("Number", ...); KeyItem for an unknown one.
     static LockType TypeFromName(std::string_view name);
+    // The type a key kind opens ("NumberCard" a Number lock, ...): the type
+    // whose name it starts with, by the same table; KeyItem for any other.
+    static LockType TypeFromCodeType(std::string_view codeType);
     static const char* TypeName(LockType type);
     // The enabled locks, kept as they come and go.
     static const std::vector<LockScript*>& Enabled();
+
+    // The lock of a room record: its uid, code, slot, symbols, colours
+    // (through `colour`), type (from "CodeType") and font, added to `obj` (or
+    // the one its template carries) and initialised.
+    using ColourLookup = std::function<std::optional<engine::Color>(const std::string&)>;
+    static LockScript* SetUp(engine::GameObject& obj, const Kesto::Util::JsonNode& record,
+                             int32_t uid, const ColourLookup& colour,
+                             std::shared_ptr<engine::Font> font);
 
   protected:
     void Update() override;

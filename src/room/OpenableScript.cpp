@@ -17,6 +17,10 @@ std::vector<OpenableScript*> OpenableScript::actionOpenables;
 
 namespace {
 
+// The class-wide lists and fields below belong to the running engine.
+[[maybe_unused]] const bool kScopedToTheEngine =
+    engine::EngineScopedState::Register(&OpenableScript::Clear);
+
 constexpr int kClosePasses = 10;
 
 bool Contains(const std::vector<OpenableScript*>& list, const OpenableScript* o) {
@@ -266,7 +270,11 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
         return;
     }
     const auto keep = focus->gameObject().GetComponentsInParent<OpenableScript>(true);
-    for (int pass = 0; pass < kClosePasses; ++pass) {
+    // One closes per pass: a player who left many things open (more than
+    // ten) has them all closed, and only a pass that closes the same one
+    // again and again runs out.
+    const int passes = std::max(kClosePasses, static_cast<int>(crntOpenables.size()) + 1);
+    for (int pass = 0; pass < passes; ++pass) {
         bool closed = false;
         const auto open = crntOpenables;
         for (OpenableScript* o : open) {
@@ -283,7 +291,7 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
         if (!closed) {
             return;
         }
-        if (pass == kClosePasses - 1) {
+        if (pass == passes - 1) {
             engine::Log::Error("!!");
         }
     }

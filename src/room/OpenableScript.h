@@ -22,6 +22,9 @@ class OpenableScript : public engine::Behaviour {
     static std::vector<OpenableScript*> actionOpenables;
 
     static constexpr float kSpeed = 4;  // travel per second
+    // Openables busy longer than this many seconds are let go (the touches
+    // they hold back work again).
+    static constexpr float kBusyLimit = 3;
 
     std::vector<LockScript*> Locks;
     ThingScript* thing = nullptr;

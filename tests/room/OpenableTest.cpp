@@ -201,6 +201,24 @@ TEST_F(OpenableTest, RoomLevelClosesOneAndAbortFreesTouches) {
     EXPECT_TRUE(OpenableScript::actionOpenables.empty());
 }
 
+TEST_F(OpenableTest, AFocusChangeClosesEveryOpenableLeftOpenElsewhere) {
+    std::vector<OpenableScript*> open;
+    for (int i = 0; i < 14; ++i) {
+        GameObject* cabinet = GameObject::Create("Cabinet" + std::to_string(i));
+        cabinet->AddComponent<FocusableScript>();
+        open.push_back(Make("{}", cabinet));
+        open.back()->GroupOpen(true);
+    }
+    Run();
+    GameObject* desk = GameObject::Create("Desk");
+    auto* view = desk->AddComponent<FocusableScript>();
+    OpenableScript::CloseExceptFocusable(view);
+    for (OpenableScript* o : open) {
+        EXPECT_FALSE(o->isOpen) << o->transform().parent()->gameObject().name();
+    }
+    EXPECT_FALSE(log.Contains("!!"));
+}
+
 TEST_F(OpenableTest, LocksKeepItShutAndALockedOneWithAViewTakesTheTouch) {
     GameObject* body = GameObject::Create("Body");
     body->AddComponent<FocusableScript>();

@@ -288,6 +288,16 @@ TEST_F(TouchTest, TheCameraArrivesOnceAndHonoursTheEyeLimit) {
     Settle();
     EXPECT_EQ(game.events.size(), 1u);
 
+    // A view whose camera is stopped short still arrives and fires.
+    FocusableScript::Clear();
+    Settle();
+    f->SetFocus();
+    engine->Tick();
+    FocusableScript::crntCollider = true;
+    Settle();
+    EXPECT_EQ(game.events.size(), 2u);
+    EXPECT_FALSE(FocusableScript::IsCameraMoving());
+
     GameObject* low = GameObject::Create("Low");
     low->transform().SetPosition({0, 0.2f, -2});
     auto* g = low->AddComponent<FocusableScript>();
@@ -317,6 +327,14 @@ TEST_F(TouchTest, TheCameraTriggerHidesThingsOfOtherWallsAndStopsAtTheRest) {
     FocusableScript::Back();
     EXPECT_TRUE(Thing("DoorL")->gameObject().activeSelf());
     EXPECT_TRUE(cabinet->gameObject().activeSelf());
+
+    // The desk's own parts are what the camera comes close to: no stop.
+    FocusableScript::Back();
+    Thing("Desk")->focus->SetFocus();
+    for (ThingScript* part : Thing("Desk")->gameObject().GetComponentsInChildren<ThingScript>()) {
+        FocusableScript::HitCamera(&part->gameObject());
+    }
+    EXPECT_FALSE(FocusableScript::crntCollider);
 
     // Through the engine: move the camera into the cabinet while the desk
     // is in focus.

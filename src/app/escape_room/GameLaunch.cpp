@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "app/AppPaths.h"
+#include "app/escape_room/TerminateRequest.h"
 #include "engine/All.h"
+#include "engine/core/SqliteSettingsStorage.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "game/LoadingViewController.h"
@@ -200,9 +202,8 @@ int GameExitCode(int windowCode) {
     return windowCode;
 }
 
-std::filesystem::path AutoplaySettingsFile() {
-    return std::filesystem::temp_directory_path() /
-           ("escape-room-autoplay-" + std::to_string(::getpid()) + ".json");
+std::unique_ptr<engine::SettingsStorage> AutoplaySettings() {
+    return std::make_unique<engine::MemorySettingsStorage>();
 }
 
 int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
@@ -214,15 +215,18 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
     }
     // The game's log only when the autoplayer is traced.
     engine::Log::SetQuiet(std::getenv("KESTO_AUTOPLAY_TRACE") == nullptr);
-    const auto settings = AutoplaySettingsFile();
     int code = 1;
     {
         engine::EngineOptions eo;
         eo.assetsRoot = assets;
         eo.language = o.language.empty() ? "en" : o.language;
-        eo.settingsFile = settings;
+        eo.settingsStorage = AutoplaySettings;
         eo.headlessScreen = {o.width, o.height, 320};
         engine::Engine engine(eo);
+        InstallTerminateRequest();
+        if (o.seed) {
+            engine::Random::InitState(*o.seed);
+        }
         RegisterGameTypes();
         PrepareGame(g);
         const auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
@@ -237,6 +241,9 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         }
         const int maxFrames = o.frames.value_or(60 * 60 * 60);
         for (int frame = 0; frame < maxFrames && !engine.quitRequested(); ++frame) {
+            if (TakeTerminateRequest()) {
+                engine::Application::Quit();
+            }
             engine.Tick(1.0f / 60.0f);
         }
         code = GameExitCode(1);
@@ -246,8 +253,25 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         AdMobUtil::Reset();
         AdServices::Reset();
     }
-    std::filesystem::remove(settings);
     return code;
+}
+
+int DumpStore(const std::filesystem::path& file, std::FILE* out, std::FILE* err) {
+    engine::SqliteSettingsStorage storage(file, engine::SqliteSettingsStorage::Access::ReadOnly);
+    const engine::SettingsStorage::Values values = storage.LoadAll();
+    if (!storage.loadProblem().empty()) {
+        std::fprintf(err, "escape-room: the settings database %s cannot be read (%s)\n",
+                     file.c_str(), storage.loadProblem().c_str());
+        return 1;
+    }
+    const auto legacy = engine::SqliteSettingsStorage::LegacyFile(file);
+    std::error_code ec;
+    if (!legacy.empty() && std::filesystem::exists(legacy, ec)) {
+        std::fprintf(err, "escape-room: %s is not in the database yet (the game moves it in)\n",
+                     legacy.c_str());
+    }
+    std::fprintf(out, "%s\n", engine::SettingsToJson(values).c_str());
+    return 0;
 }
 
 int RunMonkeyPlayer(const LaunchOptions& o, const GameOptions& g) {

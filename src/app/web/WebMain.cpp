@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game/GameLaunch.h"
-#include "app/game/LaunchOptions.h"
+#include "app/escape_room/GameLaunch.h"
+#include "app/escape_room/LaunchOptions.h"
 #include "app/web/WebPage.h"
 #include "engine/All.h"
 #include "engine/core/Engine.h"

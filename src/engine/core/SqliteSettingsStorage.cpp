@@ -1,8 +1,11 @@
 #include "engine/core/SqliteSettingsStorage.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +24,7 @@ namespace {
 
 // Long enough for every other game to finish its write, short enough that a
 // stuck one is reported rather than waited for without end.
-constexpr int kBusyMilliseconds = 10000;
+constexpr int kBusyMilliseconds = 20000;
 // An older settings.json holds a few short records; anything far larger is
 // not one.
 constexpr off_t kLegacyMaxBytes = 16 << 20;
@@ -127,9 +130,9 @@ SqliteSettingsStorage::~SqliteSettingsStorage() {
 }
 
 fs::path SqliteSettingsStorage::LegacyFile(const fs::path& file) {
-    fs::path legacy = file;
-    legacy.replace_extension(".json");
-    return legacy == file ? fs::path() : legacy;
+    // Only the game's own database takes the older file in: a database of
+    // another name (a test's, a tool's) has none.
+    return file.filename() == "settings.db" ? file.parent_path() / "settings.json" : fs::path();
 }
 
 void SqliteSettingsStorage::Close() {
@@ -148,6 +151,22 @@ bool SqliteSettingsStorage::Exec(const char* sql, std::string* why) {
         *why = sqlite3_errmsg(db_);
     }
     return false;
+}
+
+int SqliteSettingsStorage::WaitWhileBusy(void* self, int count) {
+    // SQLite's own wait sleeps longer and longer, so a game waiting for a
+    // while keeps losing the lock to ones that came later. Short sleeps of
+    // random length give every waiting game its turn.
+    auto* storage = static_cast<SqliteSettingsStorage*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        storage->busySince_ = now;
+    } else if (now - storage->busySince_ > std::chrono::milliseconds(kBusyMilliseconds)) {
+        return 0;
+    }
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(200, 2000)(storage->random_)));
+    return 1;
 }
 
 bool SqliteSettingsStorage::Open(std::string* why) {
@@ -180,7 +199,7 @@ bool SqliteSettingsStorage::Open(std::string* why) {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyMilliseconds);
+    sqlite3_busy_handler(db_, &SqliteSettingsStorage::WaitWhileBusy, this);
     writable_ = access_ == Access::ReadWrite && sqlite3_db_readonly(db_, "main") == 0;
     return true;
 }
@@ -198,7 +217,10 @@ SqliteSettingsStorage::Values SqliteSettingsStorage::LoadAll() {
         if (!Open(&why)) {
             break;
         }
-        const Outcome outcome = Read(&values, &why);
+        Outcome outcome = Read(&values, &why, false);
+        if (outcome == Outcome::NeedsWrite) {
+            outcome = Read(&values, &why, true);
+        }
         if (outcome == Outcome::Read) {
             if (access_ == Access::ReadWrite && !writable_) {
                 Log::Error("Settings database " + file_.string() +
@@ -230,21 +252,37 @@ SqliteSettingsStorage::Values SqliteSettingsStorage::LoadAll() {
     return {};
 }
 
-SqliteSettingsStorage::Outcome SqliteSettingsStorage::Read(Values* values, std::string* why) {
+SqliteSettingsStorage::Outcome SqliteSettingsStorage::Read(Values* values, std::string* why,
+                                                           bool write) {
     auto fail = [&](int rc) {
         *why = sqlite3_errmsg(db_);
+        const int code = sqlite3_extended_errcode(db_);
         if (sqlite3_get_autocommit(db_) == 0) {
             Exec("ROLLBACK", nullptr);
         }
-        return IsDamage(rc) || IsDamage(sqlite3_extended_errcode(db_)) ? Outcome::Damaged
-                                                                       : Outcome::Failed;
+        return IsDamage(rc) || IsDamage(code) ? Outcome::Damaged : Outcome::Failed;
     };
-    if (!Exec(writable_ ? "BEGIN IMMEDIATE" : "BEGIN", nullptr)) {
+    // Most starts only read; the write lock is taken only when there is
+    // something to repair or to move in.
+    auto needsWrite = [&] {
+        Exec("ROLLBACK", nullptr);
+        return Outcome::NeedsWrite;
+    };
+    auto single = [&](const char* sql, int64_t* out) {
+        Statement st(db_, sql);
+        const int rc = st.rc() == SQLITE_OK ? sqlite3_step(st.get()) : st.rc();
+        if (rc == SQLITE_ROW) {
+            *out = sqlite3_column_int64(st.get(), 0);
+        }
+        return rc;
+    };
+    values->clear();
+    if (!Exec(write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr)) {
         return fail(sqlite3_errcode(db_));
     }
     {
         Statement check(db_, "PRAGMA quick_check");
-        int rc = check.rc() == SQLITE_OK ? sqlite3_step(check.get()) : check.rc();
+        const int rc = check.rc() == SQLITE_OK ? sqlite3_step(check.get()) : check.rc();
         if (rc != SQLITE_ROW) {
             return fail(rc);
         }
@@ -255,73 +293,75 @@ SqliteSettingsStorage::Outcome SqliteSettingsStorage::Read(Values* values, std::
             return Outcome::Damaged;
         }
     }
-    if (writable_) {
+    int64_t version = 0;
+    int64_t tables = 0;
+    int rc = single("PRAGMA user_version", &version);
+    if (rc == SQLITE_ROW) {
+        rc = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
+                    &tables);
+    }
+    if (rc != SQLITE_ROW) {
+        return fail(rc);
+    }
+    if (writable_ && (version == 0 || tables == 0)) {
+        if (!write) {
+            return needsWrite();
+        }
         if (!Exec(kCreateTable, nullptr)) {
             return fail(sqlite3_errcode(db_));
         }
-        Statement version(db_, "PRAGMA user_version");
-        int rc = version.rc() == SQLITE_OK ? sqlite3_step(version.get()) : version.rc();
-        if (rc != SQLITE_ROW) {
-            return fail(rc);
-        }
-        if (sqlite3_column_int64(version.get(), 0) == 0) {
+        tables = 1;
+        if (version == 0) {
             MoveInLegacy();
         }
     }
-    {
-        Statement table(db_,
-                        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
-                        "'settings'");
-        int rc = table.rc() == SQLITE_OK ? sqlite3_step(table.get()) : table.rc();
-        if (rc != SQLITE_ROW) {
-            return fail(rc);
-        }
-        if (sqlite3_column_int64(table.get(), 0) == 0) {
-            Exec("COMMIT", nullptr);
-            return Outcome::Read;
-        }
-    }
-    bool dropped = false;
-    {
+    std::vector<std::string> dropped;
+    if (tables > 0) {
         Statement rows(db_, "SELECT key, value, typeof(key), typeof(value) FROM settings");
         if (rows.rc() != SQLITE_OK) {
             return fail(rows.rc());
         }
-        int rc = SQLITE_OK;
         while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-            sqlite3_stmt* s = rows.get();
-            auto text = [s](int column) {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            sqlite3_stmt* st = rows.get();
+            auto text = [st](int column) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
                 return p == nullptr
                            ? std::string()
-                           : std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, column)));
+                           : std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, column)));
             };
             const std::string key = text(0);
             const std::string keyType = text(2);
             const std::string valueType = text(3);
             if (keyType == "text" && valueType == "integer") {
-                (*values)[key] = static_cast<int64_t>(sqlite3_column_int64(s, 1));
+                (*values)[key] = static_cast<int64_t>(sqlite3_column_int64(st, 1));
             } else if (keyType == "text" && valueType == "text") {
                 (*values)[key] = text(1);
             } else {
-                dropped = true;
-                Log::Warning("Settings database " + file_.string() + ": the row \"" + key +
-                             "\" holds " + (keyType == "text" ? valueType : "a key of " + keyType) +
-                             ", not text or an integer; it was dropped");
+                dropped.push_back("Settings database " + file_.string() + ": the row \"" + key +
+                                  "\" holds " +
+                                  (keyType == "text" ? valueType : "a key of " + keyType) +
+                                  ", not text or an integer; it was dropped");
             }
         }
         if (rc != SQLITE_DONE) {
             return fail(rc);
         }
     }
-    if (dropped && writable_ &&
-        !Exec("DELETE FROM settings WHERE typeof(key) <> 'text' OR typeof(value) NOT IN "
-              "('integer', 'text')",
-              why)) {
-        return fail(sqlite3_errcode(db_));
+    if (!dropped.empty() && writable_) {
+        if (!write) {
+            return needsWrite();
+        }
+        if (!Exec("DELETE FROM settings WHERE typeof(key) <> 'text' OR typeof(value) NOT IN "
+                  "('integer', 'text')",
+                  nullptr)) {
+            return fail(sqlite3_errcode(db_));
+        }
     }
     if (!Exec("COMMIT", nullptr)) {
         return fail(sqlite3_errcode(db_));
+    }
+    for (const std::string& warning : dropped) {
+        Log::Warning(warning);
     }
     if (!legacyMovedIn_.empty()) {
         const fs::path legacy = LegacyFile(file_);

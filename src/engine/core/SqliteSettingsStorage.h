@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "engine/core/SettingsStorage.h"
@@ -42,14 +44,18 @@ class SqliteSettingsStorage : public SettingsStorage {
     // (a missing database reads as empty).
     const std::string& loadProblem() const { return loadProblem_; }
 
-    // The settings.json of older versions that is moved into `file`.
+    // The settings.json of older versions that is moved into `file`: the one
+    // beside it when `file` is named settings.db, else none.
     static std::filesystem::path LegacyFile(const std::filesystem::path& file);
 
   private:
-    enum class Outcome { Read, Damaged, Failed };
+    enum class Outcome { Read, NeedsWrite, Damaged, Failed };
+    static int WaitWhileBusy(void* self, int count);
     bool Open(std::string* why);
     void Close();
-    Outcome Read(Values* values, std::string* why);
+    // One pass; a pass without `write` that finds something to change says
+    // NeedsWrite.
+    Outcome Read(Values* values, std::string* why, bool write);
     void SetAside(const std::string& why);
     void MoveInLegacy();
     bool Exec(const char* sql, std::string* why);
@@ -65,6 +71,8 @@ class SqliteSettingsStorage : public SettingsStorage {
     // Set while the old settings.json moved in is still to be renamed aside
     // (once the database holds its values): what to report then.
     std::string legacyMovedIn_;
+    std::chrono::steady_clock::time_point busySince_;
+    std::minstd_rand random_{std::random_device{}()};
 };
 
 }  // namespace engine

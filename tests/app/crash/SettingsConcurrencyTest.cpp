@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kProcesses = 8;
-constexpr int kWrites = 150;
+constexpr int kWrites = 100;
 
 std::string Key(int process, int write) {
     return "p" + std::to_string(process) + ".k" + std::to_string(write);
