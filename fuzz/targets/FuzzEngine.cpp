@@ -40,7 +40,14 @@ const fs::path& FuzzScratch() {
 
 namespace {
 std::unique_ptr<engine::Engine> g_engine;
+bool g_keepAtExit = false;
+// Still reachable, so not a leak.
+engine::Engine* g_kept = nullptr;
 }  // namespace
+
+void KeepFuzzEngineAtExit() {
+    g_keepAtExit = true;
+}
 
 engine::Engine& FuzzEngine(const fs::path& assets) {
     if (!g_engine) {
@@ -53,7 +60,11 @@ engine::Engine& FuzzEngine(const fs::path& assets) {
         // The engine saves its settings as it goes: it must be gone before
         // the scratch folder is removed (handlers run last registered first).
         std::atexit([] {
-            g_engine.reset();
+            if (g_keepAtExit) {
+                g_kept = g_engine.release();
+            } else {
+                g_engine.reset();
+            }
             RemoveScratch();
         });
     }

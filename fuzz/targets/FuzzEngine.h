@@ -13,3 +13,7 @@ void DropLogLines();
 
 // A folder of this process under the temporary folder, made on first use.
 const std::filesystem::path& FuzzScratch();
+
+// At exit the engine is left standing instead of destroyed: a game scene's
+// teardown would reach statics of the game that are already gone.
+void KeepFuzzEngineAtExit();

@@ -12,6 +12,7 @@
 GameScript& FuzzGame() {
     static GameScript* game = [] {
         engine::Engine& engine = FuzzEngine();
+        KeepFuzzEngineAtExit();
         RegisterGameComponents();
         AdMobUtil::Reset();
         AdServices::InstallSimulated(AdsMode::None);
@@ -23,9 +24,6 @@ GameScript& FuzzGame() {
         // No screens: the inputs drive the controller themselves.
         GameScript::Instance->bootScreen = "Menu/NoScreenWhileFuzzing";
         engine.Tick();
-        // The scene goes before the game's own statics do (they were made
-        // after the engine, so they would be destroyed before it).
-        std::atexit([] { FuzzEngine().Clear(); });
         return GameScript::Instance;
     }();
     return *game;
