@@ -59,6 +59,8 @@ class OpenableScript : public engine::Behaviour {
     static void CloseItem();
     static void AbortClose();
     static void Clear();
+    // The enabled openables, kept as they come and go.
+    static const std::vector<OpenableScript*>& Enabled();
 
   protected:
     void Start() override;
@@ -70,6 +72,7 @@ class OpenableScript : public engine::Behaviour {
     ~OpenableScript() override;
 
   private:
+    void Listed(bool listed) override;
     void PreOpen();
     void PreClose();
     void PostOpen();
