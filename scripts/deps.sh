@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libglm-dev
+  nlohmann-json3-dev libglm-dev libsqlite3-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
   libepoxy-dev libstb-dev

@@ -39,6 +39,11 @@ fi
 case "$seconds" in
   '' | *[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number, not \"$seconds\"" >&2; exit 2 ;;
 esac
+work="$root/build/fuzz/corpus/$target"
+if [ "$keep" = 1 ] && [ -z "$(find "$work" -type f -print -quit 2>/dev/null)" ]; then
+  echo "fuzz.sh: nothing to keep: $work is empty (run scripts/fuzz.sh $target SECONDS first)" >&2
+  exit 1
+fi
 bash "$root/scripts/deps.sh" fuzz
 
 # One build folder per target; a lock keeps two runs of the same target from
@@ -54,7 +59,6 @@ mkdir -p "$build"
 
 fuzzer="$build/fuzz/fuzz_$target"
 seeds="$build/fuzz/seeds/$target"
-work="$root/build/fuzz/corpus/$target"
 finds="$root/build/fuzz/finds/$target"
 kept="$root/fuzz/corpus/$target"
 bundle="$root/fuzz/corpus/$target.b64"
@@ -68,10 +72,6 @@ corpora=("$work")
 corpora+=("$seeds")
 
 if [ "$keep" = 1 ]; then
-  if [ -z "$(find "$work" -type f -print -quit)" ]; then
-    echo "fuzz.sh: nothing to keep: $work is empty (run scripts/fuzz.sh $target SECONDS first)" >&2
-    exit 1
-  fi
   # The smallest set of inputs up to 4 KiB that reaches every edge the
   # corpus reaches (hit counts and comparisons aside, so the set stays small).
   picked="$(mktemp -d)"

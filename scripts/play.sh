@@ -10,8 +10,8 @@ build="$root/build/release"
 if [ -x "$build/src/app/escape-room" ]; then
   exec "$build/src/app/escape-room" "$@"
 elif [ -x "$build/src/app/roomgen" ]; then
-  echo "The game window is not built yet; here is a generated room (roomgen):" >&2
+  echo "escape-room was not built (it needs the SDL2 libraries); here is a generated room (roomgen):" >&2
   exec "$build/src/app/roomgen" --level 1 --seed 1 --format pretty "$@"
 else
-  echo "Built the libraries; neither the game nor roomgen exists yet." >&2
+  echo "Built the libraries, but neither escape-room nor roomgen." >&2
 fi

@@ -564,7 +564,7 @@ def build(write):
     write("Prefabs", "KeyBrass", key("KeyBrass", 0.03, 0.008, 0.08, BRASS))
     write("Prefabs", "KeySilver", key("KeySilver", 0.03, 0.008, 0.08, CHROME))
     write("Prefabs", "KeyOld", key("KeyOld", 0.035, 0.01, 0.1, IRON, old=True))
-    write("Prefabs", "KeySmall", key("KeySmall", 0.02, 0.006, 0.05, CHROME))
+    write("Prefabs", "KeySmall", key("KeySmall", 0.028, 0.008, 0.065, CHROME))
     write("Prefabs", "KeyCard", key_card())
     for k in ("Star", "Moon", "Heart"):
         write("Prefabs", "Mark" + k, mark("Mark" + k, k))

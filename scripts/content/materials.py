@@ -67,6 +67,7 @@ PARTS = {
     "LedRed": {"color": [1.0, 0.16, 0.12, 1], "shader": "Unlit/Color"},
     "LedGreen": {"color": [0.2, 1.0, 0.35, 1], "shader": "Unlit/Color"},
     "Flame": {"color": [1.0, 0.72, 0.25, 1], "shader": "Unlit/Color"},
+    "Glint": {"color": [1.0, 0.97, 0.82, 0.95], "shader": "Unlit/Color"},
     "Wax": {"color": [0.96, 0.93, 0.84, 1]},
     "Ceramic": {"color": [0.96, 0.96, 0.95, 1]},
     "Sand": {"color": [0.93, 0.8, 0.5, 1]},

@@ -22,6 +22,9 @@ fs::path DefaultAssetsFolder() {
     return KESTO_ASSETS_DIR;
 }
 
-std::string VersionText(const std::string& program) {
-    return program + " " KESTO_VERSION "\ncontent folder: " + DefaultAssetsFolder().string() + "\n";
+std::string VersionText(const std::string& program, const fs::path& assets) {
+    const fs::path folder = assets.empty() ? DefaultAssetsFolder() : assets;
+    std::error_code ec;
+    return program + " " KESTO_VERSION "\ncontent folder: " + folder.string() +
+           (fs::is_directory(folder, ec) ? "" : " (not found)") + "\n";
 }

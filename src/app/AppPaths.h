@@ -13,5 +13,6 @@ std::filesystem::path ExecutableFolder();
 // the source tree's, for programs run from the build tree.
 std::filesystem::path DefaultAssetsFolder();
 
-// "<program> <version>" and, on a second line, the content folder in use.
-std::string VersionText(const std::string& program);
+// "<program> <version>" and, on a second line, the content folder in use:
+// `assets` when given, else the default one.
+std::string VersionText(const std::string& program, const std::filesystem::path& assets = {});

@@ -2,7 +2,8 @@
 if(TARGET kesto_engine_sdl)
   add_library(kesto_app_game STATIC
     ${CMAKE_CURRENT_LIST_DIR}/escape_room/GameLaunch.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/escape_room/LaunchOptions.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/escape_room/LaunchOptions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/escape_room/TerminateRequest.cpp)
   target_include_directories(kesto_app_game PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(kesto_app_game PUBLIC kesto_players kesto_menus kesto_widgets kesto_game kesto_room
                         kesto_screens kesto_tween kesto_engine kesto_app_paths)

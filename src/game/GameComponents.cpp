@@ -38,6 +38,7 @@ void GameScript::Register() {
         rect("frameShadow", g.frameShadow);
         f.Object("gemEffect", [&g](GameObject* go) { g.gemEffect = go; });
         rect("hintPos", g.hintPos);
+        rect("hintLayer", g.hintLayer);
         rect("timePos", g.timePos);
         g.colorSet = f.ResourceList<Kesto::UI::BindingColorScriptableObject>("colorSet");
         f.Objects("panels", [&g](std::vector<GameObject*> objects) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kUiLayer = 5;
-
 void SetCollidersEnabled(engine::GameObject& go, bool enabled) {
     for (engine::Collider* c : go.GetComponentsInChildren<engine::Collider>(true)) {
         c->SetEnabled(enabled);
@@ -62,8 +60,8 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
     RoomLink::ShowShadow(thing, false);
     ItemMotion::Of(go);
     const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
-    if (go.layer() != kUiLayer && itemBase) {
-        go.SetLayerRecursively(kUiLayer);
+    if (go.layer() != engine::Layers::UI && itemBase) {
+        go.SetLayerRecursively(engine::Layers::UI);
         itemBase->transform().SetLocalRotation(engine::Math::Identity());
         itemBase->transform().SetLocalScale({1, 1, 1});
         engine::Canvas* roomCanvas = go.GetComponentInParent<engine::Canvas>();
@@ -187,7 +185,7 @@ void GameScript::CalcItemScroll() {
     }
     const bool scroll = last >= FRAME_DISP_MAX;
     if (ItemFrameContent) {
-        const float width = scroll ? 80.0f * static_cast<float>(last) + 80.0f : 640.0f;
+        const float width = scroll ? kSlotWidth * static_cast<float>(last + 1) : kSlotBarWidth;
         ItemFrameContent->SetSizeDelta({width, ItemFrameContent->sizeDelta().y});
     }
     if (itemFrameScroll) {

@@ -205,9 +205,11 @@ bool GameScript::SetHint(int32_t targuiid, bool istarget) {
         RoomLink::FocusCenterOffset(target, offset);
     }
     DestroyHintTarget(targuiid);
-    HintTarget* marker =
-        RoomLink::CreateHintTarget(istarget ? hintTargetPrefab : hintKeyPrefab,
-                                   uiCanvas ? &uiCanvas->transform() : nullptr, &go, offset);
+    HintTarget* marker = RoomLink::CreateHintTarget(istarget ? hintTargetPrefab : hintKeyPrefab,
+                                                    hintLayer  ? &hintLayer->transform()
+                                                    : uiCanvas ? &uiCanvas->transform()
+                                                               : nullptr,
+                                                    &go, offset);
     if (marker) {
         hintTargets[targuiid] = marker;
     }

@@ -9,6 +9,7 @@
 #include "game/RoomLink.h"
 #include "game/SparkleBurst.h"
 #include "generator/Generater2.h"
+#include "room/OpenableScript.h"
 #include "services/AdCard.h"
 #include "services/AdConfig.h"
 #include "services/AdMobUtil.h"
@@ -71,7 +72,7 @@ void GameScript::Awake() {
         itemFrameScrollbar->SetActive(false);
     }
     if (ItemFrameContent) {
-        ItemFrameContent->SetSizeDelta({640, ItemFrameContent->sizeDelta().y});
+        ItemFrameContent->SetSizeDelta({kSlotBarWidth, ItemFrameContent->sizeDelta().y});
     }
     for (int i = 0; i < FRAME_MAX; ++i) {
         items[static_cast<size_t>(i)].clear();
@@ -85,7 +86,7 @@ void GameScript::Awake() {
         }
         frame->SetName("ItemFrame" + std::to_string(i));
         if (auto* rt = frame->rectTransform()) {
-            rt->SetAnchoredPosition({40.0f + 80.0f * static_cast<float>(i), 0});
+            rt->SetAnchoredPosition({kSlotWidth / 2 + kSlotWidth * static_cast<float>(i), 0});
         }
         if (auto* img = frame->GetComponent<engine::Image>()) {
             img->color = ColorAt(0);
@@ -163,7 +164,7 @@ void GameScript::Update() {
         EndDanglingDrag();
         if (RoomLink::OpenablesBusy()) {
             safeCloseTime += dt;
-            if (safeCloseTime > 3) {
+            if (safeCloseTime > OpenableScript::kBusyLimit) {
                 RoomLink::AbortOpenables();
             }
         } else {

@@ -31,6 +31,10 @@ class GameScript : public engine::Behaviour, public RoomGame {
     static constexpr int LEVEL_MAX = 100;
     static constexpr int FRAME_DISP_MAX = 8;
     static constexpr int FRAME_MAX = 24;
+    // The slot bar's layout, in canvas units: slots side by side, the bar as
+    // wide as the slots it shows at once.
+    static constexpr float kSlotWidth = 80;
+    static constexpr float kSlotBarWidth = kSlotWidth * FRAME_DISP_MAX;
 
     // Developer switches and scene settings.
     bool debugBoot = false;
@@ -57,6 +61,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     engine::RectTransform* frameShadow = nullptr;
     engine::GameObject* gemEffect = nullptr;
     engine::RectTransform* hintPos = nullptr;
+    // Where hint markers go: under the screens, so a dialog covers them
+    // (the UI canvas when unset).
+    engine::RectTransform* hintLayer = nullptr;
     engine::RectTransform* timePos = nullptr;
     // Shared colour assets: [0] empty slot, [1] filled slot, [2] selected slot
     // and level, [3] background.

@@ -1,9 +1,6 @@
 #include "game/LevelResume.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -24,23 +21,6 @@ namespace {
 constexpr float kClockSaveSeconds = 10;
 // Far past the end of any "Unlock" animation.
 constexpr float kTweenEnd = 1000;
-
-volatile std::sig_atomic_t terminateRequested = 0;
-
-extern "C" void OnTerminate(int) {
-    terminateRequested = 1;
-}
-
-// The first SIGTERM lets the game save and quit at its next frame; the
-// handler resets itself, so a second one ends a game that no longer runs
-// frames the ordinary way.
-void InstallTerminateHandler() {
-    struct sigaction sa {};
-    sa.sa_handler = OnTerminate;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    sigaction(SIGTERM, &sa, nullptr);
-}
 
 struct State {
     GameScript* game = nullptr;
@@ -246,7 +226,6 @@ void Discard(GameScript& game, GetableScript* g) {
 void Attach(GameScript& game) {
     S() = State{};
     S().game = &game;
-    InstallTerminateHandler();
 }
 
 void Detach(GameScript& game) {
@@ -267,17 +246,12 @@ void Step(GameScript& game) {
     if (s.game != &game || s.frozen) {
         return;
     }
-    const bool terminate = terminateRequested != 0;
-    if (terminate || engine::Engine::current().quitRequested()) {
+    if (engine::Engine::current().quitRequested()) {
         if (s.live) {
             SaveNow(game);
             engine::Log::Info("resume: level " + std::to_string(game.gameLevel) + " kept on quit");
         }
         s.frozen = true;
-        if (terminate) {
-            terminateRequested = 0;
-            engine::Application::Quit();
-        }
         return;
     }
     if (s.live && !s.replaying && (s.dirty || game.elpsedTime >= s.nextClockSave)) {

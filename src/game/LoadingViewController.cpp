@@ -18,8 +18,11 @@ void LoadingViewController::Start() {
     if (progress) {
         progress->fillAmount = 0;
     }
+    const int level = game ? game->gameLevel : 0;
+    if (freePlayCaption) {
+        freePlayCaption->SetActive(level <= 0);
+    }
     if (levelText) {
-        const int level = game ? game->gameLevel : 0;
         if (level <= 0) {
             levelText->gameObject().SetActive(false);
         } else {
@@ -169,6 +172,7 @@ void LoadingViewController::Register() {
             f.ComponentRef<engine::Text>("loadingText",
                                          [&v](engine::Text* t) { v.loadingText = t; });
             f.ComponentRef<engine::Text>("levelText", [&v](engine::Text* t) { v.levelText = t; });
+            f.Object("freePlayCaption", [&v](engine::GameObject* go) { v.freePlayCaption = go; });
             f.ComponentRef<engine::Button>("startButton",
                                            [&v](engine::Button* b) { v.startButton = b; });
             f.ComponentRef<engine::Image>("progress", [&v](engine::Image* i) { v.progress = i; });

@@ -12,6 +12,8 @@ class LoadingViewController : public Kesto::UI::TweenViewController {
 
     engine::Text* loadingText = nullptr;
     engine::Text* levelText = nullptr;
+    // Shown instead of the level caption in free play (an untimed room).
+    engine::GameObject* freePlayCaption = nullptr;
     engine::Button* startButton = nullptr;
     // The bar's fill; its parent object is the bar's frame.
     engine::Image* progress = nullptr;

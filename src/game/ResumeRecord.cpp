@@ -1,11 +1,10 @@
 #include "game/ResumeRecord.h"
 
-#include <cmath>
 #include <limits>
 
-#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
+#include "json/ObjectReader.h"
 
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonValue;
@@ -25,97 +24,30 @@ JsonNode IntList(const std::vector<int32_t>& values) {
     return list;
 }
 
-// Strict reads: a member of the wrong kind fails the whole record.
-class Reader {
-  public:
-    Reader(const JsonNode& root, std::string* error) : root_(root), error_(error) {}
-
-    bool ok() const { return ok_; }
-
-    int32_t Int(std::string_view key, int64_t lo, int64_t hi) {
-        const auto v = Kesto::Util::IntegerOf(Kesto::Util::Member(root_, key));
-        if (!v || *v < lo || *v > hi) {
-            return Fail(key, "an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
-        }
-        return static_cast<int32_t>(*v);
+// A list of integers of `width` each (width 1: plain integers), -1 and up.
+std::vector<int32_t> Ints(Kesto::Util::ObjectReader& r, std::string_view key, size_t width = 1) {
+    const JsonNode& n = r.Node(key);
+    const std::string what = r.Name(key);
+    if (!n || !n->isArray()) {
+        r.Fail(what + " is not a list");
     }
-
-    float Seconds(std::string_view key) {
-        const JsonNode& n = Kesto::Util::Member(root_, key);
-        double v = -1;
-        if (n && n->isInteger()) {
-            v = static_cast<double>(*Kesto::Util::IntegerOf(n));
-        } else if (n && n->kind() == JsonValue::Kind::Float32) {
-            v = n->asFloat32();
-        } else if (n && n->kind() == JsonValue::Kind::Float64) {
-            v = n->asFloat64();
+    std::vector<int32_t> out;
+    for (const JsonNode& e : n->asArray()) {
+        if (width == 1) {
+            out.push_back(static_cast<int32_t>(
+                r.IntegerIn(e, what + " entry", -1, std::numeric_limits<int32_t>::max())));
+            continue;
         }
-        if (!std::isfinite(v) || v < 0 || v > kMaxSeconds) {
-            Fail(key, "a number of seconds from 0 to " + std::to_string(int(kMaxSeconds)));
-            return 0;
+        if (!e || !e->isArray() || e->asArray().size() != width) {
+            r.Fail(what + " is not a list of lists of " + std::to_string(width) + " integers");
         }
-        return static_cast<float>(v);
+        for (const JsonNode& i : e->asArray()) {
+            out.push_back(static_cast<int32_t>(
+                r.IntegerIn(i, what + " entry", -1, std::numeric_limits<int32_t>::max())));
+        }
     }
-
-    std::string Text(std::string_view key) {
-        const JsonNode& n = Kesto::Util::Member(root_, key);
-        if (!n || !n->isString()) {
-            Fail(key, "a string");
-            return {};
-        }
-        return n->asString();
-    }
-
-    // A list of integers of `width` each (width 1: plain integers).
-    std::vector<int32_t> Ints(std::string_view key, size_t width = 1) {
-        std::vector<int32_t> out;
-        const JsonNode& n = Kesto::Util::Member(root_, key);
-        if (!n || !n->isArray()) {
-            Fail(key, "a list");
-            return out;
-        }
-        for (const JsonNode& e : n->asArray()) {
-            if (width == 1) {
-                if (!Push(e, out)) {
-                    Fail(key, "a list of integers");
-                    return {};
-                }
-                continue;
-            }
-            bool good = e && e->isArray() && e->asArray().size() == width;
-            for (size_t i = 0; good && i < width; ++i) {
-                good = Push(e->asArray()[i], out);
-            }
-            if (!good) {
-                Fail(key, "a list of lists of " + std::to_string(width) + " integers");
-                return {};
-            }
-        }
-        return out;
-    }
-
-  private:
-    static bool Push(const JsonNode& e, std::vector<int32_t>& out) {
-        const auto v = Kesto::Util::IntegerOf(e);
-        if (!v || *v < -1 || *v > std::numeric_limits<int32_t>::max()) {
-            return false;
-        }
-        out.push_back(static_cast<int32_t>(*v));
-        return true;
-    }
-
-    int32_t Fail(std::string_view key, const std::string& want) {
-        if (ok_ && error_) {
-            *error_ = "\"" + std::string(key) + "\" is not " + want;
-        }
-        ok_ = false;
-        return 0;
-    }
-
-    const JsonNode& root_;
-    std::string* error_;
-    bool ok_ = true;
-};
+    return out;
+}
 
 }  // namespace
 
@@ -152,37 +84,39 @@ std::optional<ResumeRecord> ResumeRecord::FromJson(std::string_view text, std::s
         }
         return std::nullopt;
     }
-    if (!root || !root->isObject()) {
+    // Strict reads: a member of the wrong kind fails the whole record.
+    try {
+        Kesto::Util::ObjectReader r(root, "");
+        if (r.RequiredInteger("Version", 0, kMaxCount) != kVersion) {
+            if (error) {
+                *error = "written by another version";
+            }
+            return std::nullopt;
+        }
+        ResumeRecord rec;
+        auto integer = [&r](std::string_view key, int64_t lo, int64_t hi) {
+            return static_cast<int32_t>(r.RequiredInteger(key, lo, hi));
+        };
+        rec.level = integer("Level", -1, 1000);
+        rec.seed = integer("Seed", 0, std::numeric_limits<int32_t>::max());
+        rec.room = r.RequiredString("Room");
+        rec.time = static_cast<float>(r.RequiredNumber("Time", 0, kMaxSeconds));
+        rec.elapsed = static_cast<float>(r.RequiredNumber("Elapsed", 0, kMaxSeconds));
+        rec.hintItem = integer("HintItem", 0, kMaxCount);
+        rec.timeItem = integer("TimeItem", 0, kMaxCount);
+        rec.stars = integer("Stars", 0, 3);
+        rec.opened = Ints(r, "Opened");
+        rec.held = Ints(r, "Held");
+        const std::vector<int32_t> flat = Ints(r, "Placed", 3);
+        for (size_t i = 0; i + 2 < flat.size(); i += 3) {
+            rec.placed.push_back({flat[i], flat[i + 1], flat[i + 2]});
+        }
+        rec.taken = Ints(r, "Taken");
+        return rec;
+    } catch (const Kesto::Util::JsonReadError& e) {
         if (error) {
-            *error = "not a JSON object";
+            *error = e.what();
         }
         return std::nullopt;
     }
-    Reader r(root, error);
-    if (r.Int("Version", 0, kMaxCount) != kVersion && r.ok()) {
-        if (error) {
-            *error = "written by another version";
-        }
-        return std::nullopt;
-    }
-    ResumeRecord rec;
-    rec.level = r.Int("Level", -1, 1000);
-    rec.seed = r.Int("Seed", 0, std::numeric_limits<int32_t>::max());
-    rec.room = r.Text("Room");
-    rec.time = r.Seconds("Time");
-    rec.elapsed = r.Seconds("Elapsed");
-    rec.hintItem = r.Int("HintItem", 0, kMaxCount);
-    rec.timeItem = r.Int("TimeItem", 0, kMaxCount);
-    rec.stars = r.Int("Stars", 0, 3);
-    rec.opened = r.Ints("Opened");
-    rec.held = r.Ints("Held");
-    const std::vector<int32_t> flat = r.Ints("Placed", 3);
-    for (size_t i = 0; i + 2 < flat.size(); i += 3) {
-        rec.placed.push_back({flat[i], flat[i + 1], flat[i + 2]});
-    }
-    rec.taken = r.Ints("Taken");
-    if (!r.ok()) {
-        return std::nullopt;
-    }
-    return rec;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "json/JsonValue.h"
@@ -45,6 +46,10 @@ inline std::string_view MemberText(const JsonNode& node, std::string_view key,
     return value && value->isString() ? std::string_view(value->asString()) : fallback;
 }
 
+// The member's text, or an integer member written in decimal ("" for any
+// other kind): for members that hold either, such as codes.
+inline std::string MemberTextOrInteger(const JsonNode& node, std::string_view key);
+
 // The value of an integer of either width; nullopt for null and for every
 // other kind, floats and numeric strings included.
 inline std::optional<int64_t> IntegerOf(const JsonNode& node) {
@@ -73,6 +78,15 @@ inline std::optional<double> NumberOf(const JsonNode& node) {
         return node->asFloat64();
     }
     return std::nullopt;
+}
+
+inline std::string MemberTextOrInteger(const JsonNode& node, std::string_view key) {
+    const JsonNode& value = Member(node, key);
+    if (value && value->isString()) {
+        return value->asString();
+    }
+    const std::optional<int64_t> integer = IntegerOf(value);
+    return integer ? std::to_string(*integer) : std::string();
 }
 
 }  // namespace Kesto::Util

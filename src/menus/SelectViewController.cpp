@@ -89,6 +89,14 @@ void SelectViewController::BuildGrid() {
             if (button) {
                 button->interactable = false;
             }
+            if (engine::Transform* lock = go->transform().Find("Lock")) {
+                lock->gameObject().SetActive(true);
+            }
+            if (engine::Transform* label = go->transform().Find("Text")) {
+                if (auto* text = label->gameObject().GetComponent<engine::Text>()) {
+                    text->color = lockedTextColor;
+                }
+            }
             continue;
         }
         if (v == 0) {
@@ -137,6 +145,7 @@ void SelectViewController::Register() {
             f.ComponentRef<engine::ScrollRect>("scrollrect",
                                                [&v](engine::ScrollRect* s) { v.scrollrect = s; });
             v.gemImage = f.ResourceList<engine::Sprite>("gemImage");
+            v.lockedTextColor = f.ColorValue("lockedTextColor", v.lockedTextColor);
         });
     engine::TemplateRegistry::RegisterHandler<SelectViewController>(
         "OnBack", [](SelectViewController& v, const Kesto::Util::JsonNode&) { v.OnBack(); });

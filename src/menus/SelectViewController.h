@@ -19,6 +19,9 @@ class SelectViewController : public Kesto::UI::TweenViewController {
     engine::ScrollRect* scrollrect = nullptr;
     // Result icons by the stars earned (0 to 3).
     std::vector<std::shared_ptr<engine::Sprite>> gemImage;
+    // A locked level's number: readable on the locked colour, and quieter
+    // than an open level's. Its lock icon is the button's child "Lock".
+    engine::Color lockedTextColor{0.66f, 0.69f, 0.78f, 1};
 
     void OnStart(int level);
     bool OnBack() override;

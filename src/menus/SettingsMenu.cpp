@@ -23,21 +23,21 @@ const char* Pick(const char* ja, const char* en) {
 }
 
 const char* OnOff(bool on) {
-    return on ? Pick("オン", "On") : Pick("オフ", "Off");
+    return on ? Pick("オン", "ON") : Pick("オフ", "OFF");
 }
 
 const char* FilterName(Deficiency d) {
     switch (d) {
         case Deficiency::Protanopia:
-            return Pick("P型（1型色覚）", "Protanopia");
+            return Pick("P型（1型色覚）", "PROTANOPIA");
         case Deficiency::Deuteranopia:
-            return Pick("D型（2型色覚）", "Deuteranopia");
+            return Pick("D型（2型色覚）", "DEUTERANOPIA");
         case Deficiency::Tritanopia:
-            return Pick("T型（3型色覚）", "Tritanopia");
+            return Pick("T型（3型色覚）", "TRITANOPIA");
         case Deficiency::None:
             break;
     }
-    return Pick("なし", "Off");
+    return Pick("なし", "OFF");
 }
 
 // Each language under its own name, so a player who cannot read the current
@@ -47,11 +47,11 @@ const char* LanguageName(Language l) {
         case Language::Japanese:
             return "日本語";
         case Language::English:
-            return "English";
+            return "ENGLISH";
         case Language::System:
             break;
     }
-    return Pick("端末の設定", "Device");
+    return Pick("端末の設定", "DEVICE");
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void SettingsViewController::Show(const std::string& path, const std::string& te
 
 void SettingsViewController::Refresh() {
     const bool filterOn = options_.colourFilter != Deficiency::None;
-    Show("Panel/Title", Pick("設定", "Settings"));
+    Show("Panel/Title", Pick("設定", "SETTINGS"));
     Show("Panel/Sound/Label", Pick("サウンド", "Sound"));
     Show("Panel/Sound/Button/Value", OnOff(!options_.mute));
     Show("Panel/Filter/Label", Pick("色覚シミュレーション", "Colour vision"));
@@ -193,7 +193,7 @@ void SettingsViewController::Refresh() {
     Show("Panel/Marks/Button/Value", OnOff(options_.shapeMarks));
     Show("Panel/Language/Label", Pick("言語", "Language"));
     Show("Panel/Language/Button/Value", LanguageName(options_.language));
-    Show("Panel/Close/Label", Pick("閉じる", "Close"));
+    Show("Panel/Close/Label", Pick("閉じる", "CLOSE"));
     const std::pair<const char*, bool> steps[] = {
         {"Panel/Intensity/Down", options_.intensityPercent > 0},
         {"Panel/Intensity/Up", options_.intensityPercent < 100}};

@@ -24,15 +24,13 @@ using Kesto::Util::JsonPath;
 
 namespace {
 
-constexpr int kUiLayer = 5;
-
 engine::Camera* UiCamera() {
     GameScript* g = GameScript::Instance;
     return g && g->uiCanvas ? g->uiCanvas->worldCamera : nullptr;
 }
 
 engine::Camera* CameraFor(const GameObject& go) {
-    return go.layer() == kUiLayer ? UiCamera() : engine::Camera::main();
+    return go.layer() == engine::Layers::UI ? UiCamera() : engine::Camera::main();
 }
 
 bool InSubtree(const GameObject* hit, const GameObject& root) {

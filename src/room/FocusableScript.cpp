@@ -19,7 +19,10 @@ std::vector<engine::Ref<GameObject>> FocusableScript::colliderList;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+// The class-wide lists and fields below belong to the running engine.
+[[maybe_unused]] const bool kScopedToTheEngine =
+    engine::EngineScopedState::Register(&FocusableScript::Clear);
+
 constexpr float kArrived = 0.01f;
 
 // The nearest focus target on `t`'s parent or above.
@@ -37,13 +40,21 @@ Vector3 FocusableScript::Center() const {
 
 Vector3 FocusableScript::CameraPos() const {
     const Vector3 c = Center();
-    const float yaw = transform().eulerAngles().y * kPi / 180.0f;
+    const float yaw = transform().eulerAngles().y * engine::Math::kDeg2Rad;
     return {c.x + std::sin(yaw) * FocusLength, c.y + FocusHeight,
             c.z + std::cos(yaw) * FocusLength};
 }
 
 void FocusableScript::SetCamera(Transform& camtrans, float maxEyeHeight, float leap) {
     if (crntCollider) {
+        // Stopped short by something in the way: this is as close as the
+        // view comes, so it has arrived (the exit's view must still fire).
+        if (cameraMoving) {
+            cameraMoving = false;
+            if (!EventType.empty()) {
+                RoomGame::Get().GameEvent(&gameObject(), EventType);
+            }
+        }
         return;
     }
     const Vector3 c = Center();
@@ -108,7 +119,7 @@ void FocusableScript::SetCamera(Transform& camtrans, float leap) {
         return;
     }
     const Vector3 look{0, kRoomLookHeight, 0};
-    const float theta = (panValue + static_cast<float>(crntDir)) * 45.0f * kPi / 180.0f;
+    const float theta = (panValue + static_cast<float>(crntDir)) * 45.0f * engine::Math::kDeg2Rad;
     const Vector3 p{kRoomRadius * std::sin(theta), kRoomEyeHeight, kRoomRadius * std::cos(theta)};
     camtrans.SetPosition(engine::Math::Lerp(camtrans.position(), p, leap));
     if (engine::Math::Distance(look, p) > kArrived) {
@@ -248,6 +259,12 @@ void FocusableScript::HitCamera(GameObject* hit) {
     if (ts != nullptr && (ts->kindName() == "Wall" || ts->kindName() == "Room")) {
         // The shell takes taps only: views keep clear of it, and brushing it
         // must neither hide a wall nor stop the camera.
+        return;
+    }
+    if (current != nullptr && hit != nullptr &&
+        (hit == &current->gameObject() || hit->transform().IsChildOf(&current->transform()))) {
+        // The camera comes close to what it looks at (a keyhole, a dial,
+        // a lidded box): touching it is no obstacle.
         return;
     }
     if (current != nullptr && ts != nullptr) {

@@ -40,6 +40,12 @@ bool GetableScript::DoGet(bool isSwap) {
         return false;
     }
     isGet = true;
+    // The room's touch pad and glint have no place in the slot bar.
+    for (const char* extra : {"TouchPad", "Glint"}) {
+        if (engine::Transform* t = transform().Find(extra)) {
+            engine::Destroy(&t->gameObject());
+        }
+    }
     if (thing != nullptr) {
         if (OpenableScript* owner = thing->owner.get()) {
             owner->RemoveDependency(thing);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,17 @@ class LockScript : public engine::Behaviour {
 
     void Intialize();
     bool TouchLock(GetableScript* item, engine::GameObject* obj);
+    // A drag that began on `pressed`: on a slider's frame the knob follows
+    // the finger stop by stop, checking the code at each new stop. True when
+    // the drag began on one of the lock's inputs, so that it works the lock
+    // and is no gesture of the view; the click that ends it is then spent.
+    bool DragControl(engine::GameObject* pressed, const engine::PointerEventData& e);
+    // A new press: a click after it is a touch of its own again.
+    void PressStarted() { dragged_ = false; }
+    // Uses the selected item on this lock in one touch, from wherever the
+    // lock is in sight: a key in its keyhole, a mark in the touched (or the
+    // first free) slot. False when the item does not fit this lock.
+    bool UseItem(GetableScript& item, engine::GameObject* touched);
     void OnSwitch(int id, GetableScript* item);
     void OnSubmit();
     void OnUnlock();
@@ -69,9 +83,20 @@ class LockScript : public engine::Behaviour {
 
     // Reads a lock type name ("Number", ...); KeyItem for an unknown one.
     static LockType TypeFromName(std::string_view name);
+    // The type a key kind opens ("NumberCard" a Number lock, ...): the type
+    // whose name it starts with, by the same table; KeyItem for any other.
+    static LockType TypeFromCodeType(std::string_view codeType);
     static const char* TypeName(LockType type);
     // The enabled locks, kept as they come and go.
     static const std::vector<LockScript*>& Enabled();
+
+    // The lock of a room record: its uid, code, slot, symbols, colours
+    // (through `colour`), type (from "CodeType") and font, added to `obj` (or
+    // the one its template carries) and initialised.
+    using ColourLookup = std::function<std::optional<engine::Color>(const std::string&)>;
+    static LockScript* SetUp(engine::GameObject& obj, const Kesto::Util::JsonNode& record,
+                             int32_t uid, const ColourLookup& colour,
+                             std::shared_ptr<engine::Font> font);
 
   protected:
     void Update() override;
@@ -79,5 +104,8 @@ class LockScript : public engine::Behaviour {
   private:
     void Listed(bool listed) override;
     void ShowDial(int id);
+    // The input object at or above `obj` inside this lock, or null.
+    engine::GameObject* InputOf(engine::GameObject* obj) const;
     bool checking_ = false;
+    bool dragged_ = false;
 };

@@ -17,6 +17,10 @@ std::vector<OpenableScript*> OpenableScript::actionOpenables;
 
 namespace {
 
+// The class-wide lists and fields below belong to the running engine.
+[[maybe_unused]] const bool kScopedToTheEngine =
+    engine::EngineScopedState::Register(&OpenableScript::Clear);
+
 constexpr int kClosePasses = 10;
 
 bool Contains(const std::vector<OpenableScript*>& list, const OpenableScript* o) {
@@ -103,6 +107,12 @@ void OpenableScript::Open(bool open) {
     } else {
         PreClose();
     }
+    // Out of sight no frame moves it (a lid closed by a focus change after
+    // its box was shut away): it gets where it goes at once, as it does when
+    // hidden in mid-motion, instead of staying busy.
+    if (!isActiveAndEnabled() && Contains(actionOpenables, this)) {
+        UpdateStep(2);
+    }
 }
 
 std::vector<OpenableScript*> OpenableScript::GroupOpenables() {
@@ -175,8 +185,18 @@ bool OpenableScript::FindGroupDependency(const ThingScript* sthing) {
 }
 
 bool OpenableScript::IsInfluenceFocus(const FocusableScript* focus) const {
+    // What it reveals, or a view inside that (an item's own view in a box
+    // that stands behind a door).
     return std::any_of(dependency.begin(), dependency.end(), [focus](const auto& d) {
-        return d && d->focus != nullptr && d->focus == focus;
+        if (!d || d->focus == nullptr || focus == nullptr) {
+            return false;
+        }
+        for (const engine::Transform* t = &focus->transform(); t != nullptr; t = t->parent()) {
+            if (t == &d->transform()) {
+                return true;
+            }
+        }
+        return false;
     });
 }
 
@@ -250,7 +270,11 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
         return;
     }
     const auto keep = focus->gameObject().GetComponentsInParent<OpenableScript>(true);
-    for (int pass = 0; pass < kClosePasses; ++pass) {
+    // One closes per pass: a player who left many things open (more than
+    // ten) has them all closed, and only a pass that closes the same one
+    // again and again runs out.
+    const int passes = std::max(kClosePasses, static_cast<int>(crntOpenables.size()) + 1);
+    for (int pass = 0; pass < passes; ++pass) {
         bool closed = false;
         const auto open = crntOpenables;
         for (OpenableScript* o : open) {
@@ -259,7 +283,9 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
                 o->IsGroupInfluenceFocus(focus)) {
                 continue;
             }
-            if (o->GroupOpen(false)) {
+            // One still moving takes no close: it counts as closed only
+            // when it is no longer open, or every pass would pick it again.
+            if (o->GroupOpen(false) && !o->isOpen) {
                 closed = true;
                 break;
             }
@@ -267,7 +293,7 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
         if (!closed) {
             return;
         }
-        if (pass == kClosePasses - 1) {
+        if (pass == passes - 1) {
             engine::Log::Error("!!");
         }
     }

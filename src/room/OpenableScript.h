@@ -22,6 +22,9 @@ class OpenableScript : public engine::Behaviour {
     static std::vector<OpenableScript*> actionOpenables;
 
     static constexpr float kSpeed = 4;  // travel per second
+    // Openables busy longer than this many seconds are let go (the touches
+    // they hold back work again).
+    static constexpr float kBusyLimit = 3;
 
     std::vector<LockScript*> Locks;
     ThingScript* thing = nullptr;
@@ -70,6 +73,8 @@ class OpenableScript : public engine::Behaviour {
 
   public:
     ~OpenableScript() override;
+    // The openables of this one's group (itself when it has none).
+    std::vector<OpenableScript*> GroupOpenables();
 
   private:
     void Listed(bool listed) override;
@@ -77,8 +82,6 @@ class OpenableScript : public engine::Behaviour {
     void PreClose();
     void PostOpen();
     void PostClose();
-    // The openables of this one's group (itself when it has none).
-    std::vector<OpenableScript*> GroupOpenables();
     std::string Sound(const char* key) const;
     bool HasSound(const char* key) const;
     void Leave();

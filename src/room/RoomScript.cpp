@@ -8,6 +8,7 @@
 
 #include "generator/Generater2.h"
 #include "generator/ThingInfo.h"
+#include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
 #include "room/ClickPassThrough.h"
@@ -16,6 +17,7 @@
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
 #include "room/ItemFrame.h"
+#include "room/ItemViews.h"
 #include "room/LockScript.h"
 #include "room/OpenableScript.h"
 #include "room/RoomGame.h"
@@ -25,35 +27,15 @@
 using engine::GameObject;
 using engine::Log;
 using engine::Vector3;
+using Kesto::Util::HasMember;
 using Kesto::Util::JsonNode;
 using Kesto::Util::JsonPath;
+using Kesto::Util::Member;
+using Kesto::Util::MemberTextOrInteger;
 
 namespace {
 
 constexpr const char* kMasterPath = "Data/masterJson";
-
-bool Has(const JsonNode& dic, std::string_view key) {
-    return dic != nullptr && dic->isObject() && dic->asObject().hasKey(key);
-}
-
-JsonNode Member(const JsonNode& dic, std::string_view key) {
-    return dic != nullptr && dic->isObject() ? dic->asObject().get(key) : nullptr;
-}
-
-// The text of a member that holds a string or a number ("" otherwise).
-std::string Text(const JsonNode& dic, std::string_view key) {
-    const JsonNode v = Member(dic, key);
-    if (v == nullptr) {
-        return {};
-    }
-    if (v->isString()) {
-        return v->asString();
-    }
-    if (v->isInteger()) {
-        return std::to_string(JsonPath::objectToLong(v, 0));
-    }
-    return {};
-}
 
 // The colour of the last material of the object's renderer, if it has one.
 std::optional<engine::Color> LastMaterialColor(const GameObject* obj) {
@@ -67,19 +49,26 @@ std::optional<engine::Color> LastMaterialColor(const GameObject* obj) {
     return r->materials.back()->color();
 }
 
-// Thing templates stay loaded from one room to the next: every room uses
-// most of them, and reading them again would cost most of a room's build.
-std::shared_ptr<engine::Template> ThingTemplate(const std::string& shape) {
+// Thing templates stay loaded from one room to the next of an engine: every
+// room uses most of them, and reading them again would cost most of a
+// room's build.
+std::map<std::string, std::shared_ptr<engine::Template>>& KeptTemplates() {
     static std::map<std::string, std::shared_ptr<engine::Template>> kept;
+    return kept;
+}
+[[maybe_unused]] const bool kTemplatesScopedToTheEngine =
+    engine::EngineScopedState::Register([] { KeptTemplates().clear(); });
+
+std::shared_ptr<engine::Template> ThingTemplate(const std::string& shape) {
+    std::map<std::string, std::shared_ptr<engine::Template>>& kept = KeptTemplates();
     const std::string path = "Prefabs/" + shape;
-    const std::string key = engine::Engine::current().resources().root().string() + "|" + path;
-    auto it = kept.find(key);
+    auto it = kept.find(path);
     if (it != kept.end()) {
         return it->second;
     }
     auto t = engine::Resources::Load<engine::Template>(path);
     if (t) {
-        kept.emplace(key, t);
+        kept.emplace(path, t);
     }
     return t;
 }
@@ -222,6 +211,9 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     if (root != nullptr && roomParent != nullptr) {
         root->transform().SetParent(roomParent, false);
     }
+    if (root != nullptr) {
+        FitItemViews(root->gameObject());
+    }
     const auto rootEntry = table.find(0);
     const JsonNode rootDic = rootEntry != table.end() ? rootEntry->second->raw : nullptr;
     const float ambient = JsonPath::getFloat(rootDic, "Ambient", 0.5f);
@@ -247,20 +239,20 @@ std::string RoomScript::UnbuiltThings(const JsonNode& roomDic, const UidTable& t
         if (dic == nullptr || !dic->isObject() || depth > 256) {
             return;
         }
-        if (Has(dic, "Uid")) {
+        if (HasMember(dic, "Uid")) {
             const int64_t uid = JsonPath::getLong(dic, "Uid", -1);
             const bool refused = uid < 0 || uid > kMaxUid;
             if (refused || table.find(static_cast<int32_t>(uid)) == table.end()) {
                 if (++count <= 5) {
-                    const std::string kind = Text(dic, "Thing");
+                    const std::string kind = MemberTextOrInteger(dic, "Thing");
                     missing.push_back((kind.empty() ? "a record without \"Thing\"" : kind) +
-                                      " (uid " + Text(dic, "Uid") +
+                                      " (uid " + MemberTextOrInteger(dic, "Uid") +
                                       (refused ? ", out of range" : "") + ")");
                 }
             }
         }
         for (const char* key : {"Parts", "Entrys", "Locks"}) {
-            const JsonNode list = Member(dic, key);
+            const JsonNode& list = Member(dic, key);
             if (list != nullptr && list->isArray()) {
                 for (const JsonNode& child : list->asArray()) {
                     walk(child, depth + 1);
@@ -280,9 +272,11 @@ std::string RoomScript::UnbuiltThings(const JsonNode& roomDic, const UidTable& t
     return text + (count > missing.size() ? ", ..." : "") + " (see the errors above)";
 }
 
+// ---- one thing of the room, step by step ----
+
 ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdic,
                                     const JsonNode& dic, bool isParts, UidTable& uiddb) {
-    const JsonNode thingName = Member(dic, "Thing");
+    const JsonNode& thingName = Member(dic, "Thing");
     if (thingName == nullptr || !thingName->isString()) {
         return nullptr;
     }
@@ -292,22 +286,51 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         Log::Error("Not found thing kind : " + name);
         return nullptr;
     }
-    const std::string shape =
-        Has(dic, "Shape") ? Text(dic, "Shape") : JsonPath::getString(info->raw, "Shape", name);
-    engine::Transform* parentTransform = parent != nullptr ? &parent->transform() : nullptr;
+    GameObject* obj = MakeObject(parent, dic, *info);
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    ThingScript* thing = AddThing(*obj, dic, info, isParts);
+    if (info->unlocks) {
+        AddLock(*thing, dic);
+    }
+    Place(*obj, parent, dic);
+    Colour(*obj, parent, parentdic, dic);
+    if (HasMember(dic, "Name")) {
+        obj->SetName(MemberTextOrInteger(dic, "Name"));
+    }
+    CreateChildren(*thing, dic, uiddb);
+    if (HasMember(dic, "Uid") && thing->uid >= 0) {
+        uiddb[thing->uid] = thing;
+    }
+    if (HasMember(dic, "Event")) {
+        RoomGame::Get().GameEvent(obj, MemberTextOrInteger(dic, "Event"));
+    }
+    return thing;
+}
 
+// The object of the kind's template ("Shape"); a card's face shows its text
+// in a colour that reads on what it lies on. Null when the template is
+// missing.
+GameObject* RoomScript::MakeObject(GameObject* parent, const JsonNode& dic,
+                                   const Generater2::ThingInfo& info) {
+    const std::string& name = info.name;
+    const std::string shape = HasMember(dic, "Shape")
+                                  ? MemberTextOrInteger(dic, "Shape")
+                                  : JsonPath::getString(info.raw, "Shape", name);
+    engine::Transform* parentTransform = parent != nullptr ? &parent->transform() : nullptr;
     GameObject* obj = nullptr;
     if (shape == "None") {
         obj = GameObject::Create(name, parentTransform);
     } else if (shape == "String" || shape == "Picture") {
         obj = GameObject::Create(name, parentTransform);
-        if (Has(dic, "String")) {
+        if (HasMember(dic, "String")) {
             auto card = ThingTemplate(shape);
             GameObject* face = card ? card->Instantiate(&obj->transform()) : nullptr;
             if (face == nullptr) {
                 Log::Error("Not found thing : " + shape + ":" + name);
             } else if (auto* text = obj->GetComponentInChildren<engine::Text>()) {
-                text->text = Text(dic, "String");
+                text->text = MemberTextOrInteger(dic, "String");
                 const auto under = LastMaterialColor(parent);
                 const bool dark = under && (under->r + under->g + under->b) / 3 <= 0.5f;
                 text->color = dark ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1};
@@ -322,23 +345,28 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         }
     }
     obj->SetName(name);
+    return obj;
+}
 
-    auto* thing = obj->AddComponent<ThingScript>();
+// The thing and what its kind can do: be looked at, opened, taken.
+ThingScript* RoomScript::AddThing(GameObject& obj, const JsonNode& dic,
+                                  const std::shared_ptr<const Generater2::ThingInfo>& info,
+                                  bool isParts) {
+    auto* thing = obj.AddComponent<ThingScript>();
     thing->info = info;
     thing->raw = dic;
     thing->isParts = isParts;
     thing->uid = JsonPath::getInt(dic, "Uid", -1);
-    if (Has(dic, "Uid") &&
+    if (HasMember(dic, "Uid") &&
         (JsonPath::getLong(dic, "Uid", -1) < 0 || JsonPath::getLong(dic, "Uid", -1) > kMaxUid)) {
-        Log::Error("RoomScript: " + name + ": \"Uid\" " + Text(dic, "Uid") +
+        Log::Error("RoomScript: " + info->name + ": \"Uid\" " + MemberTextOrInteger(dic, "Uid") +
                    " is not a uid from 0 to " + std::to_string(kMaxUid) + "; the thing has none");
         thing->uid = -1;
     }
     thing->group = JsonPath::getInt(dic, "Group", 0);
     thing->outside = JsonPath::getBool(dic, "Outside", false);
-
     if (info->focus) {
-        auto* f = obj->AddComponent<FocusableScript>();
+        auto* f = obj.AddComponent<FocusableScript>();
         f->thing = thing;
         f->CenterOffset = info->focus->center;
         f->FocusLength = info->focus->length;
@@ -347,110 +375,74 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
         thing->focus = f;
     }
     if (info->openable) {
-        auto* o = obj->AddComponent<OpenableScript>();
+        auto* o = obj.AddComponent<OpenableScript>();
         o->thing = thing;
         o->openable = &*info->openable;
         thing->openable = o;
     }
     if (info->getable) {
-        auto* g = obj->AddComponent<GetableScript>();
+        auto* g = obj.AddComponent<GetableScript>();
         g->thing = thing;
         g->getable = &*info->getable;
         thing->getable = g;
     }
-    if (info->unlocks) {
-        auto* lock = obj->GetComponent<LockScript>();
-        if (lock != nullptr) {
-            Log::Warning("Error:" + info->name);
-        } else {
-            lock = obj->AddComponent<LockScript>();
-        }
-        if (Has(dic, "UnlockCode")) {
-            lock->UnlockCode = Text(dic, "UnlockCode");
-        }
-        if (Has(dic, "Slot")) {
-            lock->Slot = Text(dic, "Slot");
-        }
-        if (Has(dic, "CodeSet")) {
-            lock->CodeSet = Text(dic, "CodeSet");
-        }
-        const JsonNode colors = Member(dic, "CodeColor");
-        if (colors != nullptr && colors->isArray() && !colors->asArray().empty()) {
-            lock->CodeColor.clear();
-            for (const JsonNode& c : colors->asArray()) {
-                const auto mat = GetColor(c != nullptr && c->isString() ? c->asString() : "");
-                lock->CodeColor.push_back(mat ? mat->color() : engine::Color{1, 1, 1, 1});
-            }
-        }
-        lock->Uid = thing->uid;
-        if (Has(dic, "CodeType")) {
-            const std::string type = Text(dic, "CodeType");
-            using T = LockScript::LockType;
-            if (type.starts_with("Number")) {
-                lock->Type = T::Number;
-                lock->CodeSet = "0123456789";
-            } else if (type.starts_with("Color")) {
-                lock->Type = T::Color;
-            } else if (type.starts_with("Slider")) {
-                lock->Type = T::Slider;
-            } else if (type.starts_with("Code")) {
-                lock->Type = T::Code;
-                lock->CodeSet = JsonPath::getString(dic, "CodeSet", "");
-            } else if (type.starts_with("Mark")) {
-                lock->Type = T::Mark;
-            } else {
-                lock->Type = T::KeyItem;
-            }
-        }
-        if (Has(dic, "Font")) {
-            const auto font = GetCustomFont(Text(dic, "Font"));
-            for (engine::Text* text : obj->GetComponentsInChildren<engine::Text>(true)) {
-                text->font = font;
-            }
-        }
-        lock->Intialize();
-        if (lock->Type == LockScript::LockType::Color) {
-            ColourMark::MarkDials(lock->codeColor, lock->codeColorMeshes);
-        }
-        thing->locks = lock;
-        if (thing->openable != nullptr) {
-            thing->openable->AddLock(lock);
-            lock->target = thing->openable;
-        }
-    }
+    return thing;
+}
 
-    engine::Transform& tr = obj->transform();
-    tr.SetLocalPosition(Has(dic, "Pos") ? GetVector3(Member(dic, "Pos")) : Vector3{0, 0, 0});
-    tr.SetLocalRotation(Has(dic, "Rot") ? engine::Math::Euler(GetVector3(Member(dic, "Rot")))
-                                        : engine::Math::Identity());
-    tr.SetLocalScale(Has(dic, "Scl") ? GetVector3(Member(dic, "Scl")) : Vector3{1, 1, 1});
-    if (parent != nullptr && Has(dic, "Under")) {
+// The thing's own lock, which holds its own door or lid shut.
+void RoomScript::AddLock(ThingScript& thing, const JsonNode& dic) {
+    auto colour = [this](const std::string& name) -> std::optional<engine::Color> {
+        const auto mat = GetColor(name);
+        return mat ? std::optional(mat->color()) : std::nullopt;
+    };
+    const auto font =
+        HasMember(dic, "Font") ? GetCustomFont(MemberTextOrInteger(dic, "Font")) : nullptr;
+    LockScript* lock = LockScript::SetUp(thing.gameObject(), dic, thing.uid, colour, font);
+    thing.locks = lock;
+    if (thing.openable != nullptr) {
+        thing.openable->AddLock(lock);
+        lock->target = thing.openable;
+    }
+}
+
+// Position, rotation and scale in the parent's frame; "Under" things hang
+// from the parent's parent, where they stay when the parent moves.
+void RoomScript::Place(GameObject& obj, GameObject* parent, const JsonNode& dic) {
+    engine::Transform& tr = obj.transform();
+    tr.SetLocalPosition(HasMember(dic, "Pos") ? GetVector3(Member(dic, "Pos")) : Vector3{0, 0, 0});
+    tr.SetLocalRotation(HasMember(dic, "Rot") ? engine::Math::Euler(GetVector3(Member(dic, "Rot")))
+                                              : engine::Math::Identity());
+    tr.SetLocalScale(HasMember(dic, "Scl") ? GetVector3(Member(dic, "Scl")) : Vector3{1, 1, 1});
+    if (parent != nullptr && HasMember(dic, "Under")) {
         tr.SetParent(parent->transform().parent(), true);
     }
+}
 
-    std::string color;
-    if (Has(dic, "Color")) {
-        color = Text(dic, "Color");
-    } else if (parent != nullptr && Has(parentdic, "Color")) {
-        color = Text(parentdic, "Color");
+// The record's colour, or else its parent's; the colours of a colour code's
+// key carry shape marks.
+void RoomScript::Colour(GameObject& obj, GameObject* parent, const JsonNode& parentdic,
+                        const JsonNode& dic) {
+    const bool own = HasMember(dic, "Color");
+    const bool inherited = !own && parent != nullptr && HasMember(parentdic, "Color");
+    if (!own && !inherited) {
+        return;
     }
-    if (Has(dic, "Color") || (parent != nullptr && Has(parentdic, "Color"))) {
-        const auto material = GetColor(color);
-        SetColor(obj, material);
-        // The colours of a colour code's key carry shape marks.
-        const auto key = parent != nullptr && Has(dic, "Color")
-                             ? Generater2::GetThing(JsonPath::getString(parentdic, "Thing", ""))
-                             : nullptr;
-        if (key != nullptr && key->colorHints() > 0) {
-            ColourMark::MarkPart(*obj, material.get());
-        }
+    const auto material = GetColor(MemberTextOrInteger(own ? dic : parentdic, "Color"));
+    SetColor(&obj, material);
+    const auto key = parent != nullptr && own
+                         ? Generater2::GetThing(JsonPath::getString(parentdic, "Thing", ""))
+                         : nullptr;
+    if (key != nullptr && key->colorHints() > 0) {
+        ColourMark::MarkPart(obj, material.get());
     }
-    if (Has(dic, "Name")) {
-        obj->SetName(Text(dic, "Name"));
-    }
+}
 
+// Fixed parts, the things it holds (shown and hidden as it opens) and the
+// locks that keep it shut.
+void RoomScript::CreateChildren(ThingScript& thing, const JsonNode& dic, UidTable& uiddb) {
+    GameObject* obj = &thing.gameObject();
     auto eachChild = [&](std::string_view key, auto&& fn) {
-        const JsonNode list = Member(dic, key);
+        const JsonNode& list = Member(dic, key);
         if (list == nullptr || !list->isArray()) {
             return;
         }
@@ -464,26 +456,18 @@ ThingScript* RoomScript::CreateTing(GameObject* parent, const JsonNode& parentdi
     eachChild("Parts", [&](const JsonNode& child) { CreateTing(obj, dic, child, true, uiddb); });
     eachChild("Entrys", [&](const JsonNode& child) {
         ThingScript* built = CreateTing(obj, dic, child, false, uiddb);
-        if (thing->openable != nullptr && built != nullptr && !built->outside) {
-            thing->openable->AddDependency(built);
+        if (thing.openable != nullptr && built != nullptr && !built->outside) {
+            thing.openable->AddDependency(built);
         }
     });
     eachChild("Locks", [&](const JsonNode& child) {
         ThingScript* built = CreateTing(obj, dic, child, true, uiddb);
-        if (thing->openable != nullptr && built != nullptr && built->locks != nullptr &&
+        if (thing.openable != nullptr && built != nullptr && built->locks != nullptr &&
             built->openable == nullptr) {
-            thing->openable->AddLock(built->locks);
-            built->locks->target = thing->openable;
+            thing.openable->AddLock(built->locks);
+            built->locks->target = thing.openable;
         }
     });
-
-    if (Has(dic, "Uid") && thing->uid >= 0) {
-        uiddb[thing->uid] = thing;
-    }
-    if (Has(dic, "Event")) {
-        RoomGame::Get().GameEvent(obj, Text(dic, "Event"));
-    }
-    return thing;
 }
 
 void RegisterRoomTypes() {

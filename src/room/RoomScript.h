@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/All.h"
+#include "generator/Generater2.h"
 #include "json/JsonValue.h"
 
 class ThingScript;
@@ -39,13 +40,13 @@ class RoomScript {
     // Builds the room under the scene root; returns the uid table. The room
     // root is the table's entry 0 (absent when the root could not be built).
     UidTable CreateRoom(const Kesto::Util::JsonNode& roomDic);
+    ThingScript* CreateTing(engine::GameObject* parent, const Kesto::Util::JsonNode& parentdic,
+                            const Kesto::Util::JsonNode& dic, bool isParts, UidTable& uiddb);
     // What keeps a built room from being won: the things of `roomDic` that
     // carry a uid (the exit, the locks, their keys and clues) but are not in
     // `table`, because a template or kind they need failed or their uid is
     // out of range. Empty when all were built.
     static std::string UnbuiltThings(const Kesto::Util::JsonNode& roomDic, const UidTable& table);
-    ThingScript* CreateTing(engine::GameObject* parent, const Kesto::Util::JsonNode& parentdic,
-                            const Kesto::Util::JsonNode& dic, bool isParts, UidTable& uiddb);
 
     static engine::Vector3 GetVector3(const Kesto::Util::JsonNode& list);
     static void SetColor(engine::GameObject* obj, const std::shared_ptr<engine::Material>& mat);
@@ -56,6 +57,18 @@ class RoomScript {
     engine::Transform* roomParent = nullptr;
 
   private:
+    // The steps of CreateTing, in order.
+    engine::GameObject* MakeObject(engine::GameObject* parent, const Kesto::Util::JsonNode& dic,
+                                   const Generater2::ThingInfo& info);
+    ThingScript* AddThing(engine::GameObject& obj, const Kesto::Util::JsonNode& dic,
+                          const std::shared_ptr<const Generater2::ThingInfo>& info, bool isParts);
+    void AddLock(ThingScript& thing, const Kesto::Util::JsonNode& dic);
+    void Place(engine::GameObject& obj, engine::GameObject* parent,
+               const Kesto::Util::JsonNode& dic);
+    void Colour(engine::GameObject& obj, engine::GameObject* parent,
+                const Kesto::Util::JsonNode& parentdic, const Kesto::Util::JsonNode& dic);
+    void CreateChildren(ThingScript& thing, const Kesto::Util::JsonNode& dic, UidTable& uiddb);
+
     std::map<std::string, std::shared_ptr<engine::Material>> name2Material;
     std::shared_ptr<engine::Font> pictFont;
     bool catalogueLoaded_ = false;
@@ -63,6 +76,7 @@ class RoomScript {
 
 // Makes the room's components known to templates ("LockScript",
 // "TriggerEvent", "ItemFrame", "HintTarget", "ClickPassThrough",
-// "ThingScript"). Call once at start-up after the engine's and the tweens'
-// types; calling it again does nothing.
+// "ColourMark"); ThingScript and the focus, open and take behaviours are
+// added by the builder, not by templates. Call once at start-up after the
+// engine's and the tweens' types; calling it again does nothing.
 void RegisterRoomTypes();

@@ -17,6 +17,10 @@ AdMobUtil::Action AdMobUtil::actFailedReward;
 
 namespace {
 
+// The class-wide lists and fields below belong to the running engine.
+[[maybe_unused]] const bool kScopedToTheEngine =
+    engine::EngineScopedState::Register(&AdMobUtil::Reset);
+
 // Which run the hand-overs belong to: a reset drops those still queued.
 std::atomic<uint64_t> generation{0};
 

@@ -1,5 +1,27 @@
 #include "services/AdWorker.h"
 
+#include "engine/All.h"
+
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: the calls wait in the same queue and
+// run when the frame catches up, before the frame goes on, as they would
+// on the worker thread; what they post reaches the game the same way.
+AdWorker::AdWorker() = default;
+
+AdWorker::~AdWorker() = default;
+
+void AdWorker::Flush() {
+    while (!stop_ && !running_ && !due_.empty() && due_.begin()->first <= now_) {
+        auto fn = std::move(due_.begin()->second);
+        due_.erase(due_.begin());
+        running_ = true;
+        fn();
+        running_ = false;
+    }
+}
+
+void AdWorker::Run() {}
+#else
 AdWorker::AdWorker() : thread_([this] { Run(); }) {}
 
 AdWorker::~AdWorker() {
@@ -10,36 +32,79 @@ AdWorker::~AdWorker() {
     wake_.notify_all();
     thread_.join();
 }
+#endif
 
-void AdWorker::After(double seconds, std::function<void()> fn) {
-    const auto when = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(seconds > 0 ? seconds : 0));
-    {
-        std::lock_guard lock(mutex_);
-        due_.emplace(when, std::move(fn));
+double AdWorker::EngineNow() {
+    engine::Engine* e = engine::Engine::currentOrNull();
+    if (e == nullptr) {
+        return now_;
     }
-    wake_.notify_all();
+    const double engineTime = e->timeState().unscaledTime;
+    if (pumpQueue_.lock() != e->mainThreadQueue()) {
+        // Another engine, whose clock starts again: the worker's goes on.
+        std::lock_guard lock(mutex_);
+        offset_ = now_ - engineTime;
+        pumpQueue_ = e->mainThreadQueue();
+        pumpPosted_ = false;
+    }
+    return engineTime + offset_;
 }
 
+void AdWorker::After(double seconds, std::function<void()> fn) {
+    const double now = EngineNow();
+    {
+        std::lock_guard lock(mutex_);
+        now_ = std::max(now_, now);
+        due_.emplace(now_ + (seconds > 0 ? seconds : 0), std::move(fn));
+    }
+    SchedulePump();
+}
+
+void AdWorker::SchedulePump() {
+    std::shared_ptr<engine::MainThreadQueue> queue = pumpQueue_.lock();
+    if (pumpPosted_ || !queue) {
+        return;
+    }
+    pumpPosted_ = true;
+    queue->Post([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->CatchUp();
+        }
+    });
+}
+
+void AdWorker::CatchUp() {
+    pumpPosted_ = false;
+    const double now = EngineNow();
+    bool more = false;
+    {
+        std::lock_guard lock(mutex_);
+        now_ = std::max(now_, now);
+    }
+    wake_.notify_all();
+    Flush();
+    {
+        std::lock_guard lock(mutex_);
+        more = !due_.empty();
+    }
+    if (more) {
+        SchedulePump();
+    }
+}
+
+#ifndef __EMSCRIPTEN__
 void AdWorker::Flush() {
-    const auto now = Clock::now();
     std::unique_lock lock(mutex_);
-    idle_.wait(lock,
-               [&] { return stop_ || (!running_ && (due_.empty() || due_.begin()->first > now)); });
+    idle_.wait(
+        lock, [&] { return stop_ || (!running_ && (due_.empty() || due_.begin()->first > now_)); });
 }
 
 void AdWorker::Run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        if (due_.empty()) {
+        if (due_.empty() || due_.begin()->first > now_) {
             idle_.notify_all();
             wake_.wait(lock);
-            continue;
-        }
-        const auto when = due_.begin()->first;
-        if (Clock::now() < when) {
-            idle_.notify_all();
-            wake_.wait_until(lock, when);
             continue;
         }
         auto fn = std::move(due_.begin()->second);
@@ -52,3 +117,4 @@ void AdWorker::Run() {
     }
     idle_.notify_all();
 }
+#endif

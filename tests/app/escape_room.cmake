@@ -2,7 +2,8 @@
 # display. The backend's own suites are under tests/engine/sdl.
 if(TARGET kesto_app_game)
   kesto_test(test_app_game
-    SOURCES escape_room/LaunchOptionsTest.cpp
+    SOURCES escape_room/LaunchOptionsTest.cpp escape_room/StoreDumpTest.cpp
+            escape_room/TerminateRequestTest.cpp
     DEPS kesto_app_game kesto_engine kesto_json)
 endif()
 if(TARGET kesto_engine_sdl AND TARGET kesto_app_game)
@@ -14,6 +15,20 @@ endif()
 if(TARGET kesto_engine_sdl)
   add_executable(check-image escape_room/CheckImage.cpp)
   target_link_libraries(check-image PRIVATE kesto_engine_sdl)
+endif()
+
+# Options that need no window.
+if(TARGET escape-room)
+  add_test(NAME escape_room.version_names_the_content_folder_given
+    COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:escape-room>;--assets;${CMAKE_CURRENT_SOURCE_DIR};--version"
+            "-DEXPECT=content folder: ${CMAKE_CURRENT_SOURCE_DIR}\n"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
+  add_test(NAME escape_room.store_dump_prints_the_store
+    COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:escape-room>;--store-dump"
+            "-DEXPECT=^{}\n$" -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
+  set_tests_properties(escape_room.store_dump_prints_the_store PROPERTIES
+    ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/no_store_home")
 endif()
 
 find_program(KESTO_XVFB_RUN xvfb-run)

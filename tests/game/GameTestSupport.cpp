@@ -32,7 +32,6 @@ void GameFixture::OpenScene() {
     o.language = "en";
     engine_ = std::make_unique<engine::Engine>(o);
     RegisterGameComponents();
-    AdMobUtil::Reset();
     AdServices::InstallSimulated(AdsMode::None);
     auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
     ASSERT_NE(scene, nullptr);
@@ -45,7 +44,6 @@ void GameFixture::OpenScene() {
 
 void GameFixture::CloseScene() {
     engine_.reset();
-    AdMobUtil::Reset();
     AdServices::Reset();
     game = nullptr;
     room = nullptr;

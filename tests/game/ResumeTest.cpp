@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <set>
 
 #include "GameTestSupport.h"
@@ -134,17 +133,6 @@ TEST_F(ResumeTest, ALockOpenedAndAnItemTakenAreOnDiskTheNextFrameAndSurviveAQuit
     game->SetupRoomClear();
     CloseScene();
     EXPECT_TRUE(OnDisk());
-}
-
-TEST_F(ResumeTest, SigtermSavesAndQuitsAtTheNextFrame) {
-    StartLevel();
-    game->time = 77;
-    std::raise(SIGTERM);
-    Frames(1);
-    EXPECT_TRUE(engine_->quitRequested());
-    std::optional<ResumeRecord> r = OnDisk();
-    ASSERT_TRUE(r);
-    EXPECT_NEAR(r->time, 77, 0.1f);
 }
 
 TEST_F(ResumeTest, ARestoreReproducesTheOpenedLocksHeldItemsAndClock) {

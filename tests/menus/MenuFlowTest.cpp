@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "app/escape_room/GameLaunch.h"
 #include "engine/All.h"
@@ -44,7 +42,6 @@ class MenuFlowTest : public ::testing::Test {
     }
     void TearDown() override {
         engine_.reset();
-        AdMobUtil::Reset();
         AdServices::Reset();
         std::filesystem::remove_all(dir_);
     }
@@ -63,7 +60,6 @@ class MenuFlowTest : public ::testing::Test {
         o.language = language;
         engine_ = std::make_unique<engine::Engine>(o);
         RegisterGameTypes();
-        AdMobUtil::Reset();
         // Ads load in real time on their worker: quickly here.
         AdServices::InstallSimulated(ads, 0.01f, 0.5f);
         auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
@@ -89,7 +85,7 @@ class MenuFlowTest : public ::testing::Test {
             Frames(1);
         }
     }
-    // Frames until `done` holds, giving the ads worker real time to answer.
+    // Frames until `done` holds (the ad worker answers on the engine's clock).
     template <class F>
     bool FramesUntil(F done) {
         for (int i = 0; i < 2000; ++i) {
@@ -97,7 +93,6 @@ class MenuFlowTest : public ::testing::Test {
                 return true;
             }
             Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
@@ -253,6 +248,11 @@ TEST_F(MenuFlowTest, PauseRestartsAndExits) {
 
     engine_->headless().audio.Clear();
     pause->OnRestart();
+    // The level plays no more while its screen goes.
+    for (int i = 0; i < 120 && !Top<LoadingViewController>(); ++i) {
+        Frames(1);
+        ASSERT_FALSE(game->isPlaying()) << i;
+    }
     Settle();
     EXPECT_NE(Top<LoadingViewController>(), nullptr) << "the same level is built again";
     EXPECT_FALSE(game->isPause);

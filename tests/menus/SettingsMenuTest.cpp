@@ -30,7 +30,7 @@ class SettingsMenuTest : public ::testing::Test {
         RegisterSettingsMenu();
         ViewControllerManager::ForceTransitionInputUnlock();
         file_ = ::testing::TempDir() + "settings-menu-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
         std::filesystem::remove(file_);
         log_ = std::make_unique<engine::LogCapture>();
         Start();
@@ -76,14 +76,14 @@ class SettingsMenuTest : public ::testing::Test {
 TEST_F(SettingsMenuTest, EveryPressIsStoredAndInEffectAtOnce) {
     SettingsViewController* menu = Open();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Shown(menu, "Panel/Title"), "Settings");
-    EXPECT_EQ(Shown(menu, "Panel/Sound/Button/Value"), "On");
-    EXPECT_EQ(Shown(menu, "Panel/Marks/Button/Value"), "On");  // shape marks on by default
+    EXPECT_EQ(Shown(menu, "Panel/Title"), "SETTINGS");
+    EXPECT_EQ(Shown(menu, "Panel/Sound/Button/Value"), "ON");
+    EXPECT_EQ(Shown(menu, "Panel/Marks/Button/Value"), "ON");  // shape marks on by default
 
     menu->OnSound();
     EXPECT_EQ(engine::Settings::GetInt("MuteOption"), 1);
     EXPECT_EQ(engine::AudioListener::volume(), 0);
-    EXPECT_EQ(Shown(menu, "Panel/Sound/Button/Value"), "Off");
+    EXPECT_EQ(Shown(menu, "Panel/Sound/Button/Value"), "OFF");
     EXPECT_EQ(engine_->headless().audio.names().front(), "Click");
 
     menu->OnColourFilter();
@@ -106,7 +106,7 @@ TEST_F(SettingsMenuTest, EveryPressIsStoredAndInEffectAtOnce) {
 
     menu->OnShapeMarks();
     EXPECT_FALSE(ColourMark::Shown());
-    EXPECT_EQ(Shown(menu, "Panel/Marks/Button/Value"), "Off");
+    EXPECT_EQ(Shown(menu, "Panel/Marks/Button/Value"), "OFF");
 
     menu->OnLanguage();
     EXPECT_EQ(engine::Application::systemLanguage(), engine::SystemLanguage::Japanese);
@@ -114,10 +114,10 @@ TEST_F(SettingsMenuTest, EveryPressIsStoredAndInEffectAtOnce) {
     EXPECT_EQ(Shown(menu, "Panel/Sound/Button/Value"), "オフ");
     menu->OnLanguage();
     EXPECT_EQ(engine::Settings::GetString("TextLanguage"), "en");
-    EXPECT_EQ(Shown(menu, "Panel/Language/Button/Value"), "English");
+    EXPECT_EQ(Shown(menu, "Panel/Language/Button/Value"), "ENGLISH");
     menu->OnLanguage();
     EXPECT_EQ(engine::Settings::GetString("TextLanguage"), "system");
-    EXPECT_EQ(Shown(menu, "Panel/Language/Button/Value"), "Device");
+    EXPECT_EQ(Shown(menu, "Panel/Language/Button/Value"), "DEVICE");
     EXPECT_THAT(log_->messages(engine::LogLevel::Warning), ::testing::IsEmpty());
 }
 
@@ -165,9 +165,13 @@ TEST_F(SettingsMenuTest, ChoicesComeBackAfterARestart) {
 TEST_F(SettingsMenuTest, BadStoredValuesFallBackToDefaultsAndStayStoredUntilChanged) {
     engine_.reset();
     {
-        std::ofstream out(file_);
-        out << R"({"Clear": "3210", "MuteOption": "loud", "ColourFilter": "sepia",
-                   "ColourFilterIntensity": 250, "ShapeMarks": 7, "TextLanguage": "fr"})";
+        engine::SettingsStore store(file_);
+        store.SetString("Clear", "3210");
+        store.SetString("MuteOption", "loud");
+        store.SetString("ColourFilter", "sepia");
+        store.SetInt("ColourFilterIntensity", 250);
+        store.SetInt("ShapeMarks", 7);
+        store.SetString("TextLanguage", "fr");
     }
     Start();
     const SettingsOptions o = SettingsOptions::Load();

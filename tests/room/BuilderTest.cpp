@@ -171,7 +171,11 @@ TEST_F(BuilderTest, GeneratedRoomsBuildWhole) {
             }
         };
         count(room);
-        EXPECT_EQ(static_cast<int>(engine::FindObjectsOfType<ThingScript>(true).size()), records)
+        // Item views are things without a record of their own.
+        const auto things = engine::FindObjectsOfType<ThingScript>(true);
+        EXPECT_EQ(std::count_if(things.begin(), things.end(),
+                                [](const ThingScript* t) { return t->raw != nullptr; }),
+                  records)
             << level;
         EXPECT_FALSE(log.Contains("Not found thing")) << level;
         EXPECT_EQ(RoomScript::UnbuiltThings(room, table), "") << level;

@@ -19,7 +19,7 @@ class ColourMarkTest : public ::testing::Test {
     void SetUp() override {
         engine::EngineOptions options;
         options.assetsRoot = KESTO_SOURCE_DIR "/tests/room/fixtures";
-        options.settingsFile = ::testing::TempDir() + "colour-mark-settings.json";
+        options.settingsFile = ::testing::TempDir() + "colour-mark-settings.db";
         std::filesystem::remove(options.settingsFile);
         engine_ = std::make_unique<engine::Engine>(options);
     }

@@ -69,8 +69,7 @@ class ContentTest : public testing::Test {
     static engine::EngineOptions Options() {
         engine::EngineOptions o;
         o.assetsRoot = KESTO_ASSETS_DIR;
-        o.settingsFile =
-            std::filesystem::temp_directory_path() / "kesto-content-test-settings.json";
+        o.settingsFile = std::filesystem::temp_directory_path() / "kesto-content-test-settings.db";
         return o;
     }
 

@@ -45,8 +45,11 @@ TEST_F(ItemTest, TakingAnItemOnceOnlyAndLeavingItsDrawer) {
     // The key takes part in the progression; a gem does not.
     EXPECT_FALSE(key->getable->IsRemovable());
     EXPECT_TRUE(Thing("GemA")->getable->IsRemovable());
-    EXPECT_FLOAT_EQ(key->getable->Scale(), 5.62f);
+    EXPECT_FLOAT_EQ(key->getable->Scale(), 4.0f);
     EXPECT_FLOAT_EQ(key->getable->ZoomScale(), 5.62f);
+    // Without a zoom of its own an item is viewed at its slot scale.
+    ASSERT_FALSE(Thing("GemA")->getable->getable->raw->asObject().hasKey("ZoomScale"));
+    EXPECT_FLOAT_EQ(Thing("GemA")->getable->ZoomScale(), Thing("GemA")->getable->Scale());
     key->getable->PlayGetSound();
     Thing("GemA")->getable->PlayGetSound();
     EXPECT_EQ(game.sounds.back(), "SE_Gem");

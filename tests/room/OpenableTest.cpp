@@ -152,6 +152,30 @@ TEST_F(OpenableTest, HiddenInMidMotionItFinishesAtOnce) {
     EXPECT_FALSE(Inside(o)->activeSelf());
 }
 
+TEST_F(OpenableTest, MovedWhileHiddenItFinishesAtOnce) {
+    // A lid left open inside a cabinet that has since closed (the view moved
+    // away): a focus change closes the lid while it is out of sight, where no
+    // frame moves it. Nothing may stay busy for the watchdog to free.
+    GameObject* cabinet = GameObject::Create("Cabinet");
+    OpenableScript* lid = Make("{}", cabinet);
+    lid->GroupOpen(true);
+    Run();
+    ASSERT_FLOAT_EQ(lid->openValue, 1);
+    cabinet->SetActive(false);
+    OpenableScript::CloseExceptFocusable(nullptr);
+    EXPECT_FALSE(OpenableScript::IsBussy());
+    EXPECT_FLOAT_EQ(lid->openValue, 0);
+    EXPECT_FALSE(Inside(lid)->activeSelf());
+    // Opened while hidden, it is open when it is next seen.
+    lid->GroupOpen(true);
+    EXPECT_FALSE(OpenableScript::IsBussy());
+    EXPECT_FLOAT_EQ(lid->openValue, 1);
+    cabinet->SetActive(true);
+    Run(3);
+    EXPECT_FLOAT_EQ(lid->openValue, 1);
+    EXPECT_FALSE(OpenableScript::IsBussy());
+}
+
 TEST_F(OpenableTest, RoomLevelClosesOneAndAbortFreesTouches) {
     OpenableScript* a = Make("{}");
     OpenableScript* b = Make("{}");
@@ -175,6 +199,32 @@ TEST_F(OpenableTest, RoomLevelClosesOneAndAbortFreesTouches) {
     engine->Tick();
     EXPECT_TRUE(OpenableScript::crntOpenables.empty());
     EXPECT_TRUE(OpenableScript::actionOpenables.empty());
+}
+
+TEST_F(OpenableTest, AFocusChangeClosesEveryOpenableLeftOpenElsewhere) {
+    std::vector<OpenableScript*> open;
+    for (int i = 0; i < 14; ++i) {
+        GameObject* cabinet = GameObject::Create("Cabinet" + std::to_string(i));
+        cabinet->AddComponent<FocusableScript>();
+        open.push_back(Make("{}", cabinet));
+        open.back()->GroupOpen(true);
+    }
+    Run();
+    // One more still on its way open: it takes no close yet.
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<FocusableScript>();
+    OpenableScript* moving = Make("{}", box);
+    moving->GroupOpen(true);
+    engine->Tick();
+    ASSERT_TRUE(moving->InAction());
+    GameObject* desk = GameObject::Create("Desk");
+    auto* view = desk->AddComponent<FocusableScript>();
+    OpenableScript::CloseExceptFocusable(view);
+    for (OpenableScript* o : open) {
+        EXPECT_FALSE(o->isOpen) << o->transform().parent()->gameObject().name();
+    }
+    EXPECT_TRUE(moving->isOpen);
+    EXPECT_FALSE(log.Contains("!!"));
 }
 
 TEST_F(OpenableTest, LocksKeepItShutAndALockedOneWithAViewTakesTheTouch) {

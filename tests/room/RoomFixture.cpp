@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -230,10 +231,18 @@ void Build(const fs::path& root) {
 }  // namespace
 
 fs::path PlainAssets() {
+    // Named again at exit: the static below is gone by then.
+    static const auto folder = [] {
+        return fs::temp_directory_path() / ("kesto_room_assets_" + std::to_string(getpid()));
+    };
     static const fs::path root = [] {
-        fs::path p = fs::temp_directory_path() / ("kesto_room_assets_" + std::to_string(getpid()));
+        fs::path p = folder();
         fs::remove_all(p);
         Build(p);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(folder(), ec);
+        });
         return p;
     }();
     return root;
@@ -279,12 +288,10 @@ RoomTest::RoomTest(fs::path assets) {
     (void)registered;
     engine::EngineOptions options;
     options.assetsRoot = std::move(assets);
-    options.settingsFile = fs::temp_directory_path() / "kesto_room_settings.json";
+    options.settingsFile = fs::temp_directory_path() / "kesto_room_settings.db";
     options.headlessScreen.width = 720;
     options.headlessScreen.height = 1280;
     engine = std::make_unique<engine::Engine>(options);
-    FocusableScript::Clear();
-    OpenableScript::Clear();
     RoomGame::SetCurrent(&game);
     Generater2::SetLogSink([](const std::string&) {});
 
@@ -307,8 +314,6 @@ RoomTest::~RoomTest() {
         }
     }
     RoomGame::SetCurrent(nullptr);
-    FocusableScript::Clear();
-    OpenableScript::Clear();
     pointer.reset();
     engine.reset();
 }

@@ -170,18 +170,24 @@ TEST_F(TouchTest, ThingsOnTheOutsidePassTouchesOn) {
     EXPECT_EQ(Current(), Thing("Padlock")->focus);
 }
 
-TEST_F(TouchTest, ASmallThingNearATouchTakesIt) {
+TEST_F(TouchTest, ASmallThingNearATouchComesCloser) {
     // In the desk's view, the open drawer's front touched right beside the
-    // card in it: the card is taken, the drawer stays open.
+    // card in it: the touch goes to the card, which is too small to take
+    // from there and comes closer in a view of its own; the drawer stays
+    // open. (Taking it from there is the content's to show: these drawers
+    // are solid boxes.)
     FocusDesk();
     ThingScript* b = Thing("DrawerB");
     Tap(b->gameObject());
     Settle();
     Tap(b->gameObject());
     EXPECT_TRUE(log.Contains("NearTouchCheck:GetableScript"));
-    ASSERT_EQ(game.taken.size(), 1u);
-    EXPECT_EQ(game.taken[0]->gameObject().name(), "Card");
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->gameObject().name(), "ViewCard");
+    EXPECT_TRUE(game.taken.empty());
+    Settle();
     EXPECT_TRUE(b->openable->isOpen);
+    EXPECT_TRUE(Thing("Card")->gameObject().activeInHierarchy());
 }
 
 TEST_F(TouchTest, GroupMembersOpenTogether) {
@@ -282,6 +288,16 @@ TEST_F(TouchTest, TheCameraArrivesOnceAndHonoursTheEyeLimit) {
     Settle();
     EXPECT_EQ(game.events.size(), 1u);
 
+    // A view whose camera is stopped short still arrives and fires.
+    FocusableScript::Clear();
+    Settle();
+    f->SetFocus();
+    engine->Tick();
+    FocusableScript::crntCollider = true;
+    Settle();
+    EXPECT_EQ(game.events.size(), 2u);
+    EXPECT_FALSE(FocusableScript::IsCameraMoving());
+
     GameObject* low = GameObject::Create("Low");
     low->transform().SetPosition({0, 0.2f, -2});
     auto* g = low->AddComponent<FocusableScript>();
@@ -311,6 +327,14 @@ TEST_F(TouchTest, TheCameraTriggerHidesThingsOfOtherWallsAndStopsAtTheRest) {
     FocusableScript::Back();
     EXPECT_TRUE(Thing("DoorL")->gameObject().activeSelf());
     EXPECT_TRUE(cabinet->gameObject().activeSelf());
+
+    // The desk's own parts are what the camera comes close to: no stop.
+    FocusableScript::Back();
+    Thing("Desk")->focus->SetFocus();
+    for (ThingScript* part : Thing("Desk")->gameObject().GetComponentsInChildren<ThingScript>()) {
+        FocusableScript::HitCamera(&part->gameObject());
+    }
+    EXPECT_FALSE(FocusableScript::crntCollider);
 
     // Through the engine: move the camera into the cabinet while the desk
     // is in focus.

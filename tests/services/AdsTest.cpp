@@ -272,8 +272,29 @@ TEST(SimulatedAdsTest, ModesDecideWhatLoadsAndWhatShows) {
     }
     {
         SimFixture f(AdsMode::Slow);
-        f.RunFor(20);  // 0.1 s: a Ready ad would have loaded
+        f.RunFor(20);  // 0.33 s: a Ready ad would have loaded
         EXPECT_FALSE(AdMobUtil::IsRewardAdLoaded());
+    }
+}
+
+// Delays count on the engine's clock: frames of a second each load an ad
+// within a few frames however little wall time they take, and many short
+// frames do not, however long they take.
+TEST(SimulatedAdsTest, AdsLoadOnTheEngineClock) {
+    for (const AdsMode mode : {AdsMode::Slow, AdsMode::Ready}) {
+        SimFixture f(mode);
+        if (mode == AdsMode::Slow) {  // loads 0.32 s after it is asked to
+            f.RunFor(150, 0.002f);
+            EXPECT_FALSE(AdMobUtil::IsRewardAdLoaded());
+        }
+        int frames = 0;
+        ASSERT_TRUE(f.RunUntil(
+            [&] {
+                ++frames;
+                return AdMobUtil::IsRewardAdLoaded();
+            },
+            1.0f));
+        EXPECT_LE(frames, 4);
     }
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/All.h"
 #include "services/AdMobUtil.h"
@@ -26,10 +24,8 @@ class ServicesFixture {
         o.headlessScreen = screen;
         o.language = "en";
         engine_ = std::make_unique<engine::Engine>(o);
-        AdMobUtil::Reset();
     }
     ~ServicesFixture() {
-        AdMobUtil::Reset();
         AdServices::Reset();
         engine_.reset();
         std::filesystem::remove_all(dir_);
@@ -37,25 +33,20 @@ class ServicesFixture {
     engine::Engine& engine() { return *engine_; }
     const std::filesystem::path& dir() const { return dir_; }
 
-    // Runs frames (with a little real time for the ad worker) until `done`
-    // or about two seconds have passed.
+    // Runs frames until `done` or 400 frames (the ad worker counts on the
+    // engine's clock, so frames are all it needs).
     bool RunUntil(const std::function<bool()>& done, float frameSeconds = 1.0f / 60.0f) {
         for (int i = 0; i < 400; ++i) {
             if (done()) {
                 return true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             engine_->Tick(frameSeconds);
         }
         return done();
     }
 
-    // Runs `frames` frames of 5 ms real time each.
     void RunFor(int frames, float frameSeconds = 1.0f / 60.0f) {
-        for (int i = 0; i < frames; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            engine_->Tick(frameSeconds);
-        }
+        engine_->Tick(frames, frameSeconds);
     }
 
   private:

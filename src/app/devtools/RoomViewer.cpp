@@ -1,12 +1,9 @@
 #include "app/devtools/RoomViewer.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "generator/Generater2.h"
 #include "json/JsonPath.h"
-#include "json/JsonReader.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/ItemFrame.h"
@@ -25,8 +22,6 @@ using Kesto::Util::JsonNode;
 
 namespace {
 
-// Openables busy longer than this are released, so touches work again.
-constexpr float kBusyLimit = 3;
 const Color kSlotColour{0.12f, 0.11f, 0.1f, 0.78f};
 const Color kSelectedColour{0.85f, 0.62f, 0.2f, 0.95f};
 const Color kInk{1, 0.96f, 0.88f, 1};
@@ -294,7 +289,7 @@ void RoomViewerScript::Update() {
     }
     if (OpenableScript::IsBussy()) {
         busySeconds_ += dt;
-        if (busySeconds_ > kBusyLimit) {
+        if (busySeconds_ > OpenableScript::kBusyLimit) {
             OpenableScript::AbortClose();
         }
     } else {

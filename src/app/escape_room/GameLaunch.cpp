@@ -6,13 +6,16 @@
 #include <filesystem>
 
 #include "app/AppPaths.h"
+#include "app/escape_room/TerminateRequest.h"
 #include "engine/All.h"
+#include "engine/core/SqliteSettingsStorage.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "game/LoadingViewController.h"
 #include "menus/MenuComponents.h"
 #include "players/Autoplayer.h"
 #include "players/MenuAutoplayer.h"
+#include "players/MonkeyPlayer.h"
 #include "room/RoomScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
@@ -38,6 +41,20 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
             out.debugBoot = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a == "--monkey") {
+            out.monkey = true;
+        } else if (a == "--monkey-replay") {
+            if (!value(out.monkeyReplay)) {
+                return fail(a + " needs an event log");
+            }
+            out.monkey = true;
+        } else if (a == "--events" || a == "--sessions") {
+            std::string v;
+            int n = 0;
+            if (!value(v) || std::sscanf(v.c_str(), "%d", &n) != 1 || n < 1) {
+                return fail(a + " needs a number of 1 or more");
+            }
+            (a == "--events" ? out.monkeyEvents : out.monkeySessions) = n;
         } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--from-title") {
@@ -66,7 +83,10 @@ bool TakeGameOptions(std::vector<std::string>& args, GameOptions& out, std::stri
             rest.push_back(a);
         }
     }
-    if ((out.headless || out.fromTitle) && !out.autoplay) {
+    if (out.monkey && out.autoplay) {
+        return fail("--monkey and --autoplay exclude each other");
+    }
+    if ((out.headless && !out.autoplay && !out.monkey) || (out.fromTitle && !out.autoplay)) {
         return fail(std::string(out.headless ? "--headless" : "--from-title") +
                     " is for --autoplay runs");
     }
@@ -86,6 +106,10 @@ std::string GameUsage() {
            "  --autoplay         let the autoplayer play the level and report\n"
            "  --headless         with --autoplay: no window, full speed\n"
            "  --from-title       with --autoplay: start at the title and go through the menus\n"
+           "  --monkey           (with --headless) play like a careless person, checking\n"
+           "                     the game's rules after every event; --seed S, --events N\n"
+           "                     (3000), --sessions N (seeds S, S+1, ...)\n"
+           "  --monkey-replay FILE  play a monkey's event log back\n"
            "  --boot-screen PATH open this screen first (\"Menu/ResultMenu\"), for a look at it\n";
 }
 
@@ -178,9 +202,8 @@ int GameExitCode(int windowCode) {
     return windowCode;
 }
 
-std::filesystem::path AutoplaySettingsFile() {
-    return std::filesystem::temp_directory_path() /
-           ("escape-room-autoplay-" + std::to_string(::getpid()) + ".json");
+std::unique_ptr<engine::SettingsStorage> AutoplaySettings() {
+    return std::make_unique<engine::MemorySettingsStorage>();
 }
 
 int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
@@ -192,15 +215,18 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
     }
     // The game's log only when the autoplayer is traced.
     engine::Log::SetQuiet(std::getenv("KESTO_AUTOPLAY_TRACE") == nullptr);
-    const auto settings = AutoplaySettingsFile();
     int code = 1;
     {
         engine::EngineOptions eo;
         eo.assetsRoot = assets;
         eo.language = o.language.empty() ? "en" : o.language;
-        eo.settingsFile = settings;
+        eo.settingsStorage = AutoplaySettings;
         eo.headlessScreen = {o.width, o.height, 320};
         engine::Engine engine(eo);
+        InstallTerminateRequest();
+        if (o.seed) {
+            engine::Random::InitState(*o.seed);
+        }
         RegisterGameTypes();
         PrepareGame(g);
         const auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
@@ -215,6 +241,9 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         }
         const int maxFrames = o.frames.value_or(60 * 60 * 60);
         for (int frame = 0; frame < maxFrames && !engine.quitRequested(); ++frame) {
+            if (TakeTerminateRequest()) {
+                engine::Application::Quit();
+            }
             engine.Tick(1.0f / 60.0f);
         }
         code = GameExitCode(1);
@@ -224,6 +253,40 @@ int RunHeadlessAutoplay(const LaunchOptions& o, const GameOptions& g) {
         AdMobUtil::Reset();
         AdServices::Reset();
     }
-    std::filesystem::remove(settings);
     return code;
+}
+
+int DumpStore(const std::filesystem::path& file, std::FILE* out, std::FILE* err) {
+    engine::SqliteSettingsStorage storage(file, engine::SqliteSettingsStorage::Access::ReadOnly);
+    const engine::SettingsStorage::Values values = storage.LoadAll();
+    if (!storage.loadProblem().empty()) {
+        std::fprintf(err, "escape-room: the settings database %s cannot be read (%s)\n",
+                     file.c_str(), storage.loadProblem().c_str());
+        return 1;
+    }
+    const auto legacy = engine::SqliteSettingsStorage::LegacyFile(file);
+    std::error_code ec;
+    if (!legacy.empty() && std::filesystem::exists(legacy, ec)) {
+        std::fprintf(err, "escape-room: %s is not in the database yet (the game moves it in)\n",
+                     legacy.c_str());
+    }
+    std::fprintf(out, "%s\n", engine::SettingsToJson(values).c_str());
+    return 0;
+}
+
+int RunMonkeyPlayer(const LaunchOptions& o, const GameOptions& g) {
+    MonkeyOptions m;
+    m.assets = o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
+    if (!std::filesystem::is_directory(m.assets)) {
+        std::fprintf(stderr, "escape-room: content folder %s not found\n", m.assets.c_str());
+        return 1;
+    }
+    m.seed = o.seed.value_or(1);
+    m.events = g.monkeyEvents;
+    m.sessions = g.monkeySessions;
+    m.language = o.language.empty() ? "en" : o.language;
+    m.width = o.width;
+    m.height = o.height;
+    m.replay = g.monkeyReplay;
+    return RunMonkey(m);
 }

@@ -19,7 +19,7 @@ bool ParseNumber(const std::string& text, T* out) {
 std::string LaunchUsage() {
     return "Usage: escape-room [options]\n"
            "  --level L          start at level L (1..100; 0 or less: free play)\n"
-           "  --seed S           room seed (0..4294967295); random when absent\n"
+           "  --seed S           room seed (0..2147483647); random when absent\n"
            "  --lang ja|en       language of the texts (default: the system's)\n"
            "  --size WxH         window size (default 720x1280)\n"
            "  --frames N         quit after N frames\n"
@@ -35,6 +35,7 @@ std::string LaunchUsage() {
            "  --scene PATH       scene template to open (default: the game)\n"
            "  --assets DIR       content folder\n"
            "  --version          the version and the content folder in use\n"
+           "  --store-dump       print every stored setting as one JSON object\n"
            "  --help             this text\n";
 }
 
@@ -61,6 +62,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--store-dump") {
+            o.storeDump = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--hidden") {
@@ -80,8 +83,10 @@ std::optional<LaunchOptions> ParseLaunchOptions(std::span<const std::string> arg
                 o.level = level;
             } else if (a == "--seed") {
                 uint32_t seed = 0;
-                if (!ParseNumber(v, &seed)) {
-                    return fail("--seed takes a number from 0 to 4294967295, not \"" + v + "\"");
+                // The generator's seeds are whole numbers of 31 bits (a
+                // negative one stands for a random seed).
+                if (!ParseNumber(v, &seed) || seed > 0x7fffffffu) {
+                    return fail("--seed takes a number from 0 to 2147483647, not \"" + v + "\"");
                 }
                 o.seed = seed;
             } else if (a == "--frames") {

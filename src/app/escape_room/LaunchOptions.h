@@ -29,6 +29,7 @@ struct LaunchOptions {
     bool hidden = false;  // no visible window (automated runs)
     bool help = false;
     bool version = false;
+    bool storeDump = false;  // print the stored settings and quit
 };
 
 // Reads the arguments after the program name. On a fault returns nothing and

@@ -17,8 +17,10 @@
 #include "app/devtools/WidgetGallery.h"
 #include "app/escape_room/GameLaunch.h"
 #include "app/escape_room/LaunchOptions.h"
+#include "app/escape_room/TerminateRequest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/resources/Template.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/GlSceneRenderer.h"
@@ -75,18 +77,14 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     eo.assetsRoot = assets;
     eo.language = o.language;
     if (g.autoplay) {
-        eo.settingsFile = AutoplaySettingsFile();
+        eo.settingsStorage = AutoplaySettings;
     }
-    struct ScratchSettings {
-        std::filesystem::path file;
-        ~ScratchSettings() {
-            if (!file.empty()) {
-                std::error_code ignored;
-                std::filesystem::remove(file, ignored);
-            }
-        }
-    } scratch{eo.settingsFile};
     engine::Engine engine(eo, backend.backend());
+    InstallTerminateRequest();
+    // A given seed makes the visuals' random source repeat too.
+    if (o.seed) {
+        engine::Random::InitState(*o.seed);
+    }
     // The player's stored choices first; the command line wins over them
     // for this run without changing what is stored.
     SettingsOptions::ApplyStored();
@@ -105,7 +103,8 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
 
-    // Until the game's scene exists the showroom stands in.
+    // --scene opens another scene; a content folder without the game's scene
+    // opens the showroom.
     std::string scenePath = o.scene;
     if (viewerOptions.viewRoom) {
         if (!OpenRoomViewer(o.level, o.seed, viewerOptions, &error)) {
@@ -152,6 +151,9 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
             backend.renderer().SetCapture(true);
         }
         input.SetFrame(frame, frame * static_cast<double>(kScriptedFrame));
+        if (TakeTerminateRequest()) {
+            engine::Application::Quit();
+        }
         if (fixedStep) {
             engine.Tick(kScriptedFrame);
         } else {
@@ -214,8 +216,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::fputs(VersionText("escape-room").c_str(), stdout);
+        std::fputs(VersionText("escape-room", options->assets).c_str(), stdout);
         return 0;
+    }
+    if (options->storeDump) {
+        return DumpStore(engine::SettingsStore::DefaultPath(), stdout, stderr);
+    }
+    if (game.monkey) {
+        return RunMonkeyPlayer(*options, game);
     }
     if (game.autoplay && game.headless) {
         return RunHeadlessAutoplay(*options, game);

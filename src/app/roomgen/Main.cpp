@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "               [--thing KIND] [--log] [--stats] [--check] [--assets DIR]\n"
     "       roomgen --version | --help\n"
     "\n"
-    "Prints the room dictionary generated for level L (1 to 100, 0 for free play)\n"
+    "Prints the room dictionary generated for level L (1 to 100; -1 for free play,\n"
+    "the game's free-play rooms; 0 for the free-play depth of level 0)\n"
     "and seed S (a negative seed draws one).\n"
     "\n"
     "  --count N      make N rooms, for the seeds S, S+1, ... (default 1)\n"
@@ -93,8 +94,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             return true;
         }
         if (arg == "--version") {
+            // Read on: --assets decides the content folder it names.
             options.version = true;
-            return true;
+            continue;
         }
         if (arg == "--log") {
             options.log = true;
@@ -127,7 +129,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             return true;
         };
         if (arg == "--level") {
-            if (!integer(0, 100, options.level)) {
+            // The game's free play generates with level -1.
+            if (!integer(-1, 100, options.level)) {
                 return false;
             }
             haveLevel = true;
@@ -163,8 +166,18 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             options.assets = std::string(value);
         }
     }
+    if (options.version) {
+        return true;
+    }
     if (!haveLevel || !haveSeed) {
         return fail(std::string(!haveLevel ? "--level" : "--seed") + " is missing");
+    }
+    if (options.seed >= 0 &&
+        int64_t{options.seed} + options.count - 1 > std::numeric_limits<int32_t>::max()) {
+        // Past the last seed the next one would be negative: a random room.
+        return fail("--count " + std::to_string(options.count) + " from --seed " +
+                    std::to_string(options.seed) + " runs past the last seed, " +
+                    std::to_string(std::numeric_limits<int32_t>::max()));
     }
     if (options.seed < 0 && options.count > 1) {
         // Seeds S, S+1, ... would all be drawn anew; say what that means.
@@ -220,7 +233,7 @@ int main(int argc, char** argv) {
         return kOk;
     }
     if (options.version) {
-        std::fputs(VersionText("roomgen").c_str(), stdout);
+        std::fputs(VersionText("roomgen", options.assets).c_str(), stdout);
         return kOk;
     }
 

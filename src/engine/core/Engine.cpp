@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/EngineScopedState.h"
 #include "engine/core/InputState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -57,6 +58,7 @@ Engine::Engine(EngineOptions options, Backend backend)
     audio_ = std::make_unique<AudioSystem>(*backend_.audio);
     previous_ = g_current;
     g_current = this;
+    EngineScopedState::ResetAll();
 }
 
 Engine::~Engine() {
@@ -64,6 +66,7 @@ Engine::~Engine() {
     g_current = this;  // callbacks of the objects freed here see this engine
     mainThread_->Close();
     Clear();
+    EngineScopedState::ResetAll();
     g_current = saved == this ? previous_ : saved;
 }
 

@@ -1,152 +1,28 @@
 #include "engine/core/Settings.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "json/JsonReader.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/core/JsonFileSettingsStorage.h"
+#else
+#include "engine/core/SqliteSettingsStorage.h"
+#endif
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The whole map in one JSON file, rewritten through a temporary file that
-// then replaces the old one.
-class JsonFileStorage : public SettingsStorage {
-  public:
-    explicit JsonFileStorage(fs::path file) : file_(std::move(file)) {}
-    Values LoadAll() override;
-    bool Commit(const Changes& changes, bool clearFirst) override;
-    const fs::path& setAside() const { return setAside_; }
-
-  private:
-    fs::path file_;
-    fs::path setAside_;
-    Values values_;
-};
-
-SettingsStorage::Values JsonFileStorage::LoadAll() {
-    values_.clear();
-    setAside_.clear();
-    std::error_code ec;
-    if (!fs::exists(file_, ec)) {
-        return values_;
-    }
-    std::string reason;
-    try {
-        std::ifstream in(file_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in.good() && !in.eof()) {
-            throw std::runtime_error("it cannot be read");
-        }
-        Kesto::Util::JsonNode root = Kesto::Util::ParseJson(ss.str(), file_.string());
-        if (!root || !root->isObject()) {
-            throw std::runtime_error("it does not hold a JSON object");
-        }
-        for (const auto& [key, value] : root->asObject()) {
-            if (value && value->isInteger()) {
-                values_[key] = value->kind() == Kesto::Util::JsonValue::Kind::Int32
-                                   ? static_cast<int64_t>(value->asInt32())
-                                   : value->asInt64();
-            } else if (value && value->isString()) {
-                values_[key] = value->asString();
-            } else {
-                throw std::runtime_error("the value of \"" + key +
-                                         "\" is neither text nor an integer");
-            }
-        }
-        return values_;
-    } catch (const std::exception& e) {
-        reason = e.what();
-    }
-    values_.clear();
-    fs::path aside = file_;
-    aside += ".corrupt";
-    for (int n = 1; fs::exists(aside, ec); ++n) {
-        aside = file_;
-        aside += ".corrupt" + std::to_string(n);
-    }
-    fs::rename(file_, aside, ec);
-    setAside_ = ec ? fs::path() : aside;
-    Log::Warning(
-        "Settings file " + file_.string() + " is corrupt (" + reason + "); " +
-        (ec ? std::string("it could not be moved aside") : "it was moved to " + aside.string()) +
-        " and the defaults are used");
-    return values_;
-}
-
-bool JsonFileStorage::Commit(const Changes& changes, bool clearFirst) {
-    Values next = clearFirst ? Values() : values_;
-    for (const auto& [key, value] : changes) {
-        if (value) {
-            next[key] = *value;
-        } else {
-            next.erase(key);
-        }
-    }
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : next) {
-        if (std::holds_alternative<int64_t>(value)) {
-            j[key] = std::get<int64_t>(value);
-        } else {
-            j[key] = std::get<std::string>(value);
-        }
-    }
-    std::string text = j.dump(2) + "\n";
-    std::error_code ec;
-    if (!file_.parent_path().empty()) {
-        fs::create_directories(file_.parent_path(), ec);
-    }
-    fs::path tmp = file_;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    if (ok) {
-        const char* p = text.data();
-        size_t left = text.size();
-        while (ok && left > 0) {
-            ssize_t n = ::write(fd, p, left);
-            if (n < 0) {
-                ok = false;
-            } else {
-                p += n;
-                left -= static_cast<size_t>(n);
-            }
-        }
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-    }
-    if (ok) {
-        fs::rename(tmp, file_, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(tmp, ec);
-        Log::Error("Could not save the settings to " + file_.string());
-        return false;
-    }
-    values_ = std::move(next);
-    return true;
-}
-
-}  // namespace
-
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
-    auto storage = std::make_unique<JsonFileStorage>(file_);
+#ifdef __EMSCRIPTEN__
+    auto storage = std::make_unique<JsonFileSettingsStorage>(file_);
+#else
+    auto storage = std::make_unique<SqliteSettingsStorage>(file_);
+#endif
     values_ = storage->LoadAll();
-    setAside_ = storage->setAside();
+    setAside_ = storage->setAsidePath();
     storage_ = std::move(storage);
 }
 
@@ -166,7 +42,7 @@ fs::path SettingsStore::DefaultPath(std::string_view folder) {
     } else {
         base = fs::temp_directory_path();
     }
-    return base / std::string(folder) / "settings.json";
+    return base / std::string(folder) / "settings.db";
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
@@ -189,30 +65,28 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
     return std::get<std::string>(it->second);
 }
 
-void SettingsStore::Change(std::string_view key, std::optional<SettingsStorage::Value> value) {
-    if (value) {
-        values_.insert_or_assign(std::string(key), *value);
-    } else {
-        auto it = values_.find(key);
-        if (it == values_.end()) {
-            return;
-        }
-        values_.erase(it);
-    }
-    pending_.insert_or_assign(std::string(key), std::move(value));
+void SettingsStore::Put(std::string_view key, SettingsStorage::Value value) {
+    pending_[std::string(key)].emplace(value);
+    values_.insert_or_assign(std::string(key), std::move(value));
     Save();
 }
 
 void SettingsStore::SetInt(std::string_view key, int64_t value) {
-    Change(key, SettingsStorage::Value(value));
+    Put(key, value);
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
-    Change(key, SettingsStorage::Value(std::string(value)));
+    Put(key, std::string(value));
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
-    Change(key, std::nullopt);
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        return;
+    }
+    values_.erase(it);
+    pending_[std::string(key)].reset();
+    Save();
 }
 
 void SettingsStore::DeleteAll() {
@@ -223,12 +97,28 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Save() {
+    if (pending_.empty() && !pendingClear_) {
+        return true;
+    }
     if (!storage_->Commit(pending_, pendingClear_)) {
         return false;
     }
     pending_.clear();
     pendingClear_ = false;
     return true;
+}
+
+std::string SettingsToJson(const SettingsStorage::Values& values) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : values) {
+        if (std::holds_alternative<int64_t>(value)) {
+            j[key] = std::get<int64_t>(value);
+        } else {
+            j[key] = std::get<std::string>(value);
+        }
+    }
+    // Text that is not UTF-8 is shown with replacement characters.
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool Settings::HasKey(std::string_view key) {

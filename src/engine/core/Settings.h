@@ -8,23 +8,22 @@
 
 #include "engine/core/SettingsStorage.h"
 
-// The key-value settings store: string and integer values by key, kept in
-// one JSON file. Every change is written at once, to a temporary file that
-// then replaces the old one, so a crash leaves either the old or the new
-// record, never a torn one. A file that cannot be read as settings is
-// renamed aside (".corrupt" added) with a warning, and the store starts
-// empty, so every read gives its default.
+// The key-value settings store: string and integer values by key. Every
+// change is written at once, as that key's own change, through the store's
+// storage (by default an SQLite database, SqliteSettingsStorage.h); a write
+// that fails leaves the value in memory, and it is written with the next
+// write that succeeds.
 namespace engine {
 
 class SettingsStore {
   public:
-    // Loads `file` (a missing file is an empty store).
+    // Loads the database `file` (a missing one is an empty store).
     explicit SettingsStore(std::filesystem::path file);
     // Loads everything `storage` holds and writes each change through it.
     explicit SettingsStore(std::unique_ptr<SettingsStorage> storage);
     ~SettingsStore();
 
-    // $XDG_CONFIG_HOME/<folder>/settings.json, or ~/.config/<folder>/... .
+    // $XDG_CONFIG_HOME/<folder>/settings.db, or ~/.config/<folder>/... .
     static std::filesystem::path DefaultPath(std::string_view folder = "escape-room");
 
     const std::filesystem::path& file() const { return file_; }
@@ -41,11 +40,11 @@ class SettingsStore {
     // when it failed. Failed changes stay in memory and are tried again.
     bool Save();
 
-    // Set when the last load found a corrupt file (it was set aside here).
+    // Set when the load found a damaged database (it was set aside here).
     const std::filesystem::path& setAsidePath() const { return setAside_; }
 
   private:
-    void Change(std::string_view key, std::optional<SettingsStorage::Value> value);
+    void Put(std::string_view key, SettingsStorage::Value value);
     std::filesystem::path file_;
     std::filesystem::path setAside_;
     std::unique_ptr<SettingsStorage> storage_;
@@ -53,6 +52,16 @@ class SettingsStore {
     // Not yet written through storage_ (a failed write is tried again).
     SettingsStorage::Changes pending_;
     bool pendingClear_ = false;
+};
+
+// The values as one JSON object, keys in order.
+std::string SettingsToJson(const SettingsStorage::Values& values);
+
+// Keeps nothing: a run whose settings must not outlive it.
+class MemorySettingsStorage : public SettingsStorage {
+  public:
+    Values LoadAll() override { return {}; }
+    bool Commit(const Changes&, bool) override { return true; }
 };
 
 // The current engine's store.

@@ -31,6 +31,9 @@ void PhysicsRaycaster::OnEnable() {
 void PhysicsRaycaster::OnDisable() {
     std::erase(g_raycasters, this);
 }
+PhysicsRaycaster::~PhysicsRaycaster() {
+    std::erase(g_raycasters, this);
+}
 
 namespace {
 void CastThrough(const Camera& cam, uint32_t mask, Vector2 sp,
@@ -69,6 +72,10 @@ EventSystem* EventSystem::current() {
         }
     }
     return nullptr;
+}
+
+EventSystem::~EventSystem() {
+    std::erase(g_systems, this);
 }
 
 void EventSystem::OnEnable() {

@@ -149,6 +149,8 @@ class PhysicsRaycaster : public Behaviour {
     const Camera* eventCamera() const;
     // Every hit under the screen point, nearest first (appended).
     void Raycast(Vector2 screenPosition, std::vector<RaycastResult>& results) const;
+    // An engine torn down frees its objects without disabling them first.
+    ~PhysicsRaycaster() override;
 
   protected:
     void OnEnable() override;
@@ -196,6 +198,7 @@ class EventSystem : public Behaviour {
     int pixelDragThreshold = 10;
 
     static EventSystem* current();
+    ~EventSystem() override;
 
     // Every hit under a screen point, in dispatch order (see above).
     void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) const;

@@ -269,6 +269,45 @@ void AddSector(std::vector<UIVertex>& s, const Rect& r, const Rect& uv, Color32 
     }
 }
 
+// Nine slices of a bordered sprite over `r`. When `r` is smaller than the
+// borders, both axes shrink by the same factor, so rounded corners stay round
+// (a thin bar keeps round ends instead of pointed ones).
+void AddSliced(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, const Sprite& sprite,
+               Color32 col) {
+    float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100;
+    float k = 100.0f / ppu;
+    Vector4 b = sprite.border * k;  // left, bottom, right, top
+    float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
+    float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
+    const float s = std::min(sx, sy);
+    float xs[4] = {r.xMin(), r.xMin() + b.x * s, r.xMax() - b.z * s, r.xMax()};
+    float ys[4] = {r.yMin(), r.yMin() + b.y * s, r.yMax() - b.w * s, r.yMax()};
+    Rect sr = sprite.rect;
+    float tw = sprite.texture && sprite.texture->width > 0
+                   ? static_cast<float>(sprite.texture->width)
+                   : sr.width;
+    float th = sprite.texture && sprite.texture->height > 0
+                   ? static_cast<float>(sprite.texture->height)
+                   : sr.height;
+    if (tw <= 0 || th <= 0) {
+        tw = th = 1;
+    }
+    float us[4] = {uv.xMin(), (sr.x + sprite.border.x) / tw, (sr.xMax() - sprite.border.z) / tw,
+                   uv.xMax()};
+    float vs[4] = {uv.yMin(), (sr.y + sprite.border.y) / th, (sr.yMax() - sprite.border.w) / th,
+                   uv.yMax()};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            Rect q{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (q.width <= 0 || q.height <= 0) {
+                continue;
+            }
+            Graphic::AddQuad(stream, q, Rect{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]},
+                             col);
+        }
+    }
+}
+
 }  // namespace
 
 void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
@@ -293,38 +332,9 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
             r.width = w;
         }
     }
-    if (type == Type::Sliced && sprite && sprite->border != Vector4(0, 0, 0, 0)) {
-        float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
-        float k = 100.0f / ppu;
-        Vector4 b = sprite->border * k;  // left, bottom, right, top
-        // Shrink the borders when the rectangle is smaller than they are.
-        float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
-        float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
-        float xs[4] = {r.xMin(), r.xMin() + b.x * sx, r.xMax() - b.z * sx, r.xMax()};
-        float ys[4] = {r.yMin(), r.yMin() + b.y * sy, r.yMax() - b.w * sy, r.yMax()};
-        Rect sr = sprite->rect;
-        float tw = sprite->texture && sprite->texture->width > 0
-                       ? static_cast<float>(sprite->texture->width)
-                       : sr.width;
-        float th = sprite->texture && sprite->texture->height > 0
-                       ? static_cast<float>(sprite->texture->height)
-                       : sr.height;
-        if (tw <= 0 || th <= 0) {
-            tw = th = 1;
-        }
-        float us[4] = {uv.xMin(), (sr.x + sprite->border.x) / tw,
-                       (sr.xMax() - sprite->border.z) / tw, uv.xMax()};
-        float vs[4] = {uv.yMin(), (sr.y + sprite->border.y) / th,
-                       (sr.yMax() - sprite->border.w) / th, uv.yMax()};
-        for (int j = 0; j < 3; ++j) {
-            for (int i = 0; i < 3; ++i) {
-                Rect q{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-                if (q.width <= 0 || q.height <= 0) {
-                    continue;
-                }
-                AddQuad(stream, q, Rect{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, col);
-            }
-        }
+    const bool bordered = sprite && sprite->border != Vector4(0, 0, 0, 0);
+    if (type == Type::Sliced && bordered) {
+        AddSliced(stream, r, uv, *sprite, col);
         return;
     }
     if (type != Type::Filled) {
@@ -344,7 +354,13 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
                 q.x = r.xMax() - q.width;
                 u.x = uv.xMax() - u.width;
             }
-            AddQuad(stream, q, u, col);
+            if (bordered) {
+                // A bar's fill keeps the sprite's ends at its filled length
+                // rather than cutting one stretched end off.
+                AddSliced(stream, q, uv, *sprite, col);
+            } else {
+                AddQuad(stream, q, u, col);
+            }
             return;
         }
         case FillMethod::Vertical: {

@@ -7,7 +7,7 @@
 #include "engine/math/Math.h"
 
 // What the engine needs from the machine it runs on. The core ships headless
-// implementations of all of these (engine/Headless.h); the SDL backend
+// implementations of all of these (engine/platform/Headless.h); the SDL backend
 // implements them on a real window.
 namespace engine {
 
@@ -81,8 +81,8 @@ class IInputSource {
 };
 
 // Draws one frame of the engine's scene (cameras, mesh renderers, lights,
-// render settings, canvases and their UI draw lists; see engine/Rendering.h
-// and engine/Canvas.h).
+// render settings, canvases and their UI draw lists; see engine/scene/Rendering.h
+// and engine/gui/Canvas.h).
 class IRenderer {
   public:
     virtual ~IRenderer() = default;

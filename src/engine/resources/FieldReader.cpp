@@ -1,5 +1,7 @@
 #include "engine/resources/FieldReader.h"
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/gui/TextUtil.h"
 #include "engine/resources/JsonColor.h"
@@ -14,8 +16,20 @@ using Kesto::Util::JsonValue;
 
 using detail::Reg;
 
+namespace {
+// "T.json:2: BoxCollider:", the start of every message about the component.
+std::string Where(const std::string& at, const JsonNode& node) {
+    const std::string_view type = Kesto::Util::MemberText(node, "type");
+    return at + ":" + (type.empty() ? "" : " " + std::string(type) + ":");
+}
+}  // namespace
+
 FieldReader::FieldReader(Context& ctx, GameObject& object, const JsonNode& node, size_t line)
-    : ctx_(ctx), object_(&object), node_(node), line_(line) {}
+    : ctx_(ctx),
+      object_(&object),
+      node_(node),
+      line_(line),
+      fields_(node, Where(ctx.tmpl->sourceName() + ":" + std::to_string(line), node), "field") {}
 
 std::string FieldReader::where() const {
     return ctx_.tmpl->sourceName() + ":" + std::to_string(line_);
@@ -27,71 +41,50 @@ void FieldReader::WarnMissing(std::string_view key, const std::string& path) con
 }
 
 void FieldReader::Fail(const std::string& message) const {
-    std::string type;
-    if (node_ && node_->isObject()) {
-        JsonNode t = node_->asObject().get("type");
-        if (t && t->isString()) {
-            type = t->asString() + ": ";
-        }
-    }
-    throw TemplateError(where() + ": " + type + message);
+    throw TemplateError(fields_.where() + " " + message);
 }
 
+// A null field reads as an absent one.
 bool FieldReader::Has(std::string_view key) const {
     return static_cast<bool>(Kesto::Util::Member(node_, key));
 }
 
 const JsonNode& FieldReader::Get(std::string_view key) const {
-    static const JsonNode kNull;
-    const JsonNode* found = Kesto::Util::FindMember(node_, key);
-    if (found == nullptr) {
-        return kNull;
-    }
-    used_.emplace_back(key);
-    return *found;
+    return fields_.Node(key);
 }
-
-namespace {
-// Callers have checked that the node is a number.
-float ToFloat(const JsonNode& n) {
-    return Kesto::Util::JsonPath::objectToFloat(n, 0);
-}
-}  // namespace
 
 bool FieldReader::Bool(std::string_view key, bool def) const {
-    const JsonNode& n = Get(key);
-    if (!n)
+    if (!Get(key))
         return def;
-    if (!n->isBool())
-        Fail("field \"" + std::string(key) + "\" must be true or false");
-    return n->asBool();
+    return Checked([&] { return fields_.Bool(key, def); });
 }
 
 int FieldReader::Int(std::string_view key, int def) const {
     const JsonNode& n = Get(key);
     if (!n)
         return def;
-    if (!n->isInteger())
-        Fail("field \"" + std::string(key) + "\" must be an integer");
-    return n->kind() == JsonValue::Kind::Int32 ? n->asInt32() : static_cast<int>(n->asInt64());
+    return Checked([&] {
+        return static_cast<int>(fields_.IntegerIn(n, fields_.Name(key),
+                                                  std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+    });
 }
 
 float FieldReader::Float(std::string_view key, float def) const {
     const JsonNode& n = Get(key);
     if (!n)
         return def;
-    if (!n->isNumber())
-        Fail("field \"" + std::string(key) + "\" must be a number");
-    return ToFloat(n);
+    return Checked([&] {
+        return static_cast<float>(fields_.NumberIn(n, fields_.Name(key),
+                                                   -std::numeric_limits<float>::max(),
+                                                   std::numeric_limits<float>::max()));
+    });
 }
 
 std::string FieldReader::String(std::string_view key, std::string_view def) const {
-    const JsonNode& n = Get(key);
-    if (!n)
+    if (!Get(key))
         return std::string(def);
-    if (!n->isString())
-        Fail("field \"" + std::string(key) + "\" must be text");
-    return n->asString();
+    return Checked([&] { return fields_.RequiredString(key); });
 }
 
 std::vector<float> FieldReader::Floats(std::string_view key) const {
@@ -99,12 +92,16 @@ std::vector<float> FieldReader::Floats(std::string_view key) const {
     std::vector<float> out;
     if (!n)
         return out;
+    const std::string what = fields_.Name(key);
     if (!n->isArray())
-        Fail("field \"" + std::string(key) + "\" must be an array of numbers");
+        Fail(what + " is not a list of numbers");
     for (const JsonNode& e : n->asArray()) {
         if (!e || !e->isNumber())
-            Fail("field \"" + std::string(key) + "\" must be an array of numbers");
-        out.push_back(ToFloat(e));
+            Fail(what + " is not a list of numbers");
+        out.push_back(Checked([&] {
+            return static_cast<float>(fields_.NumberIn(e, what, -std::numeric_limits<float>::max(),
+                                                       std::numeric_limits<float>::max()));
+        }));
     }
     return out;
 }
@@ -117,10 +114,10 @@ std::vector<std::string> FieldReader::Strings(std::string_view key) const {
     if (n->isString())
         return {n->asString()};
     if (!n->isArray())
-        Fail("field \"" + std::string(key) + "\" must be an array of texts");
+        Fail(fields_.Name(key) + " is not a list of texts");
     for (const JsonNode& e : n->asArray()) {
         if (!e || !e->isString())
-            Fail("field \"" + std::string(key) + "\" must be an array of texts");
+            Fail(fields_.Name(key) + " is not a list of texts");
         out.push_back(e->asString());
     }
     return out;
@@ -134,7 +131,8 @@ glm::vec<N, float> VecOf(const FieldReader& f, std::string_view key, glm::vec<N,
     }
     std::vector<float> v = f.Floats(key);
     if (static_cast<int>(v.size()) != N) {
-        f.Fail("field \"" + std::string(key) + "\" must have " + std::to_string(N) + " numbers");
+        f.Fail("field \"" + std::string(key) + "\" is not a list of " + std::to_string(N) +
+               " numbers");
     }
     glm::vec<N, float> out;
     for (int i = 0; i < N; ++i)
@@ -159,7 +157,7 @@ Color FieldReader::ColorValue(std::string_view key, Color def) const {
         return def;
     Color c = def;
     std::string error;
-    if (!ReadJsonColor(n, "field \"" + std::string(key) + "\"", c, error)) {
+    if (!ReadJsonColor(n, fields_.Name(key), c, error)) {
         Fail(error);
     }
     return c;
@@ -170,7 +168,7 @@ Rect FieldReader::RectValue(std::string_view key, Rect def) const {
         return def;
     std::vector<float> v = Floats(key);
     if (v.size() != 4)
-        Fail("field \"" + std::string(key) + "\" must be [x, y, width, height]");
+        Fail(fields_.Name(key) + " is not [x, y, width, height]");
     return Rect{v[0], v[1], v[2], v[3]};
 }
 
@@ -194,7 +192,7 @@ int FieldReader::Enum(std::string_view key, const std::vector<std::string_view>&
     std::string list;
     for (auto nm : names)
         list += (list.empty() ? "" : ", ") + std::string(nm);
-    Fail("field \"" + std::string(key) + "\" must be one of " + list);
+    Fail(fields_.Name(key) + " is not one of " + list);
 }
 
 namespace {
@@ -346,8 +344,7 @@ void FieldReader::Click(std::string_view key, Event<>& event) {
             handler = h->asString();
             arg = b->asObject().get("arg");
         } else {
-            Fail("field \"" + k +
-                 "\" must be a handler name, a binding object or an array of them");
+            Fail(fields_.Name(k) + " is not a handler name, a binding object or a list of them");
         }
         ctx_.shared->resolvers.push_back([=] {
             GameObject* t = ResolvePath(self, ctx->root, target);
@@ -386,7 +383,7 @@ uint32_t FieldReader::LayerMask(std::string_view key, uint32_t def) const {
     uint32_t mask = 0;
     for (float layer : Floats(key)) {
         if (layer < 0 || layer > 31)
-            Fail("field \"" + std::string(key) + "\" lists a layer outside 0..31");
+            Fail(fields_.Name(key) + " lists a layer outside 0..31");
         mask |= 1u << static_cast<int>(layer);
     }
     return mask;

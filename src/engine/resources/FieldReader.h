@@ -12,6 +12,7 @@
 #include "engine/math/Math.h"
 #include "engine/resources/Resources.h"
 #include "json/JsonValue.h"
+#include "json/ObjectReader.h"
 
 namespace engine {
 
@@ -110,6 +111,15 @@ class FieldReader {
     void ResolveComponent(std::string_view key, std::function<void(engine::Component*)> assign,
                           std::function<bool(engine::Component*)> accepts);
     const JsonNode& Get(std::string_view key) const;
+    // Runs one typed read of fields_, its fault as a TemplateError.
+    template <class Read>
+    auto Checked(Read read) const -> decltype(read()) {
+        try {
+            return read();
+        } catch (const Kesto::Util::JsonReadError& e) {
+            throw TemplateError(e.what());
+        }
+    }
     void WarnMissing(std::string_view key, const std::string& path) const;
     template <class T>
     std::shared_ptr<T> Found(std::string_view key, const std::string& path,
@@ -124,7 +134,8 @@ class FieldReader {
     GameObject* object_;
     const JsonNode& node_;
     size_t line_;
-    mutable std::vector<std::string> used_;
+    // Remembers the fields read, for the warnings about the others.
+    mutable Kesto::Util::ObjectReader fields_;
     mutable bool allUsed_ = false;
 };
 

@@ -282,19 +282,18 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
             const auto& co = c->asObject();
             std::string type = co.get("type")->asString();
             FieldReader reader(ctx, *go, c, LineOf(c));
-            reader.used_ = {"type", "enabled"};
+            reader.fields_.MarkRead("type");
+            reader.fields_.MarkRead("enabled");
             auto factory = Reg().factories.at(type);
             engine::Component* made = factory(*go, reader);
             if (JsonNode en = co.get("enabled")) {
                 if (auto* b = dynamic_cast<Behaviour*>(made))
                     b->SetEnabled(en->asBool());
             }
-            for (const auto& [key, value] : co) {
-                if (!reader.allUsed_ && std::find(reader.used_.begin(), reader.used_.end(), key) ==
-                                            reader.used_.end()) {
-                    ctx.shared->warnings.push_back(reader.where() + ": field \"" + key + "\" of " +
-                                                   type + " is not used");
-                }
+            for (const std::string& key :
+                 reader.allUsed_ ? std::vector<std::string>() : reader.fields_.Unread()) {
+                ctx.shared->warnings.push_back(reader.where() + ": field \"" + key + "\" of " +
+                                               type + " is not used");
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +105,13 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             continue;
         }
         const LineReader r(sourceName, lineNumber);
+        auto room = [&](size_t more) {
+            if (events.size() + more > kMaxEvents) {
+                r.Fail("the script makes more than " + std::to_string(kMaxEvents) +
+                       " input events (a drag makes one for every frame it lasts)");
+            }
+        };
+        room(2);
         ScriptEvent e;
         e.line = lineNumber;
         if (w[0].front() == '@') {
@@ -165,8 +173,9 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             e.kind = ScriptEvent::Kind::Down;
             e.x = x1;
             e.y = y1;
-            events.push_back(e);
             const int steps = std::max(1, static_cast<int>(std::ceil(seconds / kDragStep - 1e-6)));
+            room(static_cast<size_t>(steps) + 2);
+            events.push_back(e);
             for (int i = 1; i <= steps; ++i) {
                 const double f = static_cast<double>(i) / steps;
                 ScriptEvent m = e;
@@ -209,6 +218,19 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
 }
 
 InputScript InputScript::Load(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) {
+        throw ScriptError("script file " + path + " is a folder");
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw ScriptError("script file " + path + " is not a regular file");
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxBytes) {
+        throw ScriptError("script file " + path + " holds " + std::to_string(size) +
+                          " bytes; a script may hold at most " + std::to_string(kMaxBytes));
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw ScriptError("cannot read script file " + path);

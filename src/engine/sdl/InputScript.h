@@ -74,6 +74,11 @@ class InputScript {
     InputScript() = default;
     explicit InputScript(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
+    // A script's size decides the memory its events take (a drag makes one
+    // a frame): larger ones are refused.
+    static constexpr size_t kMaxBytes = 1 << 20;
+    static constexpr size_t kMaxEvents = 100000;
+
     // Throws ScriptError.
     static InputScript Parse(std::string_view text, std::string_view sourceName);
     static InputScript Load(const std::string& path);

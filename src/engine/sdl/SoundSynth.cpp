@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <set>
+
+#include "json/ObjectReader.h"
 
 namespace engine::sdl {
 namespace {
@@ -15,105 +16,7 @@ using Kesto::Util::JsonObject;
 constexpr double kTau = 2.0 * std::numbers::pi;
 constexpr double kMaxSeconds = 10.0;
 
-class Reader {
-  public:
-    Reader(const JsonNode& node, std::string where) : where_(std::move(where)) {
-        if (!node || !node->isObject()) {
-            Fail("is not a JSON object");
-        }
-        object_ = &node->asObject();
-    }
-
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw SoundDescriptionError(where_ + " " + what);
-    }
-
-    bool Has(std::string_view key) {
-        used_.insert(std::string(key));
-        return object_->hasKey(key);
-    }
-
-    double Number(std::string_view key, double fallback, double min, double max) {
-        if (!Has(key)) {
-            return fallback;
-        }
-        return NumberOf(object_->get(key), key, min, max);
-    }
-
-    double RequiredNumber(std::string_view key, double min, double max) {
-        if (!Has(key)) {
-            Fail("lacks \"" + std::string(key) + "\"");
-        }
-        return Number(key, 0, min, max);
-    }
-
-    std::string String(std::string_view key, const std::string& fallback) {
-        if (!Has(key)) {
-            return fallback;
-        }
-        const JsonNode value = object_->get(key);
-        if (!value || !value->isString()) {
-            Fail("member \"" + std::string(key) + "\" is not a string");
-        }
-        return value->asString();
-    }
-
-    JsonNode Node(std::string_view key) {
-        Has(key);
-        return object_->get(key);
-    }
-
-    const std::string& where() const { return where_; }
-
-    // Everything read so far is known; anything else is a misspelling.
-    void RejectUnknown() const {
-        for (const auto& [key, value] : *object_) {
-            if (!used_.count(key)) {
-                Fail("has unknown member \"" + key + "\"");
-            }
-        }
-    }
-
-    double NumberOf(const JsonNode& value, std::string_view key, double min, double max) const {
-        if (!value || !value->isNumber()) {
-            Fail("member \"" + std::string(key) + "\" is not a number");
-        }
-        double number = 0;
-        switch (value->kind()) {
-            case Kesto::Util::JsonValue::Kind::Int32:
-                number = value->asInt32();
-                break;
-            case Kesto::Util::JsonValue::Kind::Int64:
-                number = static_cast<double>(value->asInt64());
-                break;
-            case Kesto::Util::JsonValue::Kind::Float32:
-                number = value->asFloat32();
-                break;
-            default:
-                number = value->asFloat64();
-                break;
-        }
-        if (!std::isfinite(number) || number < min || number > max) {
-            Fail("member \"" + std::string(key) + "\" is out of range [" + Format(min) + ", " +
-                 Format(max) + "]");
-        }
-        return number;
-    }
-
-  private:
-    static std::string Format(double v) {
-        std::string s = std::to_string(v);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (!s.empty() && s.back() == '.') {
-            s.pop_back();
-        }
-        return s;
-    }
-
-    std::string where_;
-    const JsonObject* object_ = nullptr;
-    std::set<std::string> used_;
-};
+using Reader = Kesto::Util::ObjectReader;
 
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
@@ -183,20 +86,20 @@ Voice ReadVoice(const JsonNode& node, const std::string& where, int sampleRate) 
         }
         v.harmonics.clear();
         for (const JsonNode& h : list->asArray()) {
-            v.harmonics.push_back(r.NumberOf(h, "harmonics", 0, 4));
+            v.harmonics.push_back(r.NumberIn(h, r.Name("harmonics"), 0, 4));
         }
     }
     if (r.Has("fm")) {
         Reader fm(r.Node("fm"), where + " member \"fm\"");
         v.fmRatio = fm.RequiredNumber("ratio", 0, 16);
         v.fmIndex = fm.RequiredNumber("index", 0, 32);
-        fm.RejectUnknown();
+        fm.RejectUnread();
     }
     if (r.Has("vibrato")) {
         Reader vib(r.Node("vibrato"), where + " member \"vibrato\"");
         v.vibratoRate = vib.RequiredNumber("rate", 0, 100);
         v.vibratoDepth = vib.RequiredNumber("depth", 0, 1);
-        vib.RejectUnknown();
+        vib.RejectUnread();
     }
     v.attack = r.Number("attack", 0.002, 0, kMaxSeconds);
     v.decay = r.Number("decay", 0, 0, kMaxSeconds);
@@ -212,10 +115,10 @@ Voice ReadVoice(const JsonNode& node, const std::string& where, int sampleRate) 
         Reader rep(r.Node("repeat"), where + " member \"repeat\"");
         v.repeatCount = static_cast<int>(rep.RequiredNumber("count", 1, 64));
         v.repeatInterval = rep.RequiredNumber("interval", 0, kMaxSeconds);
-        rep.RejectUnknown();
+        rep.RejectUnread();
     }
     v.seed = static_cast<uint32_t>(r.Number("seed", 1, 0, 4294967295.0));
-    r.RejectUnknown();
+    r.RejectUnread();
     if (v.end() > kMaxSeconds) {
         r.Fail("lasts longer than " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
     }
@@ -323,9 +226,7 @@ void RenderVoice(const Voice& v, int sampleRate, std::vector<double>& mix) {
     }
 }
 
-}  // namespace
-
-SoundClipData RenderSound(const JsonNode& description, std::string_view sourceName) {
+SoundClipData Render(const JsonNode& description, std::string_view sourceName) {
     const std::string source(sourceName);
     // The short form: the clip is a single voice.
     if (description && description->isObject() && !description->asObject().hasKey("voices") &&
@@ -340,7 +241,7 @@ SoundClipData RenderSound(const JsonNode& description, std::string_view sourceNa
             }
         }
         wrapped->asObject().set("voices", Kesto::Util::JsonValue::Array({voice}));
-        return RenderSound(wrapped, sourceName);
+        return Render(wrapped, sourceName);
     }
     Reader r(description, source + ":");
     SoundClipData clip;
@@ -355,7 +256,7 @@ SoundClipData RenderSound(const JsonNode& description, std::string_view sourceNa
     if (!voicesNode || !voicesNode->isArray() || voicesNode->asArray().empty()) {
         r.Fail("needs \"voices\", a non-empty list");
     }
-    r.RejectUnknown();
+    r.RejectUnread();
     std::vector<Voice> voices;
     double end = 0;
     for (size_t i = 0; i < voicesNode->asArray().size(); ++i) {
@@ -390,6 +291,16 @@ SoundClipData RenderSound(const JsonNode& description, std::string_view sourceNa
         clip.samples[i] = static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767.0));
     }
     return clip;
+}
+
+}  // namespace
+
+SoundClipData RenderSound(const JsonNode& description, std::string_view sourceName) {
+    try {
+        return Render(description, sourceName);
+    } catch (const Kesto::Util::JsonReadError& e) {
+        throw SoundDescriptionError(e.what());
+    }
 }
 
 std::vector<uint8_t> EncodeWav(const SoundClipData& clip) {

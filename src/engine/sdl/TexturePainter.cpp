@@ -5,13 +5,16 @@
 #include <functional>
 #include <limits>
 #include <numbers>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+
+#include "json/JsonAccess.h"
+#include "json/ObjectReader.h"
 
 namespace engine::sdl {
 namespace {
@@ -21,89 +24,23 @@ using Kesto::Util::JsonValue;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-double NumberOf(const JsonNode& v) {
-    switch (v->kind()) {
-        case JsonValue::Kind::Int32:
-            return v->asInt32();
-        case JsonValue::Kind::Int64:
-            return static_cast<double>(v->asInt64());
-        case JsonValue::Kind::Float32:
-            return v->asFloat32();
-        default:
-            return v->asFloat64();
+using Reader = Kesto::Util::ObjectReader;
+
+// A colour [r, g, b] or [r, g, b, a], its channels clamped to 0..1.
+glm::vec4 ColorOf(const Reader& r, const JsonNode& v, const std::string& what) {
+    if (!v || !v->isArray() || v->asArray().size() < 3 || v->asArray().size() > 4) {
+        r.Fail(what + " is not a colour [r, g, b] or [r, g, b, a]");
     }
+    glm::vec4 c(1);
+    for (size_t i = 0; i < v->asArray().size(); ++i) {
+        const std::optional<double> channel = Kesto::Util::NumberOf(v->asArray()[i]);
+        if (!channel) {
+            r.Fail(what + " has a channel that is not a number");
+        }
+        c[static_cast<int>(i)] = std::clamp(static_cast<float>(*channel), 0.0f, 1.0f);
+    }
+    return c;
 }
-
-class Reader {
-  public:
-    Reader(const JsonNode& node, std::string source) : source_(std::move(source)) {
-        if (!node || !node->isObject()) {
-            Fail("is not a JSON object");
-        }
-        object_ = &node->asObject();
-    }
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw TextureDescriptionError(source_ + ": " + what);
-    }
-    bool Has(const std::string& key) {
-        used_.insert(key);
-        return object_->hasKey(key);
-    }
-    double Number(const std::string& key, double def, double min, double max) {
-        if (!Has(key)) {
-            return def;
-        }
-        const JsonNode v = object_->get(key);
-        if (!v || !v->isNumber()) {
-            Fail("member \"" + key + "\" is not a number");
-        }
-        const double n = NumberOf(v);
-        if (!std::isfinite(n) || n < min || n > max) {
-            Fail("member \"" + key + "\" is out of range");
-        }
-        return n;
-    }
-    std::string String(const std::string& key) {
-        if (!Has(key)) {
-            return "";
-        }
-        const JsonNode v = object_->get(key);
-        if (!v || !v->isString()) {
-            Fail("member \"" + key + "\" is not a string");
-        }
-        return v->asString();
-    }
-    glm::vec4 ColorOf(const JsonNode& v, const std::string& what) const {
-        if (!v || !v->isArray() || v->asArray().size() < 3 || v->asArray().size() > 4) {
-            Fail(what + " is not a colour [r, g, b] or [r, g, b, a]");
-        }
-        glm::vec4 c(1);
-        for (size_t i = 0; i < v->asArray().size(); ++i) {
-            const JsonNode& ch = v->asArray()[i];
-            if (!ch || !ch->isNumber()) {
-                Fail(what + " has a channel that is not a number");
-            }
-            c[static_cast<int>(i)] = std::clamp(static_cast<float>(NumberOf(ch)), 0.0f, 1.0f);
-        }
-        return c;
-    }
-    JsonNode Node(const std::string& key) {
-        Has(key);
-        return object_->get(key);
-    }
-    void RejectUnknown() const {
-        for (const auto& [key, value] : *object_) {
-            if (!used_.count(key)) {
-                Fail("has unknown member \"" + key + "\"");
-            }
-        }
-    }
-
-  private:
-    std::string source_;
-    const Kesto::Util::JsonObject* object_ = nullptr;
-    std::set<std::string> used_;
-};
 
 // Signed distance to a closed polygon: negative inside.
 float PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& poly) {
@@ -132,37 +69,42 @@ std::vector<glm::vec2> Rotated(std::vector<glm::vec2> poly, float degrees) {
     return poly;
 }
 
-}  // namespace
-
-Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
-    Reader r(description, std::string(sourceName));
-    if (r.Has("kind") && r.String("kind") != "texture") {
+Bitmap Paint(const JsonNode& description, std::string_view sourceName) {
+    Reader r(description, std::string(sourceName) + ":");
+    if (r.Has("kind") && r.String("kind", "") != "texture") {
         r.Fail("is not a texture description");
     }
     const int width = static_cast<int>(r.Number("width", 64, 1, 2048));
     const int height = static_cast<int>(r.Number("height", 64, 1, 2048));
-    const std::string shape = r.String("shape");
+    const std::string shape = r.String("shape", "");
     const float margin = static_cast<float>(r.Number("margin", 1, 0, 1024));
     const bool banded = r.Has("thickness");
     const float thickness = static_cast<float>(r.Number("thickness", 0, 0.5, 1024));
     const float rotation = static_cast<float>(r.Number("rotation", 0, -3600, 3600));
     const int count = static_cast<int>(r.Number("count", 1, 1, 8));
     const float cell = static_cast<float>(width) / static_cast<float>(count);
+    // A row of copies of which the first `lit` are in colour and the rest in
+    // "unlitColor" (a row of three stars with those earned lit).
+    const int lit = static_cast<int>(r.Number("lit", count, 0, count));
     glm::vec4 top(1);
     glm::vec4 bottom(1);
     if (r.Has("color") && r.Has("gradient")) {
         r.Fail("has both \"color\" and \"gradient\"");
     }
     if (r.Has("color")) {
-        top = bottom = r.ColorOf(r.Node("color"), "member \"color\"");
+        top = bottom = ColorOf(r, r.Node("color"), "member \"color\"");
+    }
+    glm::vec4 unlit(1, 1, 1, 0.25f);
+    if (r.Has("unlitColor")) {
+        unlit = ColorOf(r, r.Node("unlitColor"), "member \"unlitColor\"");
     }
     if (r.Has("gradient")) {
         const JsonNode g = r.Node("gradient");
         if (!g || !g->isArray() || g->asArray().size() != 2) {
             r.Fail("member \"gradient\" is not a list of two colours");
         }
-        top = r.ColorOf(g->asArray()[0], "member \"gradient\"");
-        bottom = r.ColorOf(g->asArray()[1], "member \"gradient\"");
+        top = ColorOf(r, g->asArray()[0], "member \"gradient\"");
+        bottom = ColorOf(r, g->asArray()[1], "member \"gradient\"");
     }
 
     // Shapes live in pixel space with the origin at the image centre, +Y up.
@@ -227,7 +169,7 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
     } else {
         r.Fail("has unknown shape \"" + shape + "\"");
     }
-    r.RejectUnknown();
+    r.RejectUnread();
     if (count > 1) {
         // Copies centred in their cells: the nearest one decides.
         distance = [one = std::move(distance), count, cell, width](glm::vec2 p) {
@@ -248,9 +190,11 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
     for (int y = 0; y < height; ++y) {
         const float fy = static_cast<float>(height) * 0.5f - (static_cast<float>(y) + 0.5f);
         const float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
-        const glm::vec4 fill = top + (bottom - top) * t;
+        const glm::vec4 shaded = top + (bottom - top) * t;
         for (int x = 0; x < width; ++x) {
             const float fx = static_cast<float>(x) + 0.5f - static_cast<float>(width) * 0.5f;
+            const glm::vec4 fill =
+                static_cast<float>(x) >= cell * static_cast<float>(lit) ? unlit : shaded;
             float d = distance({fx, fy});
             if (banded) {
                 d = std::max(d, -d - thickness);
@@ -266,6 +210,16 @@ Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
         }
     }
     return image;
+}
+
+}  // namespace
+
+Bitmap PaintTexture(const JsonNode& description, std::string_view sourceName) {
+    try {
+        return Paint(description, sourceName);
+    } catch (const Kesto::Util::JsonReadError& e) {
+        throw TextureDescriptionError(e.what());
+    }
 }
 
 }  // namespace engine::sdl

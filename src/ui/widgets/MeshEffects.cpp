@@ -16,8 +16,6 @@ namespace Math = engine::Math;
 
 namespace {
 
-constexpr float kDeg2Rad = 0.017453292f;
-
 // Where v lies between lo and hi; 0 when they coincide.
 float Fraction(float v, float lo, float hi) {
     return hi > lo ? (v - lo) / (hi - lo) : 0;
@@ -78,7 +76,8 @@ void OutlineX::ModifyMesh(std::vector<UIVertex>& stream) {
     size_t start = 0;
     size_t end = stream.size();
     for (int i = 0; i < count; ++i) {
-        const float angle = (firstDeg + static_cast<float>(360 * i / count)) * kDeg2Rad;
+        const float angle =
+            (firstDeg + static_cast<float>(360 * i / count)) * engine::Math::kDeg2Rad;
         const float dx = effectDistance.x + center.x + std::sin(angle) * offset;
         const float dy = effectDistance.y + center.y + std::cos(angle) * offset;
         if (i > 0) {

@@ -7,10 +7,18 @@ namespace Kesto::UI {
 const std::string TextHyphenation::RITCH_TEXT_REPLACE =
     R"((\<color=.*?\>|</color>|\<size=.*?\>|</size>|<b>|</b>|<i>|</i>))";
 
+// The rules of Japanese line breaking: besides closing brackets, small kana
+// and sentence marks, the iteration marks, the full-width tilde, colon,
+// semicolon and square bracket, the small katakana for Ainu and the
+// half-width forms of all of these.
 const std::u32string TextHyphenation::HYP_FRONT =
     U",)]｝、。）〕〉》」』】〙〗〟’”｠»ァィゥェォッャュョヮヵヶっぁぃぅぇぉっゃゅょゎ‐゠–〜ー?!"
-    U"！？‼⁇⁈⁉・:;。.";
-const std::u32string TextHyphenation::HYP_BACK = U"(（[｛〔〈《「『【〘〖〝‘“｟«";
+    U"！？‼⁇⁈⁉・:;。."
+    U"\u3099\u309aゕゖㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ々〻ゝゞヽヾ〃゛゜～：；］，．⦆"
+    U"｡､｣･ｰｧｨｩｪｫｬｭｮｯﾞﾟ";
+const std::u32string TextHyphenation::HYP_BACK = U"(（[｛〔〈《「『【〘〖〝‘“｟«［｢⦅";
+// Runs of these are never parted: "……", "‥‥", "——".
+const std::u32string TextHyphenation::HYP_INSEPARABLE = U"…‥—―";
 
 namespace {
 
@@ -38,6 +46,14 @@ engine::Text* TextHyphenation::Label() const {
     return _Text.get();
 }
 
+namespace {
+
+bool IsTagPiece(const std::string& piece) {
+    return !piece.empty() && piece[0] == '<' && TagPattern().IsMatch(piece);
+}
+
+}  // namespace
+
 std::vector<std::string> TextHyphenation::SplitWrap(std::string_view txt) const {
     const std::u32string text = engine::Utf8ToUtf32(txt);
     std::vector<engine::Regex::Match> tags;
@@ -61,8 +77,13 @@ std::vector<std::string> TextHyphenation::SplitWrap(std::string_view txt) const 
             if (i + 1 < tag.index + tag.length) {
                 continue;
             }
-            close();
-            pieces.push_back(tag.value);
+            // A tag right after an opening bracket stays with the bracket.
+            if (afterOpening) {
+                buffer += engine::Utf8ToUtf32(tag.value);
+            } else {
+                close();
+                pieces.push_back(tag.value);
+            }
             ++nextTag;
             continue;
         }
@@ -76,8 +97,26 @@ std::vector<std::string> TextHyphenation::SplitWrap(std::string_view txt) const 
         // the one before it, so each stands alone.
         int b = ch == U' ' ? 1 : ch < 256 ? 2 : ~a;
         const int c = afterOpening ? b : a;
+        const bool keepsWithBefore =
+            frontmap().contains(ch) ||
+            (HYP_INSEPARABLE.find(ch) != std::u32string::npos && i > 0 && text[i - 1] == ch);
+        if (buffer.empty() && keepsWithBefore && !pieces.empty() && IsTagPiece(pieces.back())) {
+            // A closing tag must not part the punctuation from the text
+            // before it: the text, its tags and the mark become one piece.
+            size_t first = pieces.size();
+            while (first > 0 && IsTagPiece(pieces[first - 1])) {
+                --first;
+            }
+            if (first > 0 && pieces[first - 1] != "\n") {
+                --first;
+            }
+            for (size_t k = first; k < pieces.size(); ++k) {
+                buffer += engine::Utf8ToUtf32(pieces[k]);
+            }
+            pieces.resize(first);
+        }
         if (b != c) {
-            if (frontmap().contains(ch)) {
+            if (keepsWithBefore) {
                 b = c;
             } else {
                 close();
@@ -101,12 +140,12 @@ std::string TextHyphenation::WrapText(float rectwidth) {
     widths.reserve(pieces.size());
     for (const std::string& piece : pieces) {
         const bool control = piece.empty() || static_cast<unsigned char>(piece[0]) < 32;
-        const bool tag = !piece.empty() && piece[0] == '<' && TagPattern().IsMatch(piece);
-        if (control || tag) {
+        if (control || IsTagPiece(piece)) {
             widths.push_back(0);
             continue;
         }
-        _Text->text = piece;
+        // Tags held inside a piece take no width.
+        _Text->text = _Text->supportRichText ? TagPattern().Replace(piece, "") : piece;
         widths.push_back(_Text->preferredWidth());
     }
     _Text->text = original;

@@ -21,6 +21,8 @@ class TextHyphenation : public engine::Behaviour {
     // Characters that may not begin a line, and that may not end one.
     static const std::u32string HYP_FRONT;
     static const std::u32string HYP_BACK;
+    // Characters that may not be parted from the same character before them.
+    static const std::u32string HYP_INSEPARABLE;
 
     // Pieces of `txt`, tags found only when the label takes rich text.
     std::vector<std::string> SplitWrap(std::string_view txt) const;

@@ -13,7 +13,6 @@ namespace Math = engine::Math;
 
 namespace {
 
-constexpr float kDeg2Rad = 0.017453292f;
 constexpr float kEmitSpacing = 0.1f;  // seconds between particles emitted in one frame
 
 }  // namespace
@@ -137,7 +136,7 @@ void uGuiParticleBase::OnPopulateMesh(std::vector<UIVertex>& stream) const {
             continue;
         }
         v.color = Math::ToColor32(p.color());
-        const float a = (p.rotation() + 45 + 180) * kDeg2Rad;
+        const float a = (p.rotation() + 45 + 180) * engine::Math::kDeg2Rad;
         const float half = p.scale() * 0.5f;
         // The corners at a, a + 90, a + 180 and a + 270 degrees.
         const float cx = std::cos(a) * half;

@@ -83,7 +83,7 @@ TEST(SettingsKill, TheRecordIsTheOldOrTheNewOneAfterEveryKill) {
         ~Folder() { fs::remove_all(path); }
     } scratch;
     const fs::path& folder = scratch.path;
-    const fs::path file = folder / "escape-room" / "settings.json";
+    const fs::path file = folder / "escape-room" / "settings.db";
     // A save waits for the disk, so its length is measured: the kills fall
     // anywhere in the first few saves of each run.
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();

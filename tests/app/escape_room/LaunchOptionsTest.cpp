@@ -30,7 +30,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
     const auto o =
         Parse({"--size",   "1080x1920",       "--frames", "30",    "--screenshot", "a.png",
                "--script", "s.txt",           "--lang",   "ja",    "--level",      "100",
-               "--seed",   "4294967295",      "--msaa",   "0",     "--mute",       "--hidden",
+               "--seed",   "2147483647",      "--msaa",   "0",     "--mute",       "--hidden",
                "--scene",  "Scenes/Showroom", "--assets", "/tmp/a"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->width, 1080);
@@ -40,7 +40,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(o->script, "s.txt");
     EXPECT_EQ(o->language, "ja");
     EXPECT_EQ(*o->level, 100);
-    EXPECT_EQ(*o->seed, 4294967295u);
+    EXPECT_EQ(*o->seed, 2147483647u);
     EXPECT_EQ(o->samples, 0);
     EXPECT_EQ(o->antialiasing, "off");
     EXPECT_TRUE(o->mute);
@@ -48,6 +48,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(o->scene, "Scenes/Showroom");
     EXPECT_EQ(o->assets, "/tmp/a");
     EXPECT_TRUE(Parse({"--help"})->help);
+    EXPECT_TRUE(Parse({"--store-dump"})->storeDump);
     EXPECT_EQ(Parse({"--aa", "filter"})->antialiasing, "filter");
     EXPECT_EQ(Parse({"--msaa", "8"})->antialiasing, "msaa");
     const auto filter = Parse({"--colour-filter", "tritanopia:0.4"})->colourFilter;
@@ -68,6 +69,10 @@ TEST(LaunchOptions, FaultsNameTheOption) {
         {{"--level"}, "--level needs a value"},
         {{"--seed", "-1"}, "--seed takes a number"},
         {{"--seed", "4294967296"}, "--seed takes a number"},
+        // Seeds are 31 bits: a larger one would be played as another.
+        {{"--seed", "2147483648"},
+         "--seed takes a number from 0 to 2147483647, not \"2147483648\""},
+        {{"--seed", "4294967295"}, "--seed takes a number from 0 to 2147483647"},
         {{"--frames", "0"}, "--frames takes a positive number"},
         {{"--size", "720"}, "--size takes WIDTHxHEIGHT"},
         {{"--size", "10x10"}, "--size takes WIDTHxHEIGHT"},

@@ -24,6 +24,7 @@
 #include "menus/OverlayViewControllers.h"
 #include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
+#include "room/HintTarget.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "ui/screens/ViewControllerManager.h"
@@ -79,6 +80,19 @@ std::string Str(const engine::Rect& r) {
     std::ostringstream s;
     s << "(" << r.x << ", " << r.y << " " << r.width << "x" << r.height << ")";
     return s.str();
+}
+
+// Within one canvas the UI draws in hierarchy order, depth first: true
+// when `a` draws before `b`.
+bool DrawsBefore(const engine::Transform& a, const engine::Transform& b) {
+    auto path = [](const engine::Transform& t) {
+        std::vector<int> p;
+        for (const engine::Transform* x = &t; x; x = x->parent()) {
+            p.insert(p.begin(), x->GetSiblingIndex());
+        }
+        return p;
+    };
+    return path(a) < path(b);
 }
 
 // Seen: active, enabled, not fully transparent through its groups.
@@ -350,11 +364,19 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
         Settle();
         root->GetStackTopViewController()->OnBack();
         Settle();
+        ASSERT_TRUE(game->OnHint()) << "a hint marks the next step";
         game->hintItem = 0;
         Frames(2);
         Top<GamePlayViewController>()->OnHint();
         Settle();
         overlay("no hints left");
+        const std::vector<HintTarget*> markers = engine::FindObjectsOfType<HintTarget>(true);
+        EXPECT_FALSE(markers.empty());
+        for (HintTarget* marker : markers) {
+            EXPECT_TRUE(
+                DrawsBefore(marker->transform(), root->GetStackTopViewController()->transform()))
+                << "the hint marker " << Name(marker->transform()) << " draws over the dialog";
+        }
         root->GetStackTopViewController()->OnBack();
         Settle();
         game->isTimeOver = true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/Generater2.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
 
@@ -93,12 +94,13 @@ TEST_F(RoomgenCliTest, BadArgumentsPrintTheUsage) {
         {"", "--level is missing"},
         {"--level 3", "--seed is missing"},
         {"--seed 3", "--level is missing"},
-        {"--level 101 --seed 1", "--level wants a whole number from 0 to 100, not \"101\""},
-        {"--level -1 --seed 1", "--level wants a whole number from 0 to 100"},
+        {"--level 101 --seed 1", "--level wants a whole number from -1 to 100, not \"101\""},
+        {"--level -2 --seed 1", "--level wants a whole number from -1 to 100"},
         {"--level three --seed 1", "not \"three\""},
         {"--level 3 --seed 1x", "--seed wants a whole number"},
         {"--level 3 --seed 99999999999", "--seed wants a whole number"},
         {"--level 3 --seed 1 --count 0", "--count wants a whole number from 1"},
+        {"--level 3 --seed 2147483646 --count 3", "runs past the last seed, 2147483647"},
         {"--level 3 --seed 1 --format xml", "--format is json, yaml or pretty, not \"xml\""},
         {"--level 3 --seed 1 --colour", "unknown argument \"--colour\""},
         {"--level 3 --seed", "--seed needs a value"},
@@ -115,6 +117,13 @@ TEST_F(RoomgenCliTest, BadArgumentsPrintTheUsage) {
     Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, StartsWith("usage: roomgen"));
+    // The version names the content folder the same command line would read.
+    const fs::path assets = Assets("{}");
+    Outcome version = Run("--assets '" + assets.string() + "' --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, HasSubstr("content folder: " + assets.string() + "\n"));
+    EXPECT_THAT(Run("--version --assets /no/such/folder").out,
+                HasSubstr("content folder: /no/such/folder (not found)"));
 }
 
 TEST_F(RoomgenCliTest, ABadCatalogueIsOneClearError) {
@@ -221,6 +230,19 @@ TEST_F(RoomgenCliTest, ThingMakesRoomsWithThatKind) {
     for (const std::string& line : lines) {
         EXPECT_THAT(line, HasSubstr("\"Thing\":\"ColorPoster\""));
     }
+}
+
+// Free play generates with level -1, which gives other rooms than level 0:
+// roomgen makes the game's.
+TEST_F(RoomgenCliTest, FreePlayRoomsAreTheGamesOwn) {
+    Outcome free = Run("--level -1 --seed 9");
+    ASSERT_EQ(free.status, 0) << free.err;
+    ASSERT_TRUE(
+        Generater2::LoadMasterFile(std::string(KESTO_ASSETS_DIR) + "/Data/masterJson.json"));
+    const JsonNode game = Generater2::MakeRoomDictionary(-1, 9);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(free.out, JsonPath::objectToJson(game) + "\n");
+    EXPECT_NE(free.out, Run("--level 0 --seed 9").out);
 }
 
 }  // namespace

@@ -100,7 +100,6 @@ std::vector<SoakSample> RunSoak(const std::vector<SoakLevel>& levels,
         // The menus too: a level ends on the result or game-over screen.
         RegisterGameComponents();
         RegisterMenuComponents();
-        AdMobUtil::Reset();
         AdServices::InstallSimulated(AdsMode::None);
         const auto scene = engine::Resources::Load<engine::Template>("Scenes/Game");
         GameScript* game = scene && engine::Instantiate(scene) ? GameScript::Instance : nullptr;
@@ -165,7 +164,6 @@ std::vector<SoakSample> RunSoak(const std::vector<SoakLevel>& levels,
                 }
             }
         }
-        AdMobUtil::Reset();
         AdServices::Reset();
     }
     fs::remove_all(folder);

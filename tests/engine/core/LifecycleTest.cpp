@@ -278,3 +278,43 @@ TEST(EventTest, ListenersAddedOrRemovedDuringInvoke) {
 }
 
 }  // namespace
+
+// ---- class-wide state scoped to the engine ----
+
+namespace {
+
+// Class-wide state as the room's openables keep it: a list of live objects.
+struct Tracked : Behaviour {
+    static std::vector<Tracked*> all;
+    static std::vector<std::string> seenAtDestroy;
+    static void Clear() { all.clear(); }
+
+  protected:
+    void Awake() override { all.push_back(this); }
+    void OnDestroy() override {
+        seenAtDestroy.push_back(std::to_string(all.size()));
+        std::erase(all, this);
+    }
+};
+std::vector<Tracked*> Tracked::all;
+std::vector<std::string> Tracked::seenAtDestroy;
+[[maybe_unused]] const bool kTrackedScoped = EngineScopedState::Register(&Tracked::Clear);
+
+}  // namespace
+
+TEST(EngineScopedStateTest, StateOfOneEngineNeverReachesTheNext) {
+    EXPECT_TRUE(EngineScopedState::Register(&Tracked::Clear));  // again: still once
+    Tracked::seenAtDestroy.clear();
+    {
+        Engine engine;
+        GameObject::Create("A")->AddComponent<Tracked>();
+        GameObject::Create("B")->AddComponent<Tracked>();
+        ASSERT_EQ(Tracked::all.size(), 2u);
+    }
+    // The objects saw the state while they were freed; then it was reset.
+    EXPECT_THAT(Tracked::seenAtDestroy, ElementsAre("2", "1"));
+    EXPECT_TRUE(Tracked::all.empty());
+    Tracked::all.push_back(nullptr);  // left behind between engines
+    Engine next;
+    EXPECT_TRUE(Tracked::all.empty());
+}

@@ -29,16 +29,9 @@ class TempDir {
     static inline int counter_ = 0;
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-TEST(SettingsTest, ValuesSurviveARestartAndWritesAreAtomic) {
+TEST(SettingsTest, ValuesSurviveARestart) {
     TempDir dir;
-    fs::path file = dir.path() / "sub" / "settings.json";
+    fs::path file = dir.path() / "sub" / "settings.db";
     {
         SettingsStore s(file);
         EXPECT_EQ(s.GetInt("Clear", -1), -1);  // defaults
@@ -46,7 +39,6 @@ TEST(SettingsTest, ValuesSurviveARestartAndWritesAreAtomic) {
         s.SetString("Clear", "3,2,1");
         s.SetInt("MuteOption", 1);
         EXPECT_TRUE(fs::exists(file));
-        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
     }
     SettingsStore s(file);
     EXPECT_EQ(s.GetString("Clear"), "3,2,1");
@@ -56,37 +48,16 @@ TEST(SettingsTest, ValuesSurviveARestartAndWritesAreAtomic) {
     EXPECT_EQ(s.GetString("MuteOption", "x"), "x");
     s.DeleteKey("MuteOption");
     EXPECT_FALSE(SettingsStore(file).HasKey("MuteOption"));
-    // A stale temporary from a crash does not matter.
-    std::ofstream(file.string() + ".tmp") << "garbage";
     EXPECT_EQ(SettingsStore(file).GetString("Clear"), "3,2,1");
-}
-
-TEST(SettingsTest, CorruptFileIsSetAsideAndDefaultsUsed) {
-    TempDir dir;
-    fs::path file = dir.path() / "settings.json";
-    for (const char* bad : {"{\"Clear\": ", "[1, 2]", "{\"Clear\": [1]}", "{\"Clear\": 1.5}"}) {
-        std::ofstream(file) << bad;
-        LogCapture log;
-        SettingsStore s(file);
-        EXPECT_FALSE(s.HasKey("Clear")) << bad;
-        ASSERT_FALSE(s.setAsidePath().empty()) << bad;
-        EXPECT_EQ(ReadFile(s.setAsidePath()), bad);  // the old record is kept, not lost
-        EXPECT_FALSE(fs::exists(file));
-        ASSERT_EQ(log.messages(LogLevel::Warning).size(), 1u);
-        EXPECT_THAT(log.messages(LogLevel::Warning)[0], ::testing::HasSubstr("is corrupt"));
-        s.SetInt("Clear", 2);
-        EXPECT_EQ(SettingsStore(file).GetInt("Clear"), 2);
-        fs::remove(s.setAsidePath());
-    }
 }
 
 TEST(SettingsTest, DefaultPathFollowsXdgConfigHome) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_CONFIG_HOME", "/tmp/xdg-test", 1);
-    EXPECT_EQ(SettingsStore::DefaultPath("game"), fs::path("/tmp/xdg-test/game/settings.json"));
+    EXPECT_EQ(SettingsStore::DefaultPath("game"), fs::path("/tmp/xdg-test/game/settings.db"));
     ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
-    EXPECT_EQ(SettingsStore::DefaultPath("game").filename(), "settings.json");
+    EXPECT_EQ(SettingsStore::DefaultPath("game").filename(), "settings.db");
     EXPECT_NE(SettingsStore::DefaultPath("game").string().rfind("relative", 0), 0u);
     if (old) {
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
@@ -101,7 +72,7 @@ class ServicesTest : public ::testing::Test {
     EngineOptions Options() {
         EngineOptions o;
         o.assetsRoot = KESTO_SOURCE_DIR "/tests/engine/fixtures/assets";
-        o.settingsFile = dir.path() / "settings.json";
+        o.settingsFile = dir.path() / "settings.db";
         o.language = "ja_JP.UTF-8";
         return o;
     }
@@ -145,7 +116,7 @@ TEST_F(ServicesTest, LanguageLinksSettingsAndScreen) {
     EXPECT_TRUE(log.Contains("Could not open the link x:y"));
 
     Settings::SetInt("MuteOption", 1);
-    EXPECT_EQ(SettingsStore(dir.path() / "settings.json").GetInt("MuteOption"), 1);
+    EXPECT_EQ(SettingsStore(dir.path() / "settings.db").GetInt("MuteOption"), 1);
     EXPECT_EQ(Screen::width(), 1280);
     EXPECT_EQ(Screen::dpi(), 96);
 }

@@ -231,6 +231,55 @@ TEST_F(UiTest, ImageFillShapesTheMesh) {
     EXPECT_TRUE(mesh.empty());
 }
 
+TEST_F(UiTest, RoundedSlicesStayRoundOnThinBarsAndFills) {
+    GameObject* canvas = MakeCanvas();
+    RectTransform* rt =
+        MakeRect("Bar", canvas->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 20});
+    Image* img = rt->gameObject().AddComponent<Image>();
+    auto pill = std::make_shared<Sprite>();
+    pill->rect = Rect{0, 0, 100, 100};
+    pill->border = Vector4(50, 50, 50, 50);
+    img->sprite = pill;
+    img->type = Image::Type::Sliced;
+    auto extent = [](const std::vector<UIVertex>& m, float& x0, float& x1) {
+        x0 = 1e9f, x1 = -1e9f;
+        for (const UIVertex& v : m) {
+            x0 = std::min(x0, v.position.x);
+            x1 = std::max(x1, v.position.x);
+        }
+    };
+    std::vector<UIVertex> mesh;
+    img->BuildMesh(mesh);
+    float x0, x1;
+    // The corners shrink to the bar's height on both axes: ends 10 wide, as
+    // round as they are high, not 50 wide and pointed.
+    bool leftCap = false;
+    for (const UIVertex& v : mesh) {
+        leftCap |= std::fabs(v.position.x - (-90)) < 1e-3f;
+    }
+    EXPECT_TRUE(leftCap);
+    for (const UIVertex& v : mesh) {
+        EXPECT_FALSE(std::fabs(v.position.x - (-50)) < 1e-3f) << "a 50-wide corner";
+    }
+
+    // A half-filled bar is the same pill at half the length, ends included.
+    img->type = Image::Type::Filled;
+    img->fillMethod = Image::FillMethod::Horizontal;
+    img->fillAmount = 0.5f;
+    img->BuildMesh(mesh);
+    extent(mesh, x0, x1);
+    EXPECT_NEAR(x0, -100, 1e-3f);
+    EXPECT_NEAR(x1, 0, 1e-3f);
+    float maxU = 0;
+    for (const UIVertex& v : mesh) {
+        maxU = std::max(maxU, v.uv0.x);
+        if (std::fabs(v.position.x) < 1e-3f) {
+            EXPECT_NEAR(v.uv0.x, 1, 1e-4f) << "the filled end shows the sprite's right end";
+        }
+    }
+    EXPECT_NEAR(maxU, 1, 1e-4f);
+}
+
 class Tinter : public BaseMeshEffect {
   public:
     void ModifyMesh(std::vector<UIVertex>& stream) override {

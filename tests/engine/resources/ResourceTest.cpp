@@ -270,7 +270,7 @@ TEST_F(ResourceTest, ErrorsNameTheFileAndLine) {
         {"{\n \"children\": [\n  {\n   \"layer\": 40\n  }\n ]\n}",
          "T.json:3: \"layer\" must be an integer from 0 to 31"},
         {"{\"name\": \"X\",\n \"components\": [{\"type\": \"BoxCollider\",\n \"size\": \"big\"}]}",
-         "T.json:2: BoxCollider: field \"size\" must be an array of numbers"},
+         "T.json:2: BoxCollider: field \"size\" is not a list of numbers"},
         {"{\"components\": [\n{\"type\": \"Probe\", \"target\": \"Nobody\"}]}",
          "T.json:2: reference \"Nobody\" of field \"target\" leads to no object"},
         {"{\"components\": [\n{\"type\": \"Probe\", \"onPress\": \"Missing\"}]}",
@@ -375,8 +375,7 @@ TEST(TemplateRegistryTest, DeeplyNestedInputIsRefusedNotCrashedOn) {
     LogCapture log;
     auto t = Template::FromText(nested(500), "Deep.json");
     EXPECT_EQ(t->Instantiate(), nullptr);
-    EXPECT_TRUE(
-        log.Contains("Deep.json:1: BoxCollider: field \"size\" must be an array of numbers"));
+    EXPECT_TRUE(log.Contains("Deep.json:1: BoxCollider: field \"size\" is not a list of numbers"));
     std::string children;
     for (int i = 0; i < 100; ++i)
         children += "{\"children\": [";

@@ -1,5 +1,11 @@
 #include "engine/sdl/InputScript.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -116,6 +122,44 @@ TEST(InputScript, FaultyLinesAreReportedWithSourceAndLine) {
         }
     }
     EXPECT_THROW(InputScript::Load("/nonexistent/script.txt"), ScriptError);
+}
+
+// What a script's length decides is capped: its events (a drag makes one a
+// frame) and the file it is read from.
+TEST(InputScript, ScriptsTooLargeAndFoldersAreRefused) {
+    std::string drags;
+    for (int i = 0; i < 30; ++i) {
+        drags += std::to_string(i * 61) + " drag 0 0 100 100 60\n";
+    }
+    try {
+        InputScript::Parse(drags, "s");
+        ADD_FAILURE() << "30 drags of a minute accepted";
+    } catch (const ScriptError& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("s:28: the script makes more than 100000"));
+    }
+    EXPECT_EQ(InputScript::Parse(drags.substr(0, drags.find("1647 ")), "s").events().size(),
+              27u * 3602u);
+
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kesto-script-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto big = dir / "big.script";
+    std::ofstream(big) << std::string(InputScript::kMaxBytes + 1, '#');
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    for (const Case& c : {Case{dir.string(), "is a folder"},
+                          Case{big.string(), "a script may hold at most 1048576"}}) {
+        try {
+            InputScript::Load(c.path);
+            ADD_FAILURE() << "accepted " << c.path;
+        } catch (const ScriptError& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.message));
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.path));
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -54,6 +54,16 @@ TEST(TexturePainter, ShapesCoverTheirInsideWithSoftEdges) {
     }
     EXPECT_EQ(Alpha(row, 32, 4), 0);
     EXPECT_EQ(Alpha(row, 64, 4), 0);
+    // One of three lit: the row keeps its three places, the others unlit.
+    const Bitmap one = Paint(
+        R"({"shape": "star", "count": 3, "lit": 1, "width": 96, "height": 32,
+            "color": [1, 0.8, 0.2, 1], "unlitColor": [0, 0, 0, 0.5]})");
+    EXPECT_EQ(Alpha(one, 16, 16), 255);
+    EXPECT_EQ(one.rgba[(16u * 96 + 16) * 4], 255) << "the first star in colour";
+    for (int x : {48, 80}) {
+        EXPECT_EQ(Alpha(one, x, 16), 128) << x;
+        EXPECT_EQ(one.rgba[(16u * 96 + static_cast<size_t>(x)) * 4], 0) << x;
+    }
     for (const char* shape : {"rect", "diamond", "heart", "arrow"}) {
         const Bitmap image = Paint(std::string(R"({"shape": ")") + shape + "\"}");
         EXPECT_EQ(Alpha(image, 32, 32), 255) << shape;

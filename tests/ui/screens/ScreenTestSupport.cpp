@@ -97,7 +97,7 @@ void ScreenTest::SetUp() {
     log = std::make_unique<engine::LogCapture>();
     engine::EngineOptions options;
     options.assetsRoot = KESTO_SOURCE_DIR "/tests/ui/screens/fixtures";
-    options.settingsFile = ::testing::TempDir() + "screens-settings.json";
+    options.settingsFile = ::testing::TempDir() + "screens-settings.db";
     engine = std::make_unique<engine::Engine>(options);
     eventSystem = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     auto* go = engine::GameObject::CreateUI("Root");

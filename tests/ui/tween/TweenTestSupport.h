@@ -58,7 +58,7 @@ class TweenSceneTest : public ::testing::Test {
     static engine::EngineOptions Options() {
         engine::EngineOptions o;
         o.assetsRoot = KESTO_ASSETS_DIR;
-        o.settingsFile = std::filesystem::temp_directory_path() / "kesto-tween-test-settings.json";
+        o.settingsFile = std::filesystem::temp_directory_path() / "kesto-tween-test-settings.db";
         return o;
     }
 

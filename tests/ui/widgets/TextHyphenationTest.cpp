@@ -95,6 +95,53 @@ TEST_F(TextHyphenationTest, WrapsUnderTheLineStartAndLineEndRules) {
     }
 }
 
+// The marks that may not start a line join the piece before them, those that
+// may not end one the piece after them, and runs of leaders stay whole; a
+// tag between the text and its mark does not part them.
+TEST_F(TextHyphenationTest, JapaneseLineBreakingRules) {
+    const std::vector<SplitCase> cases = {
+        {"iteration marks", "人々あゝアヽ", true, {"人々", "あゝ", "アヽ"}},
+        {"full-width tilde, colon, semicolon", "あ～い：う；", true, {"あ～", "い：", "う；"}},
+        {"full-width square brackets", "あ［い］う", true, {"あ", "［い］", "う"}},
+        {"small katakana for Ainu", "アㇰイㇷ゚", true, {"アㇰ", "イㇷ゚"}},
+        {"half-width stop, comma, dot, long vowel", "ｱ｡ｲ､ｳ･ｴｰ", true, {"ｱ｡", "ｲ､", "ｳ･", "ｴｰ"}},
+        {"half-width small kana", "ｷｬｯ", true, {"ｷｬｯ"}},
+        {"half-width corner brackets", "ｱ｢ｲ｣ｳ", true, {"ｱ", "｢ｲ｣", "ｳ"}},
+        {"curly bracket ends no line", "あ｛い｝", true, {"あ", "｛い｝"}},
+        {"leaders stay whole", "あ……い‥‥", true, {"あ", "……", "い", "‥‥"}},
+        {"dashes stay whole", "あ――い", true, {"あ", "――", "い"}},
+        {"a closing tag does not part a full stop",
+         "あ<color=#FF0000>い</color>。う",
+         true,
+         {"あ", "<color=#FF0000>", "い</color>。", "う"}},
+        {"nor a comma after two tags",
+         "<b><i>あ</i></b>、い",
+         true,
+         {"<b>", "<i>", "あ</i></b>、", "い"}},
+        {"an opening bracket keeps the tag and the character after it",
+         "あ「<b>い</b>",
+         true,
+         {"あ", "「<b>い", "</b>"}},
+    };
+    for (const SplitCase& c : cases) {
+        engine::Text* label = Label("", 100, c.rich);
+        Frames(1);
+        EXPECT_EQ(hyphenation->SplitWrap(c.text), c.pieces) << c.name;
+        engine::DestroyImmediate(&label->gameObject());
+    }
+    const std::vector<WrapCase> wraps = {
+        {"a full stop after a tag moves with its character", "あいうえ<b>お</b>。かき", 100,
+         "あいうえ<b>\nお</b>。かき"},
+        {"leaders move whole", "あいうえ……か", 90, "あいうえ\n……か"},
+    };
+    for (const WrapCase& c : wraps) {
+        engine::Text* label = Label(c.text, c.width);
+        Frames(1);
+        EXPECT_EQ(label->text, c.wrapped) << c.name;
+        engine::DestroyImmediate(&label->gameObject());
+    }
+}
+
 TEST_F(TextHyphenationTest, BestFitLabelsAreNeverChanged) {
     engine::Text* label = Label("あいうえおかきくけこ", 100);
     label->resizeTextForBestFit = true;

@@ -25,13 +25,15 @@ class WidgetTest : public ::testing::Test {
         Open(KESTO_SOURCE_DIR "/tests/ui/widgets/fixtures");
     }
 
-    // A fresh engine reading resources from `assets`.
-    void Open(const std::string& assets) {
+    // A fresh engine reading resources from `assets`, in `language` ("" for
+    // the environment's).
+    void Open(const std::string& assets, const std::string& language = "") {
         engine.reset();
         engine::EngineOptions o;
         o.assetsRoot = assets;
-        o.settingsFile = ::testing::TempDir() + "widgets-settings.json";
+        o.settingsFile = ::testing::TempDir() + "widgets-settings.db";
         o.headlessScreen = {800, 600, 96};
+        o.language = language;
         engine = std::make_unique<engine::Engine>(o);
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         canvas = engine::GameObject::CreateUI("Canvas");

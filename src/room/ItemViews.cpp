@@ -1,0 +1,535 @@
+#include "room/ItemViews.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "room/FocusableScript.h"
+#include "room/GetableScript.h"
+#include "room/OpenableScript.h"
+#include "room/OutsideView.h"
+#include "room/ThingScript.h"
+
+using engine::GameObject;
+using engine::Matrix4x4;
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+// Aimed for in an item's own view: well clear of the least, so that a
+// slightly shorter screen still shows enough.
+constexpr float kOwnViewPixels = 50;
+// An item's own view comes no closer than this (the camera's near plane,
+// and room to touch around it) and stays nearer than the furniture's.
+constexpr float kNearestView = 0.2f;
+constexpr float kFarthestView = 0.9f;
+// Angles above the item its own view is tried from, in order: a look down
+// into a drawer or onto a shelf first, then lower ones under a shelf's lip,
+// steeper ones over a drawer's front, and from below under a painting.
+constexpr float kElevations[] = {40, 60, 25, 12, 75, 86, -15, -30};
+// Glint size at its brightest, in reference pixels, and its period.
+constexpr float kGlintPixels = 34;
+constexpr float kGlintPeriod = 2.2f;
+
+bool IsShadow(const GameObject& go) {
+    return go.name() == "Shadow" || go.name() == "RShadow" || go.name() == "Glint";
+}
+
+struct MeshBox {
+    Matrix4x4 toLocal;  // world to the box's own space
+    Vector3 lo, hi;
+};
+
+// The geometry a view of one item sees, with what shows the item open: the
+// drawers it lies in pulled out, the doors and lids in front of it swung
+// open.
+struct Scene {
+    std::vector<const OpenableScript*> open;
+    std::vector<Vector3> itemCorners;
+    Vector3 middle{0, 0, 0};
+    // Points around the middle that have to be in sight as well.
+    std::vector<Vector3> around;
+    float radius = 0;
+    std::vector<MeshBox> blockers;
+    // What holds it, without its moving pieces: an eye stays out of it.
+    Vector3 bodyLo{std::numeric_limits<float>::max()};
+    Vector3 bodyHi{-std::numeric_limits<float>::max()};
+
+    bool InBody(const Vector3& p) const {
+        return p.x > bodyLo.x && p.x < bodyHi.x && p.y > bodyLo.y && p.y < bodyHi.y &&
+               p.z > bodyLo.z && p.z < bodyHi.z;
+    }
+
+    // The world matrix of `t` with the openables of `open` in their open
+    // placement.
+    Matrix4x4 World(const Transform& t) const {
+        Vector3 p = t.localPosition();
+        Quaternion q = t.localRotation();
+        if (const auto* o = t.gameObject().GetComponent<OpenableScript>();
+            o != nullptr && o->openable != nullptr &&
+            std::find(open.begin(), open.end(), o) != open.end()) {
+            p += Vector3(o->openable->position);
+            q = engine::Math::Euler(engine::Math::EulerAngles(q) + Vector3(o->openable->rotation));
+        }
+        const Matrix4x4 local = glm::translate(Matrix4x4(1), p) * glm::mat4_cast(q) *
+                                glm::scale(Matrix4x4(1), t.localScale());
+        return t.parent() != nullptr ? World(*t.parent()) * local : local;
+    }
+};
+
+void Box(engine::PrimitiveMesh mesh, Vector3& lo, Vector3& hi) {
+    lo = Vector3{-0.5f, -0.5f, -0.5f};
+    hi = Vector3{0.5f, 0.5f, 0.5f};
+    if (mesh == engine::PrimitiveMesh::Plane) {
+        lo.y = hi.y = 0;
+    } else if (mesh == engine::PrimitiveMesh::Quad) {
+        lo.z = hi.z = 0;
+    }
+}
+
+void ItemCorners(const GameObject& go, Scene& s) {
+    if (IsShadow(go) || go.name() == "TouchPad") {
+        return;
+    }
+    const Matrix4x4 m = s.World(go.transform());
+    for (const auto* r : go.GetComponents<engine::MeshRenderer>()) {
+        if (r->mesh == engine::PrimitiveMesh::None) {
+            continue;
+        }
+        Vector3 lo;
+        Vector3 hi;
+        Box(r->mesh, lo, hi);
+        for (int i = 0; i < 8; ++i) {
+            s.itemCorners.emplace_back(m * engine::Vector4((i & 1) ? hi.x : lo.x,
+                                                           (i & 2) ? hi.y : lo.y,
+                                                           (i & 4) ? hi.z : lo.z, 1));
+        }
+    }
+    for (const Transform* child : go.transform().children()) {
+        ItemCorners(child->gameObject(), s);
+    }
+}
+
+// What may stand between an eye and the item: the panels drawn and the
+// colliders that would take a touch meant for it.
+void Blockers(const GameObject& go, const GameObject& item, Scene& s) {
+    if (&go == &item || IsShadow(go) || go.GetComponent<GetableScript>() != nullptr) {
+        return;
+    }
+    const Matrix4x4 m = s.World(go.transform());
+    const Matrix4x4 inverse = glm::inverse(m);
+    for (const auto* r : go.GetComponents<engine::MeshRenderer>()) {
+        if (r->mesh != engine::PrimitiveMesh::None) {
+            MeshBox b;
+            Box(r->mesh, b.lo, b.hi);
+            b.toLocal = inverse;
+            s.blockers.push_back(b);
+        }
+    }
+    for (const auto* c : go.GetComponents<engine::BoxCollider>()) {
+        MeshBox b;
+        b.lo = c->center - c->size * 0.5f;
+        b.hi = c->center + c->size * 0.5f;
+        b.toLocal = inverse;
+        s.blockers.push_back(b);
+    }
+    for (const Transform* child : go.transform().children()) {
+        Blockers(child->gameObject(), item, s);
+    }
+}
+
+void Body(const GameObject& go, const GameObject& item, Scene& s) {
+    const auto* o = go.GetComponent<OpenableScript>();
+    if (&go == &item || IsShadow(go) || go.GetComponent<GetableScript>() != nullptr ||
+        (o != nullptr && std::find(s.open.begin(), s.open.end(), o) != s.open.end())) {
+        return;
+    }
+    const Matrix4x4 m = s.World(go.transform());
+    for (const auto* r : go.GetComponents<engine::MeshRenderer>()) {
+        if (r->mesh == engine::PrimitiveMesh::None) {
+            continue;
+        }
+        Vector3 lo;
+        Vector3 hi;
+        Box(r->mesh, lo, hi);
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 c{m * engine::Vector4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y,
+                                                (i & 4) ? hi.z : lo.z, 1)};
+            s.bodyLo = glm::min(s.bodyLo, c);
+            s.bodyHi = glm::max(s.bodyHi, c);
+        }
+    }
+    for (const Transform* child : go.transform().children()) {
+        Body(child->gameObject(), item, s);
+    }
+}
+
+// Whether the segment from `a` to `b` runs through the box.
+bool Crosses(const MeshBox& box, const Vector3& a, const Vector3& b) {
+    const Vector3 o = Vector3(box.toLocal * engine::Vector4(a, 1));
+    const Vector3 e = Vector3(box.toLocal * engine::Vector4(b, 1));
+    const Vector3 d = e - o;
+    float t0 = 0;
+    float t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = box.lo[i] - 1e-4f;
+        const float hi = box.hi[i] + 1e-4f;
+        if (std::abs(d[i]) < 1e-9f) {
+            if (o[i] < lo || o[i] > hi) {
+                return false;
+            }
+            continue;
+        }
+        float ta = (lo - o[i]) / d[i];
+        float tb = (hi - o[i]) / d[i];
+        if (ta > tb) {
+            std::swap(ta, tb);
+        }
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Seen(const Scene& s, const Vector3& eye) {
+    // Up to the item, at its middle and around it: what it lies on is not
+    // in the way.
+    for (const Vector3& offset : s.around) {
+        const Vector3 point = s.middle + offset;
+        const Vector3 to = point - eye;
+        const float length = glm::length(to);
+        if (length <= 0.01f) {
+            continue;
+        }
+        const Vector3 end = eye + to * ((length - 0.005f) / length);
+        // What the item sinks into (a panel it lies on, drawn a little
+        // thicker than the slot says) does not hide it.
+        if (std::any_of(s.blockers.begin(), s.blockers.end(), [&](const MeshBox& b) {
+                return !Crosses(b, point, point) && Crosses(b, eye, end);
+            })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The item's shortest side on the reference screen from `eye` looking at
+// `look`; 0 when its touch square would leave the screen.
+float ShortSide(const Scene& s, const Vector3& eye, const Vector3& look) {
+    const Quaternion toView = glm::inverse(engine::Math::LookRotation(look - eye));
+    const float f = ItemFocalPixels();
+    float x0 = std::numeric_limits<float>::max();
+    float y0 = x0;
+    float x1 = -x0;
+    float y1 = -x0;
+    for (const Vector3& c : s.itemCorners) {
+        const Vector3 v = toView * (c - eye);
+        if (v.z <= 0.01f) {
+            return 0;
+        }
+        x0 = std::min(x0, f * v.x / v.z);
+        x1 = std::max(x1, f * v.x / v.z);
+        y0 = std::min(y0, f * v.y / v.z);
+        y1 = std::max(y1, f * v.y / v.z);
+    }
+    // The room's view on the reference screen: its width, and the height
+    // above the slot bar.
+    constexpr float kHalfWidth = kItemReferenceWidth / 2;
+    constexpr float kHalfHeight = 500;
+    const float cx = (x0 + x1) / 2;
+    const float cy = (y0 + y1) / 2;
+    const float margin = kItemTouchPixels / 2;
+    if (std::abs(cx) > kHalfWidth - margin || std::abs(cy) > kHalfHeight - margin) {
+        return 0;
+    }
+    return s.itemCorners.empty() ? 0 : std::min(x1 - x0, y1 - y0);
+}
+
+// An item's own view: the eye `distance` away at `elevation` degrees above
+// it, turned by `turn` degrees from straight out of what holds it.
+struct OwnView {
+    float distance = 0;
+    float elevation = 0;
+    float turn = 0;
+
+    Vector3 Eye(const Vector3& middle, float holderYaw) const {
+        const float yaw = (holderYaw + turn) * engine::Math::kDeg2Rad;
+        const float e = elevation * engine::Math::kDeg2Rad;
+        Vector3 eye{middle.x + std::sin(yaw) * distance * std::cos(e),
+                    middle.y + distance * std::sin(e),
+                    middle.z + std::cos(yaw) * distance * std::cos(e)};
+        eye.y = std::min(eye.y, FocusableScript::kMaxEyeHeight);
+        return eye;
+    }
+};
+
+// Hangs the item in a view of its own under what holds it.
+void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
+    Transform* holder = item.transform().parent();
+    GameObject* view = GameObject::Create("View" + item.gameObject().name());
+    view->transform().SetParent(holder, false);
+    view->transform().SetLocalPosition(item.transform().localPosition());
+    view->transform().SetLocalRotation(engine::Math::Euler({0, v.turn, 0}));
+    view->SetLayer(item.gameObject().layer());
+    view->SetActive(item.gameObject().activeSelf());
+    item.transform().SetParent(&view->transform(), true);
+
+    auto* thing = view->AddComponent<ThingScript>();
+    thing->outside = item.outside;
+    auto* focus = view->AddComponent<FocusableScript>();
+    focus->thing = thing;
+    thing->focus = focus;
+    // The middle as it lies when shown, in the view's own axes.
+    const Matrix4x4 shown = s.World(view->transform());
+    focus->CenterOffset = Vector3(glm::inverse(shown) * engine::Vector4(s.middle, 1));
+    const float e = v.elevation * engine::Math::kDeg2Rad;
+    focus->FocusLength = v.distance * std::cos(e);
+    focus->FocusHeight = v.distance * std::sin(e);
+    // The view shows and hides with the item it holds.
+    if (OpenableScript* owner = item.owner.get()) {
+        owner->AddDependency(thing);
+    }
+}
+
+engine::BoxCollider* AddTouchPad(GameObject& item, const Scene& s, float distance) {
+    const Matrix4x4 toItem = glm::inverse(s.World(item.transform()));
+    Vector3 lo{std::numeric_limits<float>::max()};
+    Vector3 hi{-std::numeric_limits<float>::max()};
+    for (const Vector3& c : s.itemCorners) {
+        const Vector3 p = Vector3(toItem * engine::Vector4(c, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const Vector3 scale = glm::max(glm::abs(item.transform().lossyScale()), Vector3{1e-4f});
+    // A little over the square, for the corners of a cube seen edge on.
+    const float need = kItemTouchPixels * 1.15f * distance / ItemFocalPixels();
+    GameObject* pad = GameObject::Create("TouchPad");
+    pad->transform().SetParent(&item.transform(), false);
+    pad->transform().SetLocalPosition((lo + hi) * 0.5f);
+    pad->SetLayer(item.layer());
+    auto* box = pad->AddComponent<engine::BoxCollider>();
+    box->size = glm::max(hi - lo, Vector3{need} / scale);
+    return box;
+}
+
+void AddGlint(GetableScript& item, const Scene& s, engine::BoxCollider* pad) {
+    GameObject* glint = GameObject::Create("Glint");
+    glint->transform().SetParent(&item.transform(), false);
+    glint->transform().SetLocalScale({0, 0, 0});  // out until it flashes
+    glint->SetLayer(item.gameObject().layer());
+    auto material = engine::Resources::Load<engine::Material>("Materials/Parts/Glint");
+    // A four-pointed star: a long and a short pair of crossed rays.
+    const struct {
+        float angle, length, width;
+    } rays[] = {{0, 1, 0.12f}, {90, 1, 0.12f}, {45, 0.5f, 0.1f}, {135, 0.5f, 0.1f}};
+    for (const auto& r : rays) {
+        GameObject* ray = GameObject::Create("Ray");
+        ray->transform().SetParent(&glint->transform(), false);
+        ray->transform().SetLocalRotation(engine::Math::Euler({0, 0, r.angle}));
+        ray->transform().SetLocalScale({r.length, r.width, 1});
+        ray->SetLayer(item.gameObject().layer());
+        auto* mr = ray->AddComponent<engine::MeshRenderer>();
+        mr->mesh = engine::PrimitiveMesh::Quad;
+        if (material) {
+            mr->materials = {material};
+        }
+    }
+    auto* g = glint->AddComponent<ItemGlint>();
+    g->item = &item;
+    g->pad = pad;
+    g->middle = Vector3(glm::inverse(s.World(item.transform())) * engine::Vector4(s.middle, 1));
+    g->radius = s.radius;
+    // Spread the flashes over the period by where the items lie.
+    g->phase = std::fmod(std::abs(s.middle.x * 7.3f + s.middle.y * 3.1f + s.middle.z * 5.7f),
+                         kGlintPeriod);
+}
+
+void FitItem(GetableScript& item) {
+    ThingScript* thing = item.thing != nullptr ? item.thing : item.GetComponent<ThingScript>();
+    Transform* parent = item.transform().parent();
+    if (thing == nullptr || parent == nullptr) {
+        return;
+    }
+    // What a painting hides hangs on the wall behind it, in sight from the
+    // painting's view.
+    FocusableScript* shown = parent->gameObject().GetComponentInParent<FocusableScript>(true);
+    if (shown == nullptr && thing->owner) {
+        shown = thing->owner->GetComponentInParent<FocusableScript>(true);
+    }
+    if (shown == nullptr) {
+        return;
+    }
+    Scene s;
+    // Open in its view: the drawers it lies in, and the doors or lids that
+    // hide it (with the rest of their group).
+    for (const Transform* a = parent; a != nullptr && a != &shown->transform(); a = a->parent()) {
+        if (const auto* o = a->gameObject().GetComponent<OpenableScript>()) {
+            s.open.push_back(o);
+        }
+    }
+    if (OpenableScript* owner = thing->owner.get()) {
+        for (const OpenableScript* o : owner->GroupOpenables()) {
+            s.open.push_back(o);
+        }
+        s.open.push_back(owner);
+    }
+    auto measure = [&] {
+        s.itemCorners.clear();
+        ItemCorners(item.gameObject(), s);
+        if (s.itemCorners.empty()) {
+            return false;
+        }
+        Vector3 lo = s.itemCorners.front();
+        Vector3 hi = lo;
+        for (const Vector3& c : s.itemCorners) {
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+        s.middle = (lo + hi) * 0.5f;
+        s.radius = glm::length(hi - lo) * 0.5f;
+        const Vector3 half = (hi - lo) * 0.35f;
+        s.around = {Vector3{0},
+                    Vector3{half.x, 0, 0},
+                    Vector3{-half.x, 0, 0},
+                    Vector3{0, 0, half.z},
+                    Vector3{0, 0, -half.z},
+                    Vector3{0, half.y, 0}};
+        return true;
+    };
+    if (!measure()) {
+        return;
+    }
+    Blockers(shown->gameObject(), item.gameObject(), s);
+    Body(shown->gameObject(), item.gameObject(), s);
+
+    Vector3 eye = shown->CameraPos();
+    eye.y = std::min(eye.y, FocusableScript::kMaxEyeHeight);
+    const bool enough = ShortSide(s, eye, shown->Center()) >= kItemMinPixels + 4;
+    if (!enough || !Seen(s, eye)) {
+        const float yaw = parent->eulerAngles().y;
+        const Vector3 placed = item.transform().localPosition();
+        OwnView chosen;
+        // Flush against a high front, nothing is seen from anywhere: the
+        // item then lies a little nearer the middle of what holds it (of
+        // its panels).
+        Vector3 holderLo{std::numeric_limits<float>::max()};
+        Vector3 holderHi{-std::numeric_limits<float>::max()};
+        for (const Transform* part : parent->children()) {
+            if (part->gameObject().GetComponent<ThingScript>() == nullptr &&
+                part->gameObject().GetComponent<engine::MeshRenderer>() != nullptr) {
+                holderLo = glm::min(holderLo, part->localPosition());
+                holderHi = glm::max(holderHi, part->localPosition());
+            }
+        }
+        const Vector3 towards =
+            holderLo.x <= holderHi.x ? (holderLo + holderHi) * 0.5f - placed : Vector3{0, 0, -1};
+        const Vector3 inwards = glm::length(Vector3{towards.x, 0, towards.z}) > 1e-4f
+                                    ? glm::normalize(Vector3{towards.x, 0, towards.z})
+                                    : Vector3{0, 0, -1};
+        for (float step : {0.0f, 0.03f, 0.06f, 0.1f}) {
+            item.transform().SetLocalPosition(placed + inwards * step);
+            measure();
+            // Off to one side of the furniture, look in from nearer its
+            // middle, clear of its side walls and open doors.
+            const Vector3 across = glm::inverse(shown->transform().rotation()) *
+                                   (s.middle - shown->transform().position());
+            bool seen = false;
+            for (float elevation : kElevations) {
+                // Projected size falls off with distance: one step from a
+                // trial distance lands near the aim.
+                OwnView v{0.5f, elevation, 0};
+                const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
+                v.distance = atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
+                v.distance = std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
+                const float level = v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
+                v.turn = std::asin(std::clamp(-0.6f * across.x / level, -0.5f, 0.5f)) *
+                         engine::Math::kRad2Deg;
+                // The eye looks in from outside, even if that is further.
+                while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
+                    v.distance += 0.02f;
+                }
+                if (chosen.distance == 0) {
+                    chosen = v;
+                }
+                const Vector3 at = v.Eye(s.middle, yaw);
+                if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 &&
+                    Seen(s, at)) {
+                    chosen = v;
+                    seen = true;
+                    break;
+                }
+            }
+            if (seen) {
+                break;
+            }
+            if (step == 0.1f) {  // seen from nowhere: leave it where it was
+                item.transform().SetLocalPosition(placed);
+                measure();
+            }
+        }
+        MakeView(*thing, s, chosen);
+        eye = chosen.Eye(s.middle, yaw);
+    }
+    engine::BoxCollider* pad = AddTouchPad(item.gameObject(), s, glm::length(s.middle - eye));
+    AddGlint(item, s, pad);
+}
+
+}  // namespace
+
+float ItemFocalPixels() {
+    return kItemReferenceWidth / 2 / std::tan(kRoomHorizontalFov / 2 * engine::Math::kDeg2Rad);
+}
+
+void FitItemViews(GameObject& room) {
+    for (GetableScript* item : room.GetComponentsInChildren<GetableScript>(true)) {
+        // What lies in a collectible is found in the item view.
+        const Transform* up = item->transform().parent();
+        if (up != nullptr &&
+            up->gameObject().GetComponentInParent<GetableScript>(true) == nullptr) {
+            FitItem(*item);
+        }
+    }
+}
+
+void ItemGlint::LateUpdate() {
+    // Another item's own view is no place to take this one's touches.
+    if (pad != nullptr && item != nullptr && !item->isGet) {
+        const FocusableScript* current = FocusableScript::GetCurrent();
+        const bool ownView =
+            current != nullptr && current->thing != nullptr && current->thing->raw == nullptr;
+        pad->SetEnabled(!ownView || FocusableScript::IsCrntChildOf(&item->gameObject()));
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    if (item == nullptr || item->isGet || camera == nullptr) {
+        transform().SetLocalScale({0, 0, 0});
+        return;
+    }
+    const Transform& cam = camera->transform();
+    const Vector3 mid = item->transform().TransformPoint(middle);
+    const Vector3 toEye = cam.position() - mid;
+    const float distance = glm::length(toEye);
+    if (distance < 1e-3f) {
+        return;
+    }
+    // In front of the item, towards the eye.
+    const Vector3 at = mid + toEye * (std::min(radius, distance * 0.5f) / distance);
+    const float t = std::fmod(engine::Time::time() + phase, kGlintPeriod) / kGlintPeriod;
+    // A short flash and a long rest.
+    const float flash = t < 0.3f ? std::sin(t / 0.3f * engine::Math::kPi) : 0;
+    const float height = std::max(camera->pixelRect().height, 1.0f);
+    const float focal = height / 2 / std::tan(camera->fieldOfView / 2 * engine::Math::kDeg2Rad);
+    const float pixels =
+        kGlintPixels * static_cast<float>(engine::Screen::width()) / kItemReferenceWidth;
+    const float size = pixels * glm::length(at - cam.position()) / focal * flash;
+    transform().SetPosition(at);
+    transform().SetRotation(cam.rotation() *
+                            engine::Math::Euler({0, 0, engine::Time::time() * 40}));
+    const Vector3 parentScale = glm::max(glm::abs(item->transform().lossyScale()), Vector3{1e-4f});
+    transform().SetLocalScale(Vector3{size} / parentScale);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/All.h"
+
+class GetableScript;
+
+// What a player must find has to be seen and hit where it lies. Sizes are
+// window pixels of the 720 px wide portrait screen the content is made for
+// (the room camera sees kRoomHorizontalFov across it); they scale with the
+// screen.
+constexpr float kItemReferenceWidth = 720;
+// Shortest side of a collectible on screen in the view that shows it.
+constexpr float kItemMinPixels = 36;
+// The square around it that takes its touches there.
+constexpr float kItemTouchPixels = 96;
+
+// Focal length in reference pixels of the room camera.
+float ItemFocalPixels();
+
+// Gives every collectible of the built room what it needs to be found: a view
+// of its own in front of where it lies when the view that shows it leaves it
+// smaller than kItemMinPixels or hides it behind a lip (the view is a child
+// "View" + item name of what holds the item, and the item hangs in it, so the
+// first touch comes closer and the next takes it), a collider "TouchPad" that
+// takes touches within kItemTouchPixels around it in that view, and a glint.
+void FitItemViews(engine::GameObject& room);
+
+// A star that flashes over a collectible lying in the room, always facing the
+// main camera and of the same size on screen, so it catches the eye from any
+// view. It goes out once the item is taken. It also keeps the item's touch
+// pad to the views the item is found in.
+class ItemGlint : public engine::Behaviour {
+  public:
+    GetableScript* item = nullptr;
+    engine::BoxCollider* pad = nullptr;
+    // Middle of the item in its own space, and how far in front of it the
+    // star hangs (so the item never covers it).
+    engine::Vector3 middle{0, 0, 0};
+    float radius = 0.02f;
+    // Phase so that glints of one room do not flash together.
+    float phase = 0;
+
+    void LateUpdate() override;
+};

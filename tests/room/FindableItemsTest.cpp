@@ -1,0 +1,348 @@
+// Collectibles of the content where a player finds them: every collectible
+// kind in every place of every container it can be generated into, seen from
+// the view that shows it on a 720x1280 screen with whatever holds it open.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RoomFixture.h"
+#include "generator/Catalogue.h"
+#include "generator/Generater2.h"
+#include "json/JsonPath.h"
+#include "room/ItemViews.h"
+#include "room/OutsideView.h"
+#include "room/SceneDump.h"
+
+namespace room_test {
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::Vector3;
+using Kesto::Util::JsonPath;
+using ThingInfo = Generater2::ThingInfo;
+
+// The room's part of the 720x1280 screen: above the slot bar and banner.
+constexpr float kRoomViewTop = 0;
+constexpr float kRoomViewHeight = 1030;
+
+std::string Vec(const Vector3& v) {
+    std::ostringstream s;
+    s << "[" << v.x << ", " << v.y << ", " << v.z << "]";
+    return s.str();
+}
+
+std::optional<Rect> Unite(std::optional<Rect> a, const std::optional<Rect>& b) {
+    if (!a || !b) {
+        return a ? a : b;
+    }
+    const float x0 = std::min(a->x, b->x);
+    const float y0 = std::min(a->y, b->y);
+    return Rect{x0, y0, std::max(a->xMax(), b->xMax()) - x0, std::max(a->yMax(), b->yMax()) - y0};
+}
+
+std::string Show(const std::optional<Rect>& r) {
+    if (!r) {
+        return "nothing";
+    }
+    std::ostringstream s;
+    s << r->width << "x" << r->height << " at (" << r->x << ", " << r->y << ")";
+    return s.str();
+}
+
+// One place a collectible can lie: a slot of a container kind or of one of
+// its moving pieces.
+struct Place {
+    const ThingInfo* container;
+    const ThingInfo* piece;  // null: the container's own slot
+    const ThingInfo::Entry* slot;
+};
+
+class FindableItemsTest : public RoomTest {
+  protected:
+    FindableItemsTest() : RoomTest(KESTO_ASSETS_DIR) {}
+
+    static const Generater2::Catalogue& Master() { return *Generater2::Master(); }
+
+    static bool InSet(const std::string& set, const std::string& kind) {
+        const auto it = Master().thingSets.find(set);
+        if (it == Master().thingSets.end()) {
+            return false;
+        }
+        return std::any_of(it->second.begin(), it->second.end(),
+                           [&](const auto& n) { return n->asString() == kind; });
+    }
+
+    // Where the generator stands or hangs a container: on a wall, or on a
+    // desk's top when it is a small thing of its own.
+    static bool Standalone(const ThingInfo& kind) {
+        return InSet("Furniture", kind.name) || InSet("Hangings", kind.name);
+    }
+
+    static std::vector<Place> Places(const Generater2::Catalogue& master) {
+        std::set<std::string> pieces;
+        for (const auto& [name, kind] : master.things) {
+            for (const auto& part : kind.parts.value_or(std::vector<ThingInfo::Entry>{})) {
+                pieces.insert(JsonPath::getString(part.raw, "Thing", ""));
+            }
+        }
+        std::vector<Place> places;
+        for (const auto& [name, kind] : master.things) {
+            // Moving pieces come with their container; what lies in a
+            // collectible is found in the item view.
+            if (kind.getable || pieces.count(name) || kind.name == "Room") {
+                continue;
+            }
+            if (kind.entrys) {
+                for (const auto& e : *kind.entrys) {
+                    places.push_back({&kind, nullptr, &e});
+                }
+            }
+            if (kind.parts) {
+                for (const auto& part : *kind.parts) {
+                    const ThingInfo* piece =
+                        master.Find(JsonPath::getString(part.raw, "Thing", ""));
+                    if (piece != nullptr && piece->entrys) {
+                        for (const auto& e : *piece->entrys) {
+                            places.push_back({&kind, piece, &e});
+                        }
+                    }
+                }
+            }
+        }
+        return places;
+    }
+
+    // A room with the container on a wall (on a desk when it is a small
+    // box) and `item`, named "Target", in the slot at `at` (0: rear
+    // left, 1: front right).
+    static std::string RoomWith(const Place& p, const ThingInfo& item, int at, int wall) {
+        const ThingInfo::Entry& slot = *p.slot;
+        const float x = (slot.size.x - item.size.x) / 2 * (at == 0 ? 1.0f : -1.0f);
+        const float z = at == 0 ? 0 : std::max(0.0f, slot.size.z - item.size.z);
+        std::ostringstream target;
+        target << R"({"Thing": ")" << item.name << R"(", "Name": "Target", "Pos": )"
+               << Vec(slot.pos + Vector3{x, 0, z});
+        if (slot.rot != Vector3{0}) {
+            target << R"(, "Rot": )" << Vec(slot.rot);
+        }
+        if (slot.under) {
+            target << R"(, "Under": true)";
+        }
+        if (slot.outside) {
+            target << R"(, "Outside": true)";
+        }
+        if (item.name == "String" || item.name == "Picture" || item.name == "PictureDummy") {
+            target << R"(, "String": "4711")";
+        }
+        target << "}";
+
+        std::ostringstream c;
+        c << R"({"Thing": ")" << p.container->name << R"(", "Color": "Oak", "Parts": [)";
+        bool first = true;
+        if (p.container->parts) {
+            for (const auto& part : *p.container->parts) {
+                const std::string kind = JsonPath::getString(part.raw, "Thing", "");
+                c << (first ? "" : ", ") << R"({"Thing": ")" << kind << R"(", "Pos": )"
+                  << Vec(part.pos) << R"(, "Group": )" << part.group;
+                if (p.piece != nullptr && kind == p.piece->name) {
+                    c << R"(, "Entrys": [)" << target.str() << "]";
+                }
+                c << "}";
+                first = false;
+            }
+        }
+        c << "]";
+        if (p.piece == nullptr) {
+            c << R"(, "Entrys": [)" << target.str() << "]";
+        }
+        const bool hangs = JsonPath::getInt(p.container->raw, "Permission", 0) == 741;
+        const float y = hangs ? 1.4f + p.container->offset.y : 0;
+        std::ostringstream room;
+        // Walls of every facing, in turn.
+        const char* walls[] = {R"("Name": "WallSouth", "Pos": [0, 0, -2.5], "Rot": [0, 0, 0])",
+                               R"("Name": "WallEast", "Pos": [2.5, 0, 0], "Rot": [0, 270, 0])",
+                               R"("Name": "WallNorth", "Pos": [0, 0, 2.5], "Rot": [0, 180, 0])",
+                               R"("Name": "WallWest", "Pos": [-2.5, 0, 0], "Rot": [0, 90, 0])"};
+        room << R"({"Thing": "Room", "Parts": [{"Thing": "Wall", )" << walls[wall % 4]
+             << R"(, "Entrys": [)";
+        if (Standalone(*p.container)) {
+            room << c.str().substr(0, c.str().size()) << R"(, "Outside": true, "Pos": [0, )" << y
+                 << ", 0]}";
+        } else {
+            room << R"({"Thing": "Desk", "Outside": true, "Pos": [0, 0, 0], "Entrys": [)" << c.str()
+                 << R"(, "Outside": true, "Pos": [0, 0.75, 0.2]}]})";
+        }
+        room << "]}]}";
+        return room.str();
+    }
+
+    // Opens what shows the target, looks from the view that shows it as the
+    // game does, and returns the faults seen.
+    std::vector<std::string> Look(const std::string& what, ThingScript* target) {
+        std::vector<std::string> faults;
+        if (target == nullptr) {
+            return {what + ": not built"};
+        }
+        for (LockScript* l : engine::FindObjectsOfType<LockScript>(true)) {
+            l->unlock = true;
+        }
+        std::vector<OpenableScript*> holders;
+        if (target->owner) {
+            holders.push_back(target->owner.get());
+        }
+        for (auto* o :
+             target->transform().parent()->gameObject().GetComponentsInParent<OpenableScript>(
+                 true)) {
+            holders.push_back(o);
+        }
+        for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
+            (*it)->GroupOpen(true);
+            Settle();
+        }
+        auto* view =
+            target->transform().parent()->gameObject().GetComponentInParent<FocusableScript>(true);
+        if (view == nullptr && target->owner) {
+            view = target->owner->GetComponentInParent<FocusableScript>(true);
+        }
+        if (view == nullptr) {
+            return {what + ": no view shows it"};
+        }
+        FocusableScript::SetCrntFocus(view);
+        Settle();
+        for (OpenableScript* o : holders) {
+            if (!o->IsOpen()) {
+                faults.push_back(what + ": " + o->gameObject().name() + " closed in its view");
+            }
+        }
+        if (!target->gameObject().activeInHierarchy()) {
+            return {what + ": hidden in its view"};
+        }
+
+        const std::string in = what + " in " + view->gameObject().name();
+        std::optional<Rect> seen;
+        std::optional<Rect> touch;
+        for (auto* t : target->gameObject().GetComponentsInChildren<engine::Transform>(true)) {
+            bool glint = false;
+            for (auto* up = t; up != &target->transform(); up = up->parent()) {
+                glint = glint || up->gameObject().name() == "Glint";
+            }
+            if (!glint && t->gameObject().activeInHierarchy()) {
+                seen = Unite(seen, ScreenRect(t->gameObject()));
+                touch = Unite(touch, ColliderScreenRect(t->gameObject(), *camera));
+            }
+        }
+        const float minimum = kItemMinPixels;
+        if (!seen || std::min(seen->width, seen->height) < minimum) {
+            faults.push_back(in + ": shows " + Show(seen));
+            return faults;
+        }
+        if (seen->x < 0 || seen->xMax() > 720 || seen->y < kRoomViewTop ||
+            seen->yMax() > kRoomViewTop + kRoomViewHeight) {
+            faults.push_back(in + ": runs off the room's view: " + Show(seen));
+        }
+        const float cx = seen->x + seen->width / 2;
+        const float cy = seen->y + seen->height / 2;
+        const float half = kItemTouchPixels / 2;
+        if (!touch || touch->x > cx - half || touch->xMax() < cx + half || touch->y > cy - half ||
+            touch->yMax() < cy + half) {
+            faults.push_back(in + ": takes touches over " + Show(touch) + " around " + Show(seen));
+        }
+        // In sight: nothing but the item itself is hit on the way to its
+        // middle.
+        const engine::Vector2 screen{cx, 1280 - cy};
+        const engine::Ray ray = camera->ScreenPointToRay(screen);
+        auto hits = engine::Physics::RaycastAll(ray);
+        std::sort(hits.begin(), hits.end(),
+                  [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        if (!hits.empty()) {
+            const engine::Transform& first = hits.front().collider->transform();
+            bool own = false;
+            for (const engine::Transform* up = &first; up != nullptr; up = up->parent()) {
+                own = own || up == &target->transform();
+            }
+            if (!own) {
+                std::ostringstream where;
+                where << in << ": behind " << first.gameObject().name() << " (eye "
+                      << Vec(camera->transform().position()) << ", item "
+                      << Vec(target->transform().position()) << ")";
+                faults.push_back(where.str());
+                return faults;
+            }
+        }
+        // One touch there takes it.
+        TapAt(screen);
+        if (std::none_of(game.taken.begin(), game.taken.end(),
+                         [&](GetableScript* g) { return g->thing == target; })) {
+            faults.push_back(in + ": a touch on it does not take it");
+        }
+        return faults;
+    }
+
+    void FreshRoom() {
+        engine->Clear();
+        FocusableScript::Clear();
+        OpenableScript::Clear();
+        game.taken.clear();
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<engine::Camera>();
+        camera->nearClipPlane = 0.05f;
+        camera->rect =
+            Rect{0, (1280 - kRoomViewTop - kRoomViewHeight) / 1280, 1, kRoomViewHeight / 1280};
+        FitRoomFieldOfView(*camera);
+        cam->AddComponent<engine::PhysicsRaycaster>();
+        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        game.inventory = GameObject::Create("Inventory");
+        game.inventory->SetActive(false);
+    }
+};
+
+TEST_F(FindableItemsTest, EveryCollectibleIsSeenAndTakenWhereItLies) {
+    ASSERT_TRUE(
+        Generater2::LoadMasterFile(std::string(KESTO_ASSETS_DIR) + "/Data/masterJson.json"));
+    // Every build loads the catalogue again: the places point into this one.
+    const auto catalogue = Generater2::Master();
+    std::vector<std::string> faults;
+    std::set<std::string> kindsSeen;
+    int cases = 0;
+    for (const Place& p : Places(*catalogue)) {
+        for (const auto& [name, item] : catalogue->things) {
+            if (!item.getable || !p.slot->Names(name) || item.size.x > p.slot->size.x + 1e-4f ||
+                item.size.z > p.slot->size.z + 1e-4f) {
+                continue;
+            }
+            for (int at : {0, 1}) {
+                const std::string what = name + " in " + p.container->name +
+                                         (p.piece ? "/" + p.piece->name : "") + " at " +
+                                         Vec(p.slot->pos) + (at == 0 ? " rear" : " front");
+                FreshRoom();
+                Build(RoomWith(p, item, at, cases));
+                for (const std::string& f : Look(what, Thing("Target"))) {
+                    faults.push_back(f);
+                }
+                kindsSeen.insert(name);
+                ++cases;
+            }
+        }
+    }
+    std::ostringstream report;
+    for (const std::string& f : faults) {
+        report << f << "\n";
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases:\n" << report.str();
+    // Every collectible kind lies somewhere.
+    for (const auto& [name, item] : catalogue->things) {
+        if (item.getable && name != "PictureDummy") {
+            EXPECT_TRUE(kindsSeen.count(name)) << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace room_test
