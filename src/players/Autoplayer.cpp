@@ -221,10 +221,10 @@ std::string Autoplayer::Signature() const {
         s += std::to_string(list.size());
     }
     s += '|' + std::to_string(OpenableScript::crntOpenables.size());
-    for (OpenableScript* o : engine::FindObjectsOfType<OpenableScript>()) {
+    for (const OpenableScript* o : OpenableScript::Enabled()) {
         s += o->IsOpen() ? '1' : '0';
     }
-    for (LockScript* l : engine::FindObjectsOfType<LockScript>()) {
+    for (const LockScript* l : LockScript::Enabled()) {
         for (int32_t c : l->crntCodes) {
             s += std::to_string(c);
         }

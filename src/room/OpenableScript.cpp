@@ -317,6 +317,26 @@ void OpenableScript::AbortClose() {
     actionOpenables.clear();
 }
 
+namespace {
+std::vector<OpenableScript*>& EnabledOpenables() {
+    // Never freed: objects may still leave it while statics are torn down at exit.
+    static auto* openables = new std::vector<OpenableScript*>();
+    return *openables;
+}
+}  // namespace
+
+const std::vector<OpenableScript*>& OpenableScript::Enabled() {
+    return EnabledOpenables();
+}
+
+void OpenableScript::Listed(bool listed) {
+    if (listed) {
+        EnabledOpenables().push_back(this);
+    } else {
+        std::erase(EnabledOpenables(), this);
+    }
+}
+
 void OpenableScript::Clear() {
     crntOpenables.clear();
     actionOpenables.clear();

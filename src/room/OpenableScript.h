@@ -62,6 +62,8 @@ class OpenableScript : public engine::Behaviour {
     static void CloseItem();
     static void AbortClose();
     static void Clear();
+    // The enabled openables, kept as they come and go.
+    static const std::vector<OpenableScript*>& Enabled();
 
   protected:
     void Start() override;
@@ -75,6 +77,7 @@ class OpenableScript : public engine::Behaviour {
     std::vector<OpenableScript*> GroupOpenables();
 
   private:
+    void Listed(bool listed) override;
     void PreOpen();
     void PreClose();
     void PostOpen();
