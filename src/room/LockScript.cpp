@@ -65,8 +65,10 @@ constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
     {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
     {"TenKey", LockScript::LockType::TenKey}};
 std::vector<LockScript*>& EnabledLocks() {
-    static std::vector<LockScript*> locks;
-    return locks;
+    // Never destroyed: an engine torn down at process exit still disables
+    // its locks after the statics of this file are gone.
+    static auto* locks = new std::vector<LockScript*>;
+    return *locks;
 }
 }  // namespace
 
