@@ -255,7 +255,7 @@ TEST_F(MenuFlowTest, PauseRestartsAndExits) {
     }
     Settle();
     EXPECT_NE(Top<LoadingViewController>(), nullptr) << "the same level is built again";
-    EXPECT_FALSE(game->isPause);
+    EXPECT_FALSE(game->isPlaying());
     EXPECT_THAT(Sounds(), Contains(::testing::HasSubstr("SE_Switch")));
     EXPECT_EQ(game->gameLevel, 2);
 
