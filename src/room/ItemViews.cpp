@@ -297,7 +297,7 @@ void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
     }
 }
 
-void AddTouchPad(GameObject& item, const Scene& s, float distance) {
+engine::BoxCollider* AddTouchPad(GameObject& item, const Scene& s, float distance) {
     const Matrix4x4 toItem = glm::inverse(s.World(item.transform()));
     Vector3 lo{std::numeric_limits<float>::max()};
     Vector3 hi{-std::numeric_limits<float>::max()};
@@ -315,9 +315,10 @@ void AddTouchPad(GameObject& item, const Scene& s, float distance) {
     pad->SetLayer(item.layer());
     auto* box = pad->AddComponent<engine::BoxCollider>();
     box->size = glm::max(hi - lo, Vector3{need} / scale);
+    return box;
 }
 
-void AddGlint(GetableScript& item, const Scene& s) {
+void AddGlint(GetableScript& item, const Scene& s, engine::BoxCollider* pad) {
     GameObject* glint = GameObject::Create("Glint");
     glint->transform().SetParent(&item.transform(), false);
     glint->transform().SetLocalScale({0, 0, 0});  // out until it flashes
@@ -341,6 +342,7 @@ void AddGlint(GetableScript& item, const Scene& s) {
     }
     auto* g = glint->AddComponent<ItemGlint>();
     g->item = &item;
+    g->pad = pad;
     g->middle = Vector3(glm::inverse(s.World(item.transform())) * engine::Vector4(s.middle, 1));
     g->radius = s.radius;
     // Spread the flashes over the period by where the items lie.
@@ -474,8 +476,8 @@ void FitItem(GetableScript& item) {
         MakeView(*thing, s, chosen);
         eye = chosen.Eye(s.middle, yaw);
     }
-    AddTouchPad(item.gameObject(), s, glm::length(s.middle - eye));
-    AddGlint(item, s);
+    engine::BoxCollider* pad = AddTouchPad(item.gameObject(), s, glm::length(s.middle - eye));
+    AddGlint(item, s, pad);
 }
 
 }  // namespace
@@ -496,6 +498,13 @@ void FitItemViews(GameObject& room) {
 }
 
 void ItemGlint::LateUpdate() {
+    // Another item's own view is no place to take this one's touches.
+    if (pad != nullptr && item != nullptr && !item->isGet) {
+        const FocusableScript* current = FocusableScript::GetCurrent();
+        const bool ownView =
+            current != nullptr && current->thing != nullptr && current->thing->raw == nullptr;
+        pad->SetEnabled(!ownView || FocusableScript::IsCrntChildOf(&item->gameObject()));
+    }
     const engine::Camera* camera = engine::Camera::main();
     if (item == nullptr || item->isGet || camera == nullptr) {
         transform().SetLocalScale({0, 0, 0});

@@ -27,10 +27,12 @@ void FitItemViews(engine::GameObject& room);
 
 // A star that flashes over a collectible lying in the room, always facing the
 // main camera and of the same size on screen, so it catches the eye from any
-// view. It goes out once the item is taken.
+// view. It goes out once the item is taken. It also keeps the item's touch
+// pad to the views the item is found in.
 class ItemGlint : public engine::Behaviour {
   public:
     GetableScript* item = nullptr;
+    engine::BoxCollider* pad = nullptr;
     // Middle of the item in its own space, and how far in front of it the
     // star hangs (so the item never covers it).
     engine::Vector3 middle{0, 0, 0};

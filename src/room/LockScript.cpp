@@ -1,6 +1,8 @@
 #include "room/LockScript.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
 
 #include "room/FocusableScript.h"
@@ -65,8 +67,9 @@ constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
     {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
     {"TenKey", LockScript::LockType::TenKey}};
 std::vector<LockScript*>& EnabledLocks() {
-    static std::vector<LockScript*> locks;
-    return locks;
+    // Never freed: objects may still leave it while statics are torn down at exit.
+    static auto* locks = new std::vector<LockScript*>();
+    return *locks;
 }
 }  // namespace
 
@@ -241,17 +244,12 @@ bool LockScript::TouchLock(GetableScript* item, GameObject* obj) {
     if (unlock) {
         return false;
     }
-    // The input child touched: the object hit, or the nearest of its
-    // ancestors inside the lock that is named as one.
-    GameObject* input = nullptr;
-    for (Transform* t = obj != nullptr ? &obj->transform() : nullptr;
-         t != nullptr && &t->gameObject() != &gameObject(); t = t->parent()) {
-        const std::string& n = t->gameObject().name();
-        if (n.starts_with(kButton) || (Type == LockType::Slider && n.starts_with(kFrame))) {
-            input = &t->gameObject();
-            break;
-        }
+    // The click that ends a drag on an input has been used by the drag.
+    if (dragged_) {
+        dragged_ = false;
+        return true;
     }
+    GameObject* input = InputOf(obj);
     if (input != nullptr && input->name().starts_with(kButton)) {
         if (input->name() == kSubmit) {
             OnSubmit();
@@ -273,6 +271,92 @@ bool LockScript::TouchLock(GetableScript* item, GameObject* obj) {
     if (Type == LockType::KeyItem && item != nullptr && item->gameObject().name() == UnlockCode) {
         OnUnlock();
     }
+    return true;
+}
+
+GameObject* LockScript::InputOf(GameObject* obj) const {
+    // The object hit, or the nearest of its ancestors inside the lock that
+    // is named as an input.
+    for (Transform* t = obj != nullptr ? &obj->transform() : nullptr;
+         t != nullptr && &t->gameObject() != &gameObject(); t = t->parent()) {
+        const std::string& n = t->gameObject().name();
+        if (n.starts_with(kButton) || (Type == LockType::Slider && n.starts_with(kFrame))) {
+            return &t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+bool LockScript::DragControl(GameObject* pressed, const engine::PointerEventData& e) {
+    GameObject* input = unlock ? nullptr : InputOf(pressed);
+    if (input == nullptr) {
+        return false;
+    }
+    dragged_ = true;
+    const int id = Type == LockType::Slider ? IndexAfter(input->name(), kFrame) : -1;
+    const auto knob = Sliders.find(id);
+    if (id < 0 || static_cast<size_t>(id) >= crntCodes.size() || knob == Sliders.end()) {
+        return true;  // a dial or a slot: the drag does nothing but holds the view
+    }
+    const engine::Camera* camera =
+        e.pressEventCamera() != nullptr ? e.pressEventCamera() : engine::Camera::main();
+    if (camera == nullptr) {
+        return true;
+    }
+    // Where the finger is on the frame's face, along the knob's travel.
+    const engine::Ray ray = camera->ScreenPointToRay(e.position);
+    const Transform& frame = input->transform();
+    const engine::Vector3 normal = frame.rotation() * engine::Vector3(0, 0, 1);
+    const float across = glm::dot(ray.direction, normal);
+    if (std::abs(across) < 1e-5f) {
+        return true;
+    }
+    // The face the finger is on: the front of the frame's collider.
+    engine::Vector3 face{0, 0, 0};
+    if (const auto* box = input->GetComponent<engine::BoxCollider>()) {
+        face = box->center + engine::Vector3{0, 0, box->size.z / 2};
+    }
+    const float t = glm::dot(frame.TransformPoint(face) - ray.origin, normal) / across;
+    const engine::Vector3 local = frame.InverseTransformPoint(ray.origin + ray.direction * t);
+    const int stop = std::clamp(static_cast<int>(std::lround((local.y - kSliderLow) / kSliderStep)),
+                                0, kSliderStops - 1);
+    auto& v = crntCodes[static_cast<size_t>(id)];
+    if (stop != v) {
+        v = stop;
+        RoomGame::Play("SE_Switch");
+        knob->second->transform().SetLocalPosition(
+            {0, static_cast<float>(v) * kSliderStep + kSliderLow, 0});
+        OnSubmit();
+    }
+    return true;
+}
+
+bool LockScript::UseItem(GetableScript& item, GameObject* touched) {
+    if (unlock || unlocking || item.gameObject().name() != UnlockCode) {
+        return false;
+    }
+    if (Type == LockType::KeyItem) {
+        OnUnlock();
+        return true;
+    }
+    if (Type != LockType::Mark) {
+        return false;
+    }
+    GameObject* input = InputOf(touched);
+    int id = input != nullptr ? IndexAfter(input->name(), kButton) : -1;
+    if (id < 0 || SlotsEntry.contains(id)) {
+        id = -1;
+        for (const auto& [i, anchor] : Slots) {
+            if (!SlotsEntry.contains(i)) {
+                id = i;
+                break;
+            }
+        }
+    }
+    if (id < 0) {
+        return false;
+    }
+    OnSwitch(id, &item);
     return true;
 }
 
@@ -391,7 +475,16 @@ void LockScript::OnUnlocked() {
     if (OpenableScript* t = target.get()) {
         unlock = true;
         unlocking = false;
-        if (RoomGame::Get().GetFocusItem() == nullptr) {
+        // Step back out of the lock's own view; a lock opened from the view
+        // around it (an item used on it at once) leaves that view as it is.
+        bool inLock = false;
+        if (const FocusableScript* current = FocusableScript::GetCurrent()) {
+            for (const Transform* t = &current->transform(); t != nullptr && !inLock;
+                 t = t->parent()) {
+                inLock = t == &transform();
+            }
+        }
+        if (RoomGame::Get().GetFocusItem() == nullptr && inLock) {
             FocusableScript::Back();
         }
         t->GroupOpen(true);

@@ -57,6 +57,17 @@ class LockScript : public engine::Behaviour {
 
     void Intialize();
     bool TouchLock(GetableScript* item, engine::GameObject* obj);
+    // A drag that began on `pressed`: on a slider's frame the knob follows
+    // the finger stop by stop, checking the code at each new stop. True when
+    // the drag began on one of the lock's inputs, so that it works the lock
+    // and is no gesture of the view; the click that ends it is then spent.
+    bool DragControl(engine::GameObject* pressed, const engine::PointerEventData& e);
+    // A new press: a click after it is a touch of its own again.
+    void PressStarted() { dragged_ = false; }
+    // Uses the selected item on this lock in one touch, from wherever the
+    // lock is in sight: a key in its keyhole, a mark in the touched (or the
+    // first free) slot. False when the item does not fit this lock.
+    bool UseItem(GetableScript& item, engine::GameObject* touched);
     void OnSwitch(int id, GetableScript* item);
     void OnSubmit();
     void OnUnlock();
@@ -93,5 +104,8 @@ class LockScript : public engine::Behaviour {
   private:
     void Listed(bool listed) override;
     void ShowDial(int id);
+    // The input object at or above `obj` inside this lock, or null.
+    engine::GameObject* InputOf(engine::GameObject* obj) const;
     bool checking_ = false;
+    bool dragged_ = false;
 };

@@ -188,8 +188,15 @@ bool OpenableScript::IsInfluenceFocus(const FocusableScript* focus) const {
     // What it reveals, or a view inside that (an item's own view in a box
     // that stands behind a door).
     return std::any_of(dependency.begin(), dependency.end(), [focus](const auto& d) {
-        return d && d->focus != nullptr &&
-               (d->focus == focus || (focus != nullptr && focus->IsChildOf(&d->gameObject())));
+        if (!d || d->focus == nullptr || focus == nullptr) {
+            return false;
+        }
+        for (const engine::Transform* t = &focus->transform(); t != nullptr; t = t->parent()) {
+            if (t == &d->transform()) {
+                return true;
+            }
+        }
+        return false;
     });
 }
 
@@ -276,7 +283,9 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
                 o->IsGroupInfluenceFocus(focus)) {
                 continue;
             }
-            if (o->GroupOpen(false)) {
+            // One still moving takes no close: it counts as closed only
+            // when it is no longer open, or every pass would pick it again.
+            if (o->GroupOpen(false) && !o->isOpen) {
                 closed = true;
                 break;
             }

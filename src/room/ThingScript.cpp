@@ -34,17 +34,47 @@ std::string ThingScript::kindName() const {
     return Kesto::Util::JsonPath::getString(raw, "Thing", "");
 }
 
-void ThingScript::OnPointerDown(PointerEventData& /*e*/) {}
+namespace {
+
+// The lock in view whose input a press began on: a drag from there works
+// the lock rather than the view.
+LockScript* LockInView(const PointerEventData& e) {
+    GameObject* pressed = e.pointerPressRaycast.gameObject;
+    LockScript* lock = pressed != nullptr ? pressed->GetComponentInParent<LockScript>() : nullptr;
+    return lock != nullptr && !lock->IsUnlock() &&
+                   FocusableScript::IsCrntChildOf(&lock->gameObject())
+               ? lock
+               : nullptr;
+}
+
+}  // namespace
+
+void ThingScript::OnPointerDown(PointerEventData& e) {
+    if (GameObject* pressed = e.pointerPressRaycast.gameObject) {
+        if (LockScript* lock = pressed->GetComponentInParent<LockScript>()) {
+            lock->PressStarted();
+        }
+    }
+}
 
 void ThingScript::OnPointerClick(PointerEventData& e) {
     ThingClick(&e, e.pointerPressRaycast.gameObject);
 }
 
 void ThingScript::OnDrag(PointerEventData& e) {
+    if (LockScript* lock = LockInView(e);
+        lock != nullptr && lock->DragControl(e.pointerPressRaycast.gameObject, e)) {
+        return;
+    }
     RoomGame::Get().OnFocusDrag(e);
 }
 
 void ThingScript::OnDrop(PointerEventData& e) {
+    // Never the flick that goes back when it began on a lock's input.
+    if (LockScript* lock = LockInView(e);
+        lock != nullptr && lock->DragControl(e.pointerPressRaycast.gameObject, e)) {
+        return;
+    }
     RoomGame::Get().OnFocusDrop(e);
 }
 
@@ -65,6 +95,15 @@ void ThingScript::ThingClick(PointerEventData* eventData, GameObject* target) {
     if (game.IsInItemSlot(*this)) {
         Log::Info("IsInItemSlot : TouchAction");
         return;
+    }
+    // A selected item touched onto the lock it fits works at once, from
+    // whatever view the lock is seen in.
+    if (GetableScript* use = game.GetUseItem(); use != nullptr && target != nullptr) {
+        if (LockScript* lock = target->GetComponentInParent<LockScript>();
+            lock != nullptr && lock->UseItem(*use, target)) {
+            Log::Info("USE:" + use->gameObject().name());
+            return;
+        }
     }
     FocusableScript* current = FocusableScript::GetCurrent();
     if (current == nullptr) {

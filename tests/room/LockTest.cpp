@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomFixture.h"
+#include "room/SceneDump.h"
 
 namespace room_test {
 namespace {
@@ -214,6 +215,96 @@ TEST_F(LockTest, UnlockingWhileAnItemIsInspectedKeepsTheView) {
     Finish();
     EXPECT_EQ(FocusableScript::GetCurrent(), Thing("Number4")->focus);
     EXPECT_TRUE(Thing("D1")->openable->isOpen);
+}
+
+// Locks of the content worked by hand, through the pointer.
+class LockHandTest : public RoomTest {
+  protected:
+    LockHandTest() : RoomTest(KESTO_ASSETS_DIR) {}
+};
+
+// In the slider lock's view, the knob follows a drag that starts on its frame,
+// stop by stop; the drag neither goes back (an upward flick) nor steps the
+// knob once more when it ends.
+TEST_F(LockHandTest, ASliderFollowsTheFingerAndTheDragStaysInTheLock) {
+    Build(kLockRoom);
+    Thing("Desk")->focus->SetFocus();
+    Thing("Sliders")->focus->SetFocus();
+    Settle();
+    LockScript* lock = Thing("Sliders")->locks;
+    auto input = [&](const std::string& name) {
+        return &lock->transform().Find(name)->gameObject();
+    };
+    GameObject* frame = input("_frame1");
+    GameObject* knob = lock->Sliders.at(1);
+    // On the knob's face, at the height of a stop.
+    auto on = [](GameObject* f, float y) { return f->transform().TransformPoint({0, y, 0.025f}); };
+    auto at = [&](float y) { return ScreenOf(on(frame, y)); };
+    pointer->Drag(at(-0.03f), at(0.03f), 8);  // upwards, to the top stop
+    Settle();
+    EXPECT_EQ(FocusableScript::GetCurrent(), Thing("Sliders")->focus);
+    EXPECT_EQ(lock->crntCodes[1], 4);
+    EXPECT_NEAR(knob->transform().localPosition().y, 0.03f, 1e-6);
+    pointer->Drag(at(0.03f), at(0.0f), 6);  // back down to the middle
+    Settle();
+    EXPECT_EQ(lock->crntCodes[1], 2);
+    EXPECT_EQ(FocusableScript::GetCurrent(), Thing("Sliders")->focus);
+    // A plain tap still steps one stop.
+    pointer->Tap(at(0.0f));
+    EXPECT_EQ(lock->crntCodes[1], 3);
+    // Set by dragging alone, the code opens the lock.
+    for (int i = 0; i < 4; ++i) {
+        GameObject* f = input("_frame" + std::to_string(i));
+        const float from = lock->Sliders.at(i)->transform().localPosition().y;
+        const float to = -0.03f + 0.015f * static_cast<float>(lock->UnlockCode[i] - '0');
+        pointer->Drag(ScreenOf(on(f, from)), ScreenOf(on(f, to)), 6);
+    }
+    EXPECT_TRUE(lock->unlocking);
+}
+
+// With the key selected, touching its padlock from the view around it opens
+// it at once, and that view stays; the wrong item only brings the lock
+// closer.
+TEST_F(LockHandTest, ASelectedItemWorksOnItsLockInOneTouch) {
+    Build(R"({"Thing": "Room", "Uid": 0, "Parts": [
+      {"Thing": "Wall", "Name": "WallSouth", "Pos": [0, 0, -2.5], "Entrys": [
+        {"Thing": "Desk", "Outside": true, "Pos": [0, 0, 0], "Parts": [
+          {"Thing": "DeskDrawer", "Name": "Drawer", "Pos": [0.36, 0.46, 0.06], "Locks": [
+            {"Thing": "Padlock", "Name": "Padlock", "Uid": 4, "UnlockCode": "KeyBrass0", "Pos": [0, 0.03, 0.5],
+             "CodeType": "KeyBrass"}]}]}]},
+      {"Thing": "Wall", "Name": "WallNorth", "Pos": [0, 0, 2.5], "Rot": [0, 180, 0], "Entrys": [
+        {"Thing": "Desk", "Name": "Other", "Outside": true, "Pos": [0, 0, 0], "Entrys": [
+          {"Thing": "KeyBrass", "Name": "KeyBrass0", "Pos": [0, 0.75, 0.2], "Outside": true},
+          {"Thing": "KeySmall", "Name": "KeySmall0", "Pos": [0.3, 0.75, 0.2], "Outside": true}
+        ]}]}]})");
+    ThingScript* desk = Thing("Desk");
+    desk->focus->SetFocus();
+    Settle();
+    LockScript* lock = Thing("Padlock")->locks;
+    // The middle of the padlock as seen.
+    auto tapLock = [&] {
+        std::optional<engine::Rect> r;
+        for (auto* t : lock->gameObject().GetComponentsInChildren<engine::Transform>()) {
+            if (auto one = ColliderScreenRect(t->gameObject(), *camera)) {
+                r = one;
+            }
+        }
+        ASSERT_TRUE(r.has_value());
+        TapAt({r->x + r->width / 2, 1280 - (r->y + r->height / 2)});
+    };
+    game.useItem = Thing("KeySmall0")->getable;
+    tapLock();
+    EXPECT_FALSE(lock->unlocking);
+    EXPECT_EQ(FocusableScript::GetCurrent(), Thing("Padlock")->focus);
+    FocusableScript::Back();
+    Settle();
+    game.useItem = Thing("KeyBrass0")->getable;
+    tapLock();
+    EXPECT_TRUE(lock->unlocking);
+    Frames(30);
+    Settle();
+    EXPECT_EQ(FocusableScript::GetCurrent(), desk->focus);
+    EXPECT_TRUE(Thing("Drawer")->openable->isOpen);
 }
 
 }  // namespace
