@@ -26,7 +26,7 @@ try {
   }
   {
     const { context, page } = await h.newPhone();
-    await h.openGame(page, "?level=100&seed=1&lang=en");
+    await h.openGame(page, "?level=100&seed=1&lang=en", "gameFirstFrameMs");
     await h.waitFor("level 100 built", () => h.textOf(page, "LoadingMenu/Status")
       .then((t) => /READY/.test(t)), 300000);
     for (let i = 0; i < 5 && (await h.playState(page)) !== 1; ++i) {
@@ -37,7 +37,23 @@ try {
     await page.evaluate((n) => Module.ccall("WebBench", null, ["number"], [n]), frames);
     const line = await h.waitFor("the bench line", () => page.lines.find((l) => /^bench:/.test(l)),
                                  600000);
-    console.log(`level-100 room frame against a blank frame, 390x844 at scale 3: ${line}`);
+    console.log(`level-100 room frame against a blank frame, 390x844 at scale 3, ` +
+                `engine and GL calls of a frame (glFinish): ${line}`);
+    // Whole frames as the page sees them: animation-frame intervals.
+    const interval = (n) => page.evaluate((n) => new Promise((resolve) => {
+      const times = [];
+      const step = (t) => {
+        times.push(t);
+        if (times.length > n) resolve((times[n] - times[0]) / n); else requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    }), n);
+    const room = await interval(frames);
+    await page.evaluate(() => Module.ccall("WebBlank", null, ["number"], [1]));
+    const blank = await interval(frames);
+    await page.evaluate(() => Module.ccall("WebBlank", null, ["number"], [0]));
+    console.log(`animation frames over ${frames}: room ${room.toFixed(2)} ms, blank ` +
+                `${blank.toFixed(2)} ms, ratio ${(room / blank).toFixed(2)}`);
     await context.close();
   }
 } finally {

@@ -246,6 +246,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebElementText(const char* path) {
     return answer.c_str();
 }
 
+// For the benchmark: switches every root object off (a blank frame in the
+// same page) or back on, so the page can time animation frames of both.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebBlank(int blank) {
+    static std::vector<engine::GameObject*> hidden;
+    if (blank && hidden.empty()) {
+        const std::vector<engine::Transform*> roots = game->engine->roots();
+        for (engine::Transform* t : roots) {
+            if (t->gameObject().activeSelf()) {
+                hidden.push_back(&t->gameObject());
+                t->gameObject().SetActive(false);
+            }
+        }
+    } else if (!blank) {
+        for (engine::GameObject* go : hidden) {
+            go->SetActive(true);
+        }
+        hidden.clear();
+    }
+}
+
 // For the benchmark: times the next `frames` frames, then as many blank
 // ones, and prints both.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebBench(int frames) {
