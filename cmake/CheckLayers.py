@@ -1,6 +1,8 @@
 """Fails when a source under src/ includes a header of a library that comes
 later in KESTO_FOLDERS (the root CMakeLists.txt): libraries may include only
-their own headers and those of the libraries listed before them.
+their own headers and those of the libraries listed before them. A source
+that a folder's CMakeLists.txt builds from elsewhere ("../web/X.cpp") counts
+as that folder's.
 
     python3 cmake/CheckLayers.py ROOT FOLDER...
 """
@@ -10,6 +12,23 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# A source a folder's CMakeLists.txt takes from elsewhere ("../web/X.cpp").
+BORROWED = re.compile(r'(\.\./[\w./]+\.(?:cpp|h))')
+
+
+def borrowed(src, folders):
+    """Sources built into a library from outside its folder, by path."""
+    out = {}
+    for f in folders:
+        try:
+            with open(os.path.join(src, f, "CMakeLists.txt"), encoding="utf-8") as cm:
+                text = cm.read()
+        except OSError:
+            continue
+        for ref in BORROWED.findall(text):
+            path = os.path.normpath(os.path.join(f, ref)).replace(os.sep, "/")
+            out[path] = f
+    return out
 
 
 def owner(path, folders):
@@ -25,6 +44,7 @@ def owner(path, folders):
 def main(root, folders):
     order = {f: i for i, f in enumerate(folders)}
     src = os.path.join(root, "src")
+    built_into = borrowed(src, folders)
     faults = []
     for dirpath, _, files in os.walk(src):
         for name in files:
@@ -32,7 +52,7 @@ def main(root, folders):
                 continue
             full = os.path.join(dirpath, name)
             rel = os.path.relpath(full, src).replace(os.sep, "/")
-            mine = owner(rel, folders)
+            mine = built_into.get(rel) or owner(rel, folders)
             if mine is None:
                 continue
             with open(full, encoding="utf-8") as f:

@@ -144,7 +144,7 @@ struct Window {
     double AtlasMiB() {
         double bytes = 0;
         for (uint64_t id = 1; auto* atlas = backend.fonts().AtlasById(id); ++id) {
-            bytes += 2.0 * static_cast<double>(atlas->rgba().size());
+            bytes += 2.0 * static_cast<double>(atlas->bytes());
         }
         return bytes / (1024.0 * 1024.0);
     }
@@ -247,11 +247,22 @@ void Level(Figures& out) {
     for (int i = 0; i < 30; ++i) {
         w.Frame();
     }
+    // The tap on Start belongs to the first frame of the span.
+    const double tap0 = Now(CLOCK_THREAD_CPUTIME_ID);
     loading->OnStart();
+    double tap = Now(CLOCK_THREAD_CPUTIME_ID) - tap0;
     double startWorst = 0;
     int startFrames = 0;
+    const bool trace = std::getenv("KESTO_BENCH_TRACE") != nullptr;
     for (int i = 0; i < 600; ++i) {
-        startWorst = std::max(startWorst, w.Frame().main);
+        const double at = Now(CLOCK_MONOTONIC);
+        const double ms = w.Frame().main + tap;
+        tap = 0;
+        if (trace) {
+            std::fprintf(stderr, "start frame %d: %.2f ms (%.6f..%.6f s)\n", i, ms, at * 1e-3,
+                         Now(CLOCK_MONOTONIC) * 1e-3);
+        }
+        startWorst = std::max(startWorst, ms);
         ++startFrames;
         auto* play = engine::FindObjectOfType<GamePlayViewController>();
         if (play && play->playing && Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
@@ -406,6 +417,9 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<double>> all;
     for (int r = 0; r < runs; ++r) {
         for (auto phase : {Blank, Title, Level, Autoplay}) {
+            if (const char* only = std::getenv("KESTO_BENCH_ONLY_LEVEL"); only && phase != Level) {
+                continue;
+            }
             for (const auto& [k, v] : InChild(phase)) {
                 all[k].push_back(v);
             }

@@ -1,5 +1,6 @@
-// The settings file: a store opened on it either reads it or sets it aside,
-// and whatever it then saves reads back whole.
+// An older settings file moved into the store: each key is either taken or
+// left out, the file is never read twice, and whatever the store then saves
+// reads back whole.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code ec;
     fs::remove_all(Folder(), ec);
     fs::create_directories(Folder());
-    fs::path file = Folder() / "settings.json";
+    const fs::path old = Folder() / "settings.json";
+    const fs::path file = Folder() / "settings.db";
     {
-        std::ofstream out(file, std::ios::binary);
+        std::ofstream out(old, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     engine::SettingsStore store(file);
-    if (!store.setAsidePath().empty() && fs::exists(file)) {
-        Fail("a corrupt file was set aside but is still in place");
+    if (!store.setAsidePath().empty()) {
+        Fail("the new store was set aside");
+    }
+    if (fs::exists(old)) {
+        Fail("the older file is still in place after it was read");
     }
     std::string clear = store.GetString("Clear", "");
     int64_t mute = store.GetInt("MuteOption", 0);

@@ -13,6 +13,6 @@ if(EMSCRIPTEN AND TARGET kesto_engine_sdl)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/web/library.js"
-    "SHELL:-s EXPORTED_FUNCTIONS=[_main,_malloc,_free,_WebStart,_WebElementRect,_WebElementText,_WebPlayState]"
+    "SHELL:-s EXPORTED_FUNCTIONS=[_main,_malloc,_free,_WebStart,_WebElementRect,_WebElementText,_WebPlayState,_WebBench]"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8]")
 endif()

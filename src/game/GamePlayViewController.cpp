@@ -224,8 +224,9 @@ void GamePlayViewController::NotificationStackRemove() {
 
 namespace {
 std::vector<GamePlayViewController*>& ShownGamePlayViewController() {
-    static std::vector<GamePlayViewController*> screens;
-    return screens;
+    // Never freed: objects may still leave it while statics are torn down at exit.
+    static auto* screens = new std::vector<GamePlayViewController*>();
+    return *screens;
 }
 }  // namespace
 

@@ -193,6 +193,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
 
     static void Register();
 
+    // The built room's object (the thing of uid 0), or null.
+    engine::GameObject* RoomRoot() const;
+
   protected:
     void Awake() override;
     void Start() override;
@@ -212,5 +215,4 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void BuildRoom(const Kesto::Util::JsonNode& dic);
     void DestroyHintTarget(int32_t uid);
     void ClearHintTargets();
-    engine::GameObject* RoomRoot() const;
 };

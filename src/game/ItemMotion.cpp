@@ -18,8 +18,9 @@ engine::Vector3 Mix(const engine::Vector3& a, const engine::Vector3& b, float t)
 
 namespace {
 std::vector<ItemMotion*>& EnabledMotions() {
-    static std::vector<ItemMotion*> motions;
-    return motions;
+    // Never freed: objects may still leave it while statics are torn down at exit.
+    static auto* motions = new std::vector<ItemMotion*>();
+    return *motions;
 }
 }  // namespace
 

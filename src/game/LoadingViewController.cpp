@@ -1,5 +1,7 @@
 #include "game/LoadingViewController.h"
 
+#include <chrono>
+
 #include "game/GameScript.h"
 #include "game/ScreenSupport.h"
 #include "services/AudioScript.h"
@@ -32,6 +34,10 @@ void LoadingViewController::Start() {
 void LoadingViewController::Update() {
     GameScript* game = GameScript::Instance;
     if (game == nullptr || failed_) {
+        return;
+    }
+    if (ready_) {
+        PrepareTexts();
         return;
     }
     if (startDelay > 0) {
@@ -70,6 +76,15 @@ void LoadingViewController::Update() {
     }
     loading = false;
     ready_ = true;
+    // While the player reads READY, the gameplay screen's template is read
+    // and the room's labels are laid out and their glyphs rasterised, so the
+    // first frames of play need not.
+    gameMenu_ = engine::Resources::Load<engine::Template>("Menu/GameMenu");
+    if (engine::GameObject* room = game->RoomRoot()) {
+        for (engine::Text* text : room->GetComponentsInChildren<engine::Text>(true)) {
+            unprepared_.emplace_back(text);
+        }
+    }
     if (loadingText) {
         loadingText->text = Localized("準備完了!", "READY!");
     }
@@ -118,8 +133,9 @@ bool LoadingViewController::OnBack() {
 
 namespace {
 std::vector<LoadingViewController*>& ShownLoadingViewController() {
-    static std::vector<LoadingViewController*> screens;
-    return screens;
+    // Never freed: objects may still leave it while statics are torn down at exit.
+    static auto* screens = new std::vector<LoadingViewController*>();
+    return *screens;
 }
 }  // namespace
 
@@ -133,6 +149,18 @@ void LoadingViewController::Listed(bool listed) {
         ShownLoadingViewController().push_back(this);
     } else {
         std::erase(ShownLoadingViewController(), this);
+    }
+}
+
+void LoadingViewController::PrepareTexts() {
+    // A few milliseconds a frame keep the screen's own animation smooth.
+    constexpr auto kBudget = std::chrono::milliseconds(6);
+    const auto start = std::chrono::steady_clock::now();
+    while (!unprepared_.empty() && std::chrono::steady_clock::now() - start < kBudget) {
+        if (engine::Text* text = unprepared_.back().get()) {
+            text->Mesh();
+        }
+        unprepared_.pop_back();
     }
 }
 

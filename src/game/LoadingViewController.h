@@ -34,8 +34,11 @@ class LoadingViewController : public Kesto::UI::TweenViewController {
 
   private:
     void Listed(bool listed) override;
+    void PrepareTexts();
     void Fail();
     void GiveUp();
     bool ready_ = false;
     bool failed_ = false;
+    std::vector<engine::Ref<engine::Text>> unprepared_;
+    std::shared_ptr<engine::Template> gameMenu_;  // kept loaded until the swap
 };

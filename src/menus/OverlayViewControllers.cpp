@@ -48,7 +48,11 @@ void PauseViewController::NotificationStackEntry() {
 
 void PauseViewController::NotificationStackRemove() {
     AudioScript::Play("SE_Switch");
-    SetPause(false);
+    // Restarted or left, the level does not play on while its screen goes
+    // (a view arriving at the exit meanwhile would clear it).
+    if (!leaving) {
+        SetPause(false);
+    }
 }
 
 void PauseViewController::OnRestart() {
@@ -56,6 +60,7 @@ void PauseViewController::OnRestart() {
         return;
     }
     AudioScript::Play("Click");
+    leaving = true;
     if (Kesto::UI::ViewControllerManager* m = manager.get()) {
         m->SwapChildViewController(FocusScreen(*this), "Menu/LoadingMenu", nullptr);
     }
@@ -66,6 +71,7 @@ void PauseViewController::OnExit() {
         return;
     }
     AudioScript::Play("Click");
+    leaving = true;
     if (Kesto::UI::ViewControllerManager* m = manager.get()) {
         m->PopChildViewController(FocusScreen(*this));
     }

@@ -11,6 +11,8 @@ class PauseViewController : public Kesto::UI::TweenViewController {
     void OnRestart();
     void OnExit();
     void OnSettings();
+    // Set by restart and exit: the level ends with this screen.
+    bool leaving = false;
 
     void NotificationStackEntry() override;
     void NotificationStackRemove() override;

@@ -147,8 +147,13 @@ class MonkeyWatch : public engine::Behaviour {
                 const ResumeRecord now = LevelResume::Capture(*g);
                 const ResumeRecord was = *promised;
                 promised.reset();
-                if (now.level == was.level && now.seed == was.seed && boughtInLeftRooms) {
-                    bought = (*boughtInLeftRooms)[{was.level, was.seed}];
+                // The clock comes back as stored; what it held above the
+                // limit was bought before the quit (which this launch may
+                // not have seen: the record can be older than the last one).
+                if (now.level == was.level && now.seed == was.seed) {
+                    const float known =
+                        boughtInLeftRooms ? (*boughtInLeftRooms)[{was.level, was.seed}] : 0;
+                    bought = std::max(known, was.time - g->maxTime);
                 }
                 if (now.level == was.level && now.seed == was.seed &&
                     (now.room != was.room || now.opened != was.opened || now.taken != was.taken)) {
@@ -160,8 +165,13 @@ class MonkeyWatch : public engine::Behaviour {
         if (!AdCard::Showing()) {
             return;
         }
+        // A new card may take the place of one gone: only live ones count.
+        std::erase_if(wrapped_, [](const engine::Ref<AdCard>& r) { return !r; });
         for (AdCard* card : engine::FindObjectsOfType<AdCard>()) {
-            if (card->rewarded && wrapped_.insert(card).second) {
+            const bool known = std::any_of(wrapped_.begin(), wrapped_.end(),
+                                           [card](const auto& r) { return r.get() == card; });
+            if (card->rewarded && !known) {
+                wrapped_.emplace_back(card);
                 auto inner = std::move(card->onClosed);
                 card->onClosed = [this, inner = std::move(inner)](bool done) {
                     if (done) {
@@ -182,7 +192,7 @@ class MonkeyWatch : public engine::Behaviour {
     int lastLevel_ = 0;
     float lastMaxTime_ = 0;
     float lastElapsed_ = 0;
-    std::set<const AdCard*> wrapped_;
+    std::vector<engine::Ref<AdCard>> wrapped_;
 };
 
 engine::Camera* CameraFor(const GameObject& go) {

@@ -67,9 +67,8 @@ constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
     {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
     {"TenKey", LockScript::LockType::TenKey}};
 std::vector<LockScript*>& EnabledLocks() {
-    // Never destroyed: locks of an engine that outlives static destruction
-    // (a fuzz target's) still leave the list at exit.
-    static auto* locks = new std::vector<LockScript*>;
+    // Never freed: objects may still leave it while statics are torn down at exit.
+    static auto* locks = new std::vector<LockScript*>();
     return *locks;
 }
 }  // namespace

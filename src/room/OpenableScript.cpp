@@ -285,7 +285,9 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
                 o->IsGroupInfluenceFocus(focus) || o->InAction()) {
                 continue;
             }
-            if (o->GroupOpen(false)) {
+            // One still moving takes no close: it counts as closed only
+            // when it is no longer open, or every pass would pick it again.
+            if (o->GroupOpen(false) && !o->isOpen) {
                 closed = true;
                 break;
             }

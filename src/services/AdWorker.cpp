@@ -2,6 +2,26 @@
 
 #include "engine/All.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: the calls wait in the same queue and
+// run when the frame catches up, before the frame goes on, as they would
+// on the worker thread; what they post reaches the game the same way.
+AdWorker::AdWorker() = default;
+
+AdWorker::~AdWorker() = default;
+
+void AdWorker::Flush() {
+    while (!stop_ && !running_ && !due_.empty() && due_.begin()->first <= now_) {
+        auto fn = std::move(due_.begin()->second);
+        due_.erase(due_.begin());
+        running_ = true;
+        fn();
+        running_ = false;
+    }
+}
+
+void AdWorker::Run() {}
+#else
 AdWorker::AdWorker() : thread_([this] { Run(); }) {}
 
 AdWorker::~AdWorker() {
@@ -12,6 +32,7 @@ AdWorker::~AdWorker() {
     wake_.notify_all();
     thread_.join();
 }
+#endif
 
 double AdWorker::EngineNow() {
     engine::Engine* e = engine::Engine::currentOrNull();
@@ -71,6 +92,7 @@ void AdWorker::CatchUp() {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 void AdWorker::Flush() {
     std::unique_lock lock(mutex_);
     idle_.wait(
@@ -95,3 +117,4 @@ void AdWorker::Run() {
     }
     idle_.notify_all();
 }
+#endif

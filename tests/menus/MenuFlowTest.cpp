@@ -248,6 +248,11 @@ TEST_F(MenuFlowTest, PauseRestartsAndExits) {
 
     engine_->headless().audio.Clear();
     pause->OnRestart();
+    // The level plays no more while its screen goes.
+    for (int i = 0; i < 120 && !Top<LoadingViewController>(); ++i) {
+        Frames(1);
+        ASSERT_FALSE(game->isPlaying()) << i;
+    }
     Settle();
     EXPECT_NE(Top<LoadingViewController>(), nullptr) << "the same level is built again";
     EXPECT_FALSE(game->isPause);

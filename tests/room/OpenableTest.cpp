@@ -210,12 +210,20 @@ TEST_F(OpenableTest, AFocusChangeClosesEveryOpenableLeftOpenElsewhere) {
         open.back()->GroupOpen(true);
     }
     Run();
+    // One more still on its way open: it takes no close yet.
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<FocusableScript>();
+    OpenableScript* moving = Make("{}", box);
+    moving->GroupOpen(true);
+    engine->Tick();
+    ASSERT_TRUE(moving->InAction());
     GameObject* desk = GameObject::Create("Desk");
     auto* view = desk->AddComponent<FocusableScript>();
     OpenableScript::CloseExceptFocusable(view);
     for (OpenableScript* o : open) {
         EXPECT_FALSE(o->isOpen) << o->transform().parent()->gameObject().name();
     }
+    EXPECT_TRUE(moving->isOpen);
     EXPECT_FALSE(log.Contains("!!"));
 }
 

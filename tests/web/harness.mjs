@@ -49,7 +49,7 @@ export async function newPhone(options = {}) {
   const page = await context.newPage();
   page.lines = [];
   page.on("console", (m) => page.lines.push(m.text()));
-  page.on("pageerror", (e) => page.lines.push("pageerror: " + e.message));
+  page.on("pageerror", (e) => page.lines.push("pageerror: " + e.message + "\n" + e.stack));
   return { context, page };
 }
 

@@ -2,11 +2,13 @@
 // browser's animation frames, with the saved state in IndexedDB.
 //
 // The page's query string stands in for the command line: lang, level,
-// seed, ads, autoplay (=1), from-title (=1), colour-filter, mute (=1).
+// seed, ads, autoplay (=1), from-title (=1), colour-filter, mute (=1), and
+// keep (=1: an autoplayed run saves to the player's store).
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +25,10 @@
 #include "engine/core/Log.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/resources/Template.h"
+#include "engine/sdl/GlApi.h"
 #include "engine/sdl/GlRenderer.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/web/WebSettingsStorage.h"
 #include "game/GameScript.h"
 #include "menus/SettingsMenu.h"
 #include "menus/SettingsOptions.h"
@@ -36,6 +40,9 @@
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
+// How long the undrawn steps of an autoplayed frame may take, at most how many.
+constexpr double kAutoplayStepMs = 30;
+constexpr int kAutoplayMaxSteps = 15;
 constexpr const char* kSaveFolder = "/save";
 
 struct WebGame {
@@ -44,35 +51,76 @@ struct WebGame {
     engine::sdl::SdlBackend backend;
     std::unique_ptr<engine::Engine> engine;
     std::filesystem::path settingsFile;
-    std::filesystem::file_time_type savedAt{};
     bool titleSeen = false;
     int frame = 0;
 };
 
 WebGame* game = nullptr;
 
-// The store replaces its file whole on every change; a changed file is
-// copied into IndexedDB in one transaction, so a closed tab keeps the old
-// record or the new one.
-void SaveIfChanged() {
-    std::error_code ec;
-    const auto at = std::filesystem::last_write_time(game->settingsFile, ec);
-    if (ec || at == game->savedAt) {
-        return;
+// Frame timing for the benchmark: `frames` frames of the scene as it is,
+// then as many with every root object switched off (a blank frame in the
+// same page), each timed through glFinish so the drawing counts.
+struct FrameBench {
+    int frames = 0;
+    int done = 0;
+    double scene = 0;
+    double blank = 0;
+    std::vector<engine::GameObject*> hidden;
+};
+std::unique_ptr<FrameBench> bench;
+
+void BenchFrame(double ms) {
+    FrameBench& b = *bench;
+    (b.done < b.frames ? b.scene : b.blank) += ms;
+    if (++b.done == b.frames) {
+        const std::vector<engine::Transform*> roots = game->engine->roots();
+        for (engine::Transform* t : roots) {
+            if (t->gameObject().activeSelf()) {
+                b.hidden.push_back(&t->gameObject());
+                t->gameObject().SetActive(false);
+            }
+        }
+    } else if (b.done == 2 * b.frames) {
+        for (engine::GameObject* go : b.hidden) {
+            go->SetActive(true);
+        }
+        std::printf("bench: %d frames, scene %.3f ms a frame, blank %.3f ms a frame, ratio %.2f\n",
+                    b.frames, b.scene / b.frames, b.blank / b.frames,
+                    b.blank > 0 ? b.scene / b.blank : 0.0);
+        std::fflush(stdout);
+        bench.reset();
     }
-    game->savedAt = at;
-    web::SyncSaves();
 }
 
 void Frame() {
     engine::Engine& engine = *game->engine;
+    const double start = bench ? emscripten_get_now() : 0;
     if (game->game.autoplay) {
-        // Autoplayed runs repeat exactly, as on the desktop.
+        // Autoplayed runs repeat exactly, as on the desktop, and go faster
+        // than the screen: a few fixed steps undrawn, then one drawn. The
+        // touches they relay are polled by the step after, as in one step
+        // an animation frame.
+        struct : engine::IRenderer {
+            void Render(engine::Engine&) override {}
+        } static undrawn;
+        engine::IRenderer* renderer = engine.backend().renderer;
+        engine.backend().renderer = &undrawn;
+        const double until = emscripten_get_now() + kAutoplayStepMs;
+        for (int i = 0;
+             i < kAutoplayMaxSteps && emscripten_get_now() < until && !engine.quitRequested();
+             ++i) {
+            engine.Tick(kFixedFrame);
+        }
+        engine.backend().renderer = renderer;
         engine.Tick(kFixedFrame);
     } else {
         engine.RunFrame();
     }
     game->backend.Present();
+    if (bench) {
+        glFinish();
+        BenchFrame(emscripten_get_now() - start);
+    }
     ++game->frame;
     if (game->frame == 1) {
         web::ReportFirstFrame();
@@ -80,9 +128,6 @@ void Frame() {
     if (!game->titleSeen && engine::FindObjectOfType<TitleViewController>()) {
         game->titleSeen = true;
         web::ReportTitle();
-    }
-    if (!game->game.autoplay) {
-        SaveIfChanged();
     }
     if (engine.quitRequested()) {
         emscripten_cancel_main_loop();
@@ -97,7 +142,9 @@ bool Start(std::string* error) {
     bo.window.vsync = true;
     bo.audio = !game->launch.mute;
     bo.assetsRoot = "/assets";
-    bo.antialiasing = engine::sdl::Antialiasing::Auto;
+    // WebGL hides the renderer's name from the backend's own check.
+    bo.antialiasing = web::SoftwareRenderer() ? engine::sdl::Antialiasing::EdgeFilter
+                                              : engine::sdl::Antialiasing::Auto;
     if (!game->backend.Open(bo, error)) {
         return false;
     }
@@ -106,13 +153,15 @@ bool Start(std::string* error) {
     engine::EngineOptions eo;
     eo.assetsRoot = "/assets";
     eo.language = game->launch.language.empty() ? web::BrowserLanguage() : game->launch.language;
-    // An autoplayed run keeps its record apart from the player's.
-    game->settingsFile = game->game.autoplay ? std::filesystem::path("/tmp/autoplay.json")
-                                             : std::filesystem::path(kSaveFolder) / "settings.json";
-    eo.settingsFile = game->settingsFile;
+    // An autoplayed run keeps its record apart from the player's, unless the
+    // page asks it to keep it (keep=1).
+    const bool scratch = game->game.autoplay && !web::QueryFlag("keep");
+    game->settingsFile = scratch ? std::filesystem::path("/tmp/autoplay.json")
+                                 : std::filesystem::path(kSaveFolder) / "settings.json";
+    eo.settingsStorage = [file = game->settingsFile] {
+        return std::make_unique<engine::web::WebSettingsStorage>(file);
+    };
     game->engine = std::make_unique<engine::Engine>(eo, game->backend.backend());
-    std::error_code ec;
-    game->savedAt = std::filesystem::last_write_time(game->settingsFile, ec);
 
     SettingsOptions::ApplyStored();
     if (game->launch.colourFilter) {
@@ -195,6 +244,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebElementText(const char* path) {
         }
     }
     return answer.c_str();
+}
+
+// For the benchmark: times the next `frames` frames, then as many blank
+// ones, and prints both.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebBench(int frames) {
+    bench = std::make_unique<FrameBench>();
+    bench->frames = std::max(1, frames);
 }
 
 // For the page's tests: 1 while a level is being played, 2 once escaped.

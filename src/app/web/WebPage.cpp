@@ -27,6 +27,13 @@ EM_JS(int, PrefersJapanese, (), {
     return String(langs[0] || "").toLowerCase().indexOf("ja") == 0 ? 1 : 0;
 });
 
+EM_JS(int, DrawsInSoftware, (), {
+    var gl = document.createElement("canvas").getContext("webgl2");
+    var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    return /SwiftShader|llvmpipe|Software/i.test(name) ? 1 : 0;
+});
+
 EM_JS(void, CssSize, (int* width, int* height), {
     var canvas = Module.canvas;
     var r = canvas.getBoundingClientRect();
@@ -44,25 +51,13 @@ EM_JS(void, Mount, (const char* folder), {
     });
 });
 
-EM_JS(void, Sync, (), {
-    if (Module.webSyncing) { Module.webSyncAgain = true; return; }
-    Module.webSyncing = true;
-    var done = function(err) {
-        if (err) console.error("saving failed: " + err);
-        if (Module.webSyncAgain) { Module.webSyncAgain = false; FS.syncfs(false, done); return; }
-        Module.webSyncing = false;
-        if (Module.onSaved) Module.onSaved();
-    };
-    FS.syncfs(false, done);
-});
-
 // kind: 0 down, 1 move, 2 up. x, y: drawable pixels from the lower left.
-EM_JS(void, Touch, (int kind, int id, float x, float y), {
+EM_JS(void, RelayTouch, (int kind, int id, float x, float y), {
     var canvas = Module.canvas;
     var r = canvas.getBoundingClientRect();
     var cx = r.left + x * r.width / canvas.width;
     var cy = r.top + (canvas.height - y) * r.height / canvas.height;
-    var touch = new Touch({identifier: id, target: canvas, clientX: cx, clientY: cy,
+    var touch = new window.Touch({identifier: id, target: canvas, clientX: cx, clientY: cy,
                            pageX: cx, pageY: cy, screenX: cx, screenY: cy});
     var active = Module.webTouches || (Module.webTouches = {});
     if (kind == 2) delete active[id]; else active[id] = touch;
@@ -98,14 +93,14 @@ std::string Decode(std::string_view s) {
 
 namespace web {
 
-std::vector<std::string> QueryArguments() {
-    static const std::set<std::string, std::less<>> valued = {"lang", "level", "seed", "ads",
-                                                              "colour-filter"};
-    static const std::set<std::string, std::less<>> flags = {"autoplay", "from-title", "mute"};
+namespace {
+
+// The query string's pairs, decoded, in order.
+std::vector<std::pair<std::string, std::string>> QueryPairs() {
     char* raw = PageQuery();
     const std::string query = raw;
     std::free(raw);
-    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> pairs;
     std::string_view rest(query);
     if (!rest.empty() && rest.front() == '?') {
         rest.remove_prefix(1);
@@ -115,8 +110,29 @@ std::vector<std::string> QueryArguments() {
         const std::string_view pair = rest.substr(0, amp);
         rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
         const size_t eq = pair.find('=');
-        const std::string key = Decode(pair.substr(0, eq));
-        const std::string value = eq == std::string_view::npos ? "" : Decode(pair.substr(eq + 1));
+        pairs.emplace_back(Decode(pair.substr(0, eq)),
+                           eq == std::string_view::npos ? "" : Decode(pair.substr(eq + 1)));
+    }
+    return pairs;
+}
+
+}  // namespace
+
+bool QueryFlag(const std::string& key) {
+    for (const auto& [k, v] : QueryPairs()) {
+        if (k == key && v != "0") {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> QueryArguments() {
+    static const std::set<std::string, std::less<>> valued = {"lang", "level", "seed", "ads",
+                                                              "colour-filter"};
+    static const std::set<std::string, std::less<>> flags = {"autoplay", "from-title", "mute"};
+    std::vector<std::string> args;
+    for (const auto& [key, value] : QueryPairs()) {
         if (valued.count(key) && !value.empty()) {
             args.push_back("--" + key);
             args.push_back(value);
@@ -131,6 +147,10 @@ std::string BrowserLanguage() {
     return PrefersJapanese() ? "ja" : "en";
 }
 
+bool SoftwareRenderer() {
+    return DrawsInSoftware() != 0;
+}
+
 void CanvasCssSize(int* width, int* height) {
     CssSize(width, height);
 }
@@ -140,25 +160,18 @@ void MountSaves(const char* folder) {
     Mount(folder);
 }
 
-void SyncSaves() {
-    Sync();
-}
-
 void RelayInjectedTouches(engine::Engine& engine) {
-    engine.inputRelay = [&engine](const engine::InputEvent& e) {
+    engine.inputRelay = [](const engine::InputEvent& e) {
         using Type = engine::InputEvent::Type;
         const int kind = e.type == Type::PointerDown   ? 0
                          : e.type == Type::PointerMove ? 1
                          : e.type == Type::PointerUp   ? 2
                                                        : -1;
         if (kind < 0) {
-            // Keys and the rest have no touch form.
-            engine.inputRelay = nullptr;
-            engine.InjectInput(e);
-            RelayInjectedTouches(engine);
-            return;
+            return false;  // keys and the rest have no touch form
         }
-        Touch(kind, e.pointerId + 2, e.position.x, e.position.y);
+        RelayTouch(kind, e.pointerId + 2, e.position.x, e.position.y);
+        return true;
     };
 }
 

@@ -119,16 +119,15 @@ class Engine {
     const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainThread_; }
 
     // Pushes an input event to be handled in the next frame's input step.
-    // With a relay set, the event goes to it instead, which feeds it back
-    // through the platform's own input (the browser's touch events).
+    // A relay, when set, may take the event instead and feed it back through
+    // the platform's own input (the browser's touch events): it returns
+    // whether it did.
     void InjectInput(const InputEvent& e) {
-        if (inputRelay) {
-            inputRelay(e);
-        } else {
+        if (!inputRelay || !inputRelay(e)) {
             injected_.push_back(e);
         }
     }
-    std::function<void(const InputEvent&)> inputRelay;
+    std::function<bool(const InputEvent&)> inputRelay;
 
     // Time state (read through engine::Time).
     struct TimeState {

@@ -291,6 +291,7 @@ std::vector<Text::Glyph> Text::Layout() const {
             g.color = p.run.color;
             g.size = p.size;
             g.style = p.run.style;
+            g.page = p.g.page;
             out.push_back(g);
         }
         top -= line.height;
@@ -321,6 +322,10 @@ bool Text::AddMeshKey(MeshKey& key) const {
 void Text::OnPopulateMesh(std::vector<UIVertex>& stream) const {
     for (const Glyph& g : Layout()) {
         AddQuad(stream, g.quad, g.uv, Math::ToColor32(g.color));
+        // The page rides along in the second texture coordinate.
+        for (size_t i = stream.size() - 6; i < stream.size(); ++i) {
+            stream[i].uv1.x = static_cast<float>(g.page);
+        }
     }
 }
 

@@ -79,6 +79,7 @@ class Text : public Graphic {
         Color color;
         int size = 0;
         FontStyle style = FontStyle::Normal;
+        int page = 0;  // the font texture page of its bitmap
     };
     std::vector<Glyph> Layout() const;
 

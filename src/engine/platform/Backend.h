@@ -97,6 +97,7 @@ struct GlyphInfo {
     Vector2 max{0, 0};  // upper right
     Vector2 uvMin{0, 0};
     Vector2 uvMax{0, 0};
+    int page = 0;  // which texture of the font (FontTexture's pages) holds it
 };
 
 struct FontMetrics {

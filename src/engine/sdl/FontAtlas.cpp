@@ -10,15 +10,14 @@ namespace {
 
 constexpr int kPadding = 1;
 
-int ClampSize(int size) {
-    return std::clamp(size, 4, 256);
-}
-
 }  // namespace
 
+int FontAtlas::ClampSize(int pixelSize) {
+    return std::clamp(pixelSize, 4, kMaxPixelSize);
+}
+
 FontAtlas::FontAtlas(std::vector<std::string> faceFiles) : files_(std::move(faceFiles)) {
-    Reset(kInitialSize);
-    generation_ = 1;
+    AddPage();
 }
 
 FontAtlas::~FontAtlas() {
@@ -29,28 +28,18 @@ FontAtlas::~FontAtlas() {
     }
 }
 
-void FontAtlas::Reset(int size) {
-    size_ = size;
-    // White everywhere, so filtering at glyph edges blends towards the same
-    // colour and only the alpha fades.
-    rgba_.assign(static_cast<size_t>(size) * size * 4, 255);
-    for (size_t i = 3; i < rgba_.size(); i += 4) {
-        rgba_[i] = 0;
-    }
-    glyphs_.clear();
-    shelfX_ = shelfY_ = shelfHeight_ = 0;
-    ++generation_;
-    MarkDirty(0, size_);
+void FontAtlas::AddPage() {
+    Page page;
+    page.alpha.assign(static_cast<size_t>(kPageSize) * kPageSize, 0);
+    page.dirtyBottom = kPageSize;
+    pages_.push_back(std::move(page));
 }
 
-void FontAtlas::MarkDirty(int top, int bottom) {
-    if (dirtyTop_ == dirtyBottom_) {
-        dirtyTop_ = top;
-        dirtyBottom_ = bottom;
-    } else {
-        dirtyTop_ = std::min(dirtyTop_, top);
-        dirtyBottom_ = std::max(dirtyBottom_, bottom);
-    }
+void FontAtlas::Reset() {
+    pages_.clear();
+    glyphs_.clear();
+    AddPage();
+    ++generation_;
 }
 
 TTF_Font* FontAtlas::Face(const std::string& file, int size) {
@@ -183,69 +172,49 @@ AtlasGlyph FontAtlas::Glyph(char32_t character, int pixelSize, int style) {
 bool FontAtlas::Place(AtlasGlyph& glyph, const std::vector<uint8_t>& alpha, int w, int h) {
     const int cellW = w + 2 * kPadding;
     const int cellH = h + 2 * kPadding;
-    if (cellW > kMaxSize || cellH > kMaxSize) {
+    if (cellW > kPageSize || cellH > kPageSize) {
         return false;
     }
     for (;;) {
-        if (shelfX_ + cellW > size_) {
-            shelfX_ = 0;
-            shelfY_ += shelfHeight_;
-            shelfHeight_ = 0;
+        Page& p = pages_.back();
+        if (p.shelfX + cellW > kPageSize) {
+            p.shelfX = 0;
+            p.shelfY += p.shelfHeight;
+            p.shelfHeight = 0;
         }
-        if (shelfY_ + cellH <= size_ && cellW <= size_) {
+        if (p.shelfY + cellH <= kPageSize) {
             break;
         }
-        if (size_ < kMaxSize) {
-            Grow();
+        if (pageCount() < kMaxPages) {
+            AddPage();
         } else {
-            Reset(size_);
+            Reset();
         }
     }
-    const int x0 = shelfX_ + kPadding;
-    const int y0 = shelfY_ + kPadding;
+    Page& p = pages_.back();
+    const int x0 = p.shelfX + kPadding;
+    const int y0 = p.shelfY + kPadding;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            rgba_[(static_cast<size_t>(y0 + y) * size_ + x0 + x) * 4 + 3] =
-                alpha[static_cast<size_t>(y) * w + x];
-        }
+        std::copy_n(alpha.begin() + static_cast<ptrdiff_t>(y) * w, w,
+                    p.alpha.begin() + static_cast<ptrdiff_t>(y0 + y) * kPageSize + x0);
     }
-    MarkDirty(y0, y0 + h);
-    shelfX_ += cellW;
-    shelfHeight_ = std::max(shelfHeight_, cellH);
-    const float inv = 1.0f / static_cast<float>(size_);
+    if (p.dirtyTop == p.dirtyBottom) {
+        p.dirtyTop = y0;
+        p.dirtyBottom = y0 + h;
+    } else {
+        p.dirtyTop = std::min(p.dirtyTop, y0);
+        p.dirtyBottom = std::max(p.dirtyBottom, y0 + h);
+    }
+    p.shelfX += cellW;
+    p.shelfHeight = std::max(p.shelfHeight, cellH);
+    const float inv = 1.0f / static_cast<float>(kPageSize);
     glyph.inAtlas = true;
+    glyph.page = pageCount() - 1;
     glyph.u0 = static_cast<float>(x0) * inv;
     glyph.u1 = static_cast<float>(x0 + w) * inv;
     glyph.vTop = static_cast<float>(y0) * inv;
     glyph.vBottom = static_cast<float>(y0 + h) * inv;
     return true;
-}
-
-void FontAtlas::Grow() {
-    // Pixels keep their places; only the texture coordinates scale.
-    const int old = size_;
-    const int size = old * 2;
-    std::vector<uint8_t> bigger(static_cast<size_t>(size) * size * 4, 255);
-    for (size_t i = 3; i < bigger.size(); i += 4) {
-        bigger[i] = 0;
-    }
-    for (int y = 0; y < old; ++y) {
-        std::copy_n(rgba_.begin() + static_cast<ptrdiff_t>(y) * old * 4, old * 4,
-                    bigger.begin() + static_cast<ptrdiff_t>(y) * size * 4);
-    }
-    rgba_ = std::move(bigger);
-    size_ = size;
-    for (auto& [key, placed] : glyphs_) {
-        AtlasGlyph& g = placed;
-        if (g.inAtlas) {
-            g.u0 *= 0.5f;
-            g.u1 *= 0.5f;
-            g.vTop *= 0.5f;
-            g.vBottom *= 0.5f;
-        }
-    }
-    ++generation_;
-    MarkDirty(0, size_);
 }
 
 }  // namespace engine::sdl

@@ -100,6 +100,7 @@ bool GlRenderer::Initialise(Antialiasing mode, int samples, std::string* error) 
     }
     uUiTransform_ = glGetUniformLocation(uiProgram_, "uTransform");
     uUiTexture_ = glGetUniformLocation(uiProgram_, "uTexture");
+    uUiCoverage_ = glGetUniformLocation(uiProgram_, "uCoverage");
 
     glGenBuffers(1, &instanceBuffer_);
     for (int i = 0; i < static_cast<int>(meshes_.size()); ++i) {
@@ -306,11 +307,15 @@ void GlRenderer::FinishScene() {
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     // Only where cameras drew is there anything to smooth; elsewhere the
-    // output gets the clear colour the scene target holds there.
-    const int x0 = std::max(sceneBox_[0], 0);
-    const int y0 = std::max(sceneBox_[1], 0);
-    const int x1 = std::min(sceneBox_[2], width_);
-    const int y1 = std::min(sceneBox_[3], height_);
+    // output gets the clear colour the scene target holds there. The filter
+    // reads a pixel's neighbours, so the pixels along the outside of the box
+    // are filtered too.
+    const bool drawn = sceneBox_[2] > sceneBox_[0] && sceneBox_[3] > sceneBox_[1];
+    const int margin = drawn ? 2 : 0;
+    const int x0 = std::max(sceneBox_[0] - margin, 0);
+    const int y0 = std::max(sceneBox_[1] - margin, 0);
+    const int x1 = std::min(sceneBox_[2] + margin, width_);
+    const int y1 = std::min(sceneBox_[3] + margin, height_);
     const bool whole = x0 <= 0 && y0 <= 0 && x1 >= width_ && y1 >= height_;
     if (!whole) {
         glDepthMask(GL_TRUE);
@@ -868,11 +873,17 @@ void GlRenderer::DrawUiCommands(std::span<const UiDrawCommand> commands, size_t 
     glDisable(GL_CULL_FACE);
     glUseProgram(uiProgram_);
     glUniform1i(uUiTexture_, 0);
+    bool coverage = false;
+    glUniform1f(uUiCoverage_, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     for (const UiDrawCommand& c : commands) {
         if (c.indexCount == 0 || c.firstIndex + c.indexCount > indexCount) {
             continue;
+        }
+        if (c.coverage != coverage) {
+            coverage = c.coverage;
+            glUniform1f(uUiCoverage_, coverage ? 1.0f : 0.0f);
         }
         std::array<int, 4> box{0, 0, 0, 0};
         bool scissor = false;
@@ -996,13 +1007,16 @@ Bitmap GlRenderer::ReadFrame() const {
     return image;
 }
 
-uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth,
-                                   bool mipmaps) {
+namespace {
+
+uint32_t NewTexture(int width, int height, GLint internalFormat, GLenum format,
+                    const uint8_t* pixels, bool smooth, bool mipmaps) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                 pixels);
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     if (mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -1017,11 +1031,32 @@ uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba, b
     return texture;
 }
 
-void GlRenderer::UpdateTexture(uint32_t texture, int x, int y, int width, int height,
-                               const uint8_t* rgba) {
+void SubImage(uint32_t texture, int x, int y, int width, int height, GLenum format,
+              const uint8_t* pixels) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, pixels);
+}
+
+}  // namespace
+
+uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth,
+                                   bool mipmaps) {
+    return NewTexture(width, height, GL_RGBA8, GL_RGBA, rgba, smooth, mipmaps);
+}
+
+void GlRenderer::UpdateTexture(uint32_t texture, int x, int y, int width, int height,
+                               const uint8_t* rgba) {
+    SubImage(texture, x, y, width, height, GL_RGBA, rgba);
+}
+
+uint32_t GlRenderer::CreateCoverageTexture(int width, int height, const uint8_t* coverage) {
+    return NewTexture(width, height, GL_R8, GL_RED, coverage, true, false);
+}
+
+void GlRenderer::UpdateCoverageTexture(uint32_t texture, int x, int y, int width, int height,
+                                       const uint8_t* coverage) {
+    SubImage(texture, x, y, width, height, GL_RED, coverage);
 }
 
 void GlRenderer::DeleteTexture(uint32_t texture) {

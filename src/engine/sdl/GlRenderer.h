@@ -76,6 +76,8 @@ struct UiDrawCommand {
     std::array<int, 4> clipRect{0, 0, 0, 0};
     // Adds to what is there (glows, particles) instead of covering it.
     bool additive = false;
+    // The texture holds coverage alone (a glyph page).
+    bool coverage = false;
 };
 
 // One canvas drawn inside a camera's scene: its UI commands, placed among the
@@ -146,6 +148,10 @@ class GlRenderer {
     uint32_t CreateTexture(int width, int height, const uint8_t* rgba, bool smooth = true,
                            bool mipmaps = false);
     void UpdateTexture(uint32_t texture, int x, int y, int width, int height, const uint8_t* rgba);
+    // A texture of one byte a pixel (glyph coverage), smoothly filtered.
+    uint32_t CreateCoverageTexture(int width, int height, const uint8_t* coverage);
+    void UpdateCoverageTexture(uint32_t texture, int x, int y, int width, int height,
+                               const uint8_t* coverage);
     void DeleteTexture(uint32_t texture);
 
     int width() const { return width_; }
@@ -287,6 +293,7 @@ class GlRenderer {
     std::vector<Instance> instances_;
     int uUiTransform_ = -1;
     int uUiTexture_ = -1;
+    int uUiCoverage_ = -1;
     ColourFilter colourFilter_;
     GlColourFilter colourPass_;
     uint32_t output_ = 0;  // where the frame ends up: the window (0) or the filter's target

@@ -105,7 +105,9 @@ GlSceneRenderer::~GlSceneRenderer() {
         gl_.DeleteTexture(entry.gl);
     }
     for (auto& [id, entry] : atlases_) {
-        gl_.DeleteTexture(entry.gl);
+        for (uint32_t page : entry.pages) {
+            gl_.DeleteTexture(page);
+        }
     }
 }
 
@@ -150,25 +152,36 @@ uint32_t GlSceneRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
     return entry.gl;
 }
 
-uint32_t GlSceneRenderer::AtlasTexture(uint64_t atlasId) {
+uint32_t GlSceneRenderer::AtlasTexture(uint64_t atlasId, int page) {
     FontAtlas* atlas = fonts_.AtlasById(atlasId);
-    if (!atlas) {
+    if (!atlas || page < 0 || page >= atlas->pageCount()) {
         return 0;
     }
     AtlasEntry& entry = atlases_[atlasId];
-    if (entry.gl == 0 || entry.size != atlas->size()) {
-        gl_.DeleteTexture(entry.gl);
-        entry.gl = gl_.CreateTexture(atlas->size(), atlas->size(), atlas->rgba().data());
-        entry.size = atlas->size();
-        atlas->MarkUploaded();
-    } else if (atlas->dirtyBottom() > atlas->dirtyTop()) {
-        const int top = atlas->dirtyTop();
-        const int rows = atlas->dirtyBottom() - top;
-        gl_.UpdateTexture(entry.gl, 0, top, atlas->size(), rows,
-                          atlas->rgba().data() + static_cast<size_t>(top) * atlas->size() * 4);
-        atlas->MarkUploaded();
+    if (entry.generation != atlas->generation()) {
+        // The atlas started afresh: its pages are new.
+        for (uint32_t gl : entry.pages) {
+            gl_.DeleteTexture(gl);
+        }
+        entry.pages.clear();
+        entry.generation = atlas->generation();
     }
-    return entry.gl;
+    constexpr int n = FontAtlas::kPageSize;
+    const auto index = static_cast<size_t>(page);
+    if (entry.pages.size() <= index) {
+        entry.pages.resize(index + 1, 0);
+    }
+    uint32_t& gl = entry.pages[index];
+    if (gl == 0) {
+        gl = gl_.CreateCoverageTexture(n, n, atlas->page(page).data());
+        atlas->MarkUploaded(page);
+    } else if (atlas->dirtyBottom(page) > atlas->dirtyTop(page)) {
+        const int top = atlas->dirtyTop(page);
+        gl_.UpdateCoverageTexture(gl, 0, top, n, atlas->dirtyBottom(page) - top,
+                                  atlas->page(page).data() + static_cast<size_t>(top) * n);
+        atlas->MarkUploaded(page);
+    }
+    return gl;
 }
 
 void GlSceneRenderer::PurgeTextures() {
@@ -213,11 +226,10 @@ void GlSceneRenderer::AppendUi(const std::vector<UIDrawCommand>& commands) {
         }
         const UiMaterialLook look = c.graphic ? LookOf(*c.graphic) : UiMaterialLook{};
         uint32_t texture = 0;
+        const bool glyphs = !c.texture && c.fontTexture != 0;
         if (c.texture) {
             texture = TextureFor(c.texture);
-        } else if (c.fontTexture != 0) {
-            texture = AtlasTexture(c.fontTexture);
-        } else if (look.texture) {
+        } else if (!glyphs && look.texture) {
             texture = TextureFor(look.texture);
         }
         const glm::vec4 tint(look.tint.r, look.tint.g, look.tint.b, look.tint.a);
@@ -229,24 +241,41 @@ void GlSceneRenderer::AppendUi(const std::vector<UIDrawCommand>& commands) {
             const int y1 = static_cast<int>(std::ceil(c.clipRect.yMax()));
             clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
         }
-        const auto first = static_cast<uint32_t>(uiIndices_.size());
         // Whole triangles only: a stray vertex or two at the end is dropped.
         const size_t count = c.vertices.size() / 3 * 3;
-        for (size_t i = 0; i < count; ++i) {
-            const UIVertex& v = c.vertices[i];
-            uiIndices_.push_back(static_cast<uint32_t>(uiVertices_.size()));
-            uiVertices_.push_back(UiVertex{
-                v.position, v.uv0,
-                glm::vec4(v.color.r, v.color.g, v.color.b, v.color.a) * (1.0f / 255.0f) * tint});
-        }
-        // Runs of one texture and clip merge into one draw, within a canvas.
-        UiDrawCommand* last = uiCommands_.size() > firstCommand ? &uiCommands_.back() : nullptr;
-        if (last && last->texture == texture && last->clip == c.clipped &&
-            (!c.clipped || last->clipRect == clip) && last->additive == look.additive) {
-            last->indexCount += static_cast<uint32_t>(count);
-        } else {
-            uiCommands_.push_back(UiDrawCommand{texture, first, static_cast<uint32_t>(count),
-                                                c.clipped, clip, look.additive});
+        for (size_t begin = 0; begin < count;) {
+            // Glyphs of one atlas page draw together; the page is carried in
+            // the second texture coordinate.
+            size_t end = count;
+            if (glyphs) {
+                const float page = c.vertices[begin].uv1.x;
+                end = begin + 3;
+                while (end < count && c.vertices[end].uv1.x == page) {
+                    end += 3;
+                }
+                texture = AtlasTexture(c.fontTexture, static_cast<int>(page));
+            }
+            const auto first = static_cast<uint32_t>(uiIndices_.size());
+            for (size_t i = begin; i < end; ++i) {
+                const UIVertex& v = c.vertices[i];
+                uiIndices_.push_back(static_cast<uint32_t>(uiVertices_.size()));
+                uiVertices_.push_back(
+                    UiVertex{v.position, v.uv0,
+                             glm::vec4(v.color.r, v.color.g, v.color.b, v.color.a) *
+                                 (1.0f / 255.0f) * tint});
+            }
+            const auto n = static_cast<uint32_t>(end - begin);
+            // Runs of one texture and clip merge into one draw, within a canvas.
+            UiDrawCommand* last = uiCommands_.size() > firstCommand ? &uiCommands_.back() : nullptr;
+            if (last && last->texture == texture && last->clip == c.clipped &&
+                (!c.clipped || last->clipRect == clip) && last->additive == look.additive &&
+                last->coverage == glyphs) {
+                last->indexCount += n;
+            } else {
+                uiCommands_.push_back(
+                    UiDrawCommand{texture, first, n, c.clipped, clip, look.additive, glyphs});
+            }
+            begin = end;
         }
     }
 }

@@ -60,12 +60,12 @@ class GlSceneRenderer : public IRenderer {
         uint32_t gl = 0;
     };
     struct AtlasEntry {
-        uint32_t gl = 0;
-        int size = 0;
+        std::vector<uint32_t> pages;  // GL textures, by page
+        uint32_t generation = 0;
     };
 
     uint32_t TextureFor(const std::shared_ptr<Texture>& texture);
-    uint32_t AtlasTexture(uint64_t atlas);
+    uint32_t AtlasTexture(uint64_t atlas, int page);
     // The UI of these canvases into the scratch buffers, one layer each;
     // `view` (the camera's) measures their distances, null for overlays.
     void BuildUi(const std::vector<Canvas*>& canvases, const glm::mat4* view);

@@ -118,9 +118,13 @@ const char* const kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+// 1 for a texture of coverage alone in its first channel (glyphs): white
+// with that alpha.
+uniform float uCoverage;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uTexture, vUv) * vColor;
+    vec4 t = texture(uTexture, vUv);
+    fragColor = mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverage) * vColor;
 }
 )";
 

@@ -175,7 +175,7 @@ FontMetrics SdlFonts::Metrics(const Font* font, int size) {
     }
     const int pixels = Pixels(size);
     const AtlasMetrics a = atlas->Metrics(pixels);
-    const float k = static_cast<float>(size) / static_cast<float>(std::clamp(pixels, 4, 256));
+    const float k = static_cast<float>(size) / static_cast<float>(FontAtlas::ClampSize(pixels));
     m.ascent = a.ascent * k;
     m.descent = a.descent * k;
     m.lineHeight = a.lineHeight * k;
@@ -190,7 +190,7 @@ GlyphInfo SdlFonts::Glyph(const Font* font, char32_t ch, int size, FontStyle sty
     }
     const int pixels = Pixels(size);
     const AtlasGlyph a = atlas->Glyph(ch, pixels, StyleBits(style));
-    const float k = static_cast<float>(size) / static_cast<float>(std::clamp(pixels, 4, 256));
+    const float k = static_cast<float>(size) / static_cast<float>(FontAtlas::ClampSize(pixels));
     if (!a.present) {
         // A character no installed font has: a blank the width of half an em.
         g.advance = static_cast<float>(size) * 0.5f;
@@ -202,6 +202,7 @@ GlyphInfo SdlFonts::Glyph(const Font* font, char32_t ch, int size, FontStyle sty
         g.max = {(a.left + a.width) * k, (a.bottom + a.height) * k};
         g.uvMin = {a.u0, a.vBottom};
         g.uvMax = {a.u1, a.vTop};
+        g.page = a.page;
     }
     return g;
 }

@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/sdl/FontFinder.h"
 
 namespace engine::sdl {
@@ -18,13 +20,14 @@ class FontAtlasTest : public testing::Test {
     }
     void TearDown() override { TTF_Quit(); }
 
-    // Largest alpha inside the glyph's texture rectangle.
+    // Largest coverage inside the glyph's texture rectangle.
     static int InkIn(const FontAtlas& atlas, const AtlasGlyph& g) {
-        const int n = atlas.size();
+        const int n = FontAtlas::kPageSize;
+        const std::vector<uint8_t>& page = atlas.page(g.page);
         int ink = 0;
         for (int y = static_cast<int>(g.vTop * n); y < static_cast<int>(g.vBottom * n); ++y) {
             for (int x = static_cast<int>(g.u0 * n); x < static_cast<int>(g.u1 * n); ++x) {
-                ink = std::max<int>(ink, atlas.rgba()[(static_cast<size_t>(y) * n + x) * 4 + 3]);
+                ink = std::max<int>(ink, page[static_cast<size_t>(y) * n + x]);
             }
         }
         return ink;
@@ -68,24 +71,41 @@ TEST_F(FontAtlasTest, GlyphsComeFromTheFirstFaceThatHasThemAndSitOnTheBaseline) 
     EXPECT_GE(m.lineHeight, m.ascent + m.descent - 1);
 }
 
-TEST_F(FontAtlasTest, AFullAtlasGrowsKeepingItsGlyphsAndCountsAGeneration) {
+TEST_F(FontAtlasTest, AFullPageIsFollowedByANewOneAndPlacedGlyphsStayWhereTheyAre) {
     FontAtlas atlas({text_});
     const AtlasGlyph first = atlas.Glyph(U'漢', 120);
+    ASSERT_TRUE(first.inAtlas);
+    EXPECT_EQ(first.page, 0);
+    atlas.MarkUploaded(0);
     const uint32_t generation = atlas.generation();
-    EXPECT_EQ(atlas.size(), FontAtlas::kInitialSize);
-    // Kanji at a large size soon overflow the first image.
-    for (char32_t c = U'一'; c < U'一' + 60; ++c) {
-        atlas.Glyph(c, 120);
+    // Kanji at a large size soon fill the first page.
+    char32_t c = U'一';
+    while (atlas.pageCount() < 2) {
+        atlas.Glyph(c++, 120);
     }
-    EXPECT_GT(atlas.size(), FontAtlas::kInitialSize);
-    EXPECT_GT(atlas.generation(), generation);
+    EXPECT_EQ(atlas.generation(), generation);
     const AtlasGlyph again = atlas.Glyph(U'漢', 120);
-    EXPECT_LT(again.u1, first.u1);  // same pixels, a bigger image
+    EXPECT_EQ(again.page, 0);
+    EXPECT_EQ(again.u0, first.u0);
+    EXPECT_EQ(again.vTop, first.vTop);
     EXPECT_EQ(InkIn(atlas, again), 255);
-    EXPECT_EQ(atlas.dirtyTop(), 0);
-    EXPECT_EQ(atlas.dirtyBottom(), atlas.size());
-    atlas.MarkUploaded();
-    EXPECT_EQ(atlas.dirtyTop(), atlas.dirtyBottom());
+    // Only the rows written since the upload are to be sent again.
+    EXPECT_GT(atlas.dirtyBottom(0), atlas.dirtyTop(0));
+    EXPECT_LE(atlas.dirtyBottom(0), FontAtlas::kPageSize);
+    const AtlasGlyph onNext = atlas.Glyph(c - 1, 120);
+    EXPECT_EQ(onNext.page, 1);
+    EXPECT_EQ(InkIn(atlas, onNext), 255);
+    EXPECT_EQ(atlas.bytes(), 2u * FontAtlas::kPageSize * FontAtlas::kPageSize);
+
+    // Sizes past the cap share the capped bitmaps; a full last page starts
+    // the atlas afresh, which the generation tells.
+    EXPECT_EQ(FontAtlas::ClampSize(1000), FontAtlas::kMaxPixelSize);
+    while (atlas.generation() == generation) {
+        atlas.Glyph(c++, 1000);
+    }
+    EXPECT_EQ(atlas.pageCount(), 1);
+    EXPECT_LE(atlas.bytes(), static_cast<size_t>(FontAtlas::kMaxPages) * FontAtlas::kPageSize *
+                                 FontAtlas::kPageSize);
 }
 
 TEST_F(FontAtlasTest, AMissingFaceFileIsReportedAndTheNextFaceServes) {

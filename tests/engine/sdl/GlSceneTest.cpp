@@ -338,6 +338,49 @@ TEST_F(GlSceneTest, CanvasesAreDepthTestedAfterTheEdgeFilterToo) {
     DepthTestedCanvases(Antialiasing::EdgeFilter);
 }
 
+// With the edge filter the 3D layer is kept between frames: a frame in which
+// nothing in view changed shows exactly what drawing it afresh shows, a change
+// draws it again, and a frame without meshes needs no scene pass at all.
+TEST_F(GlSceneTest, AnUnchangedSceneIsShownAgainAsDrawnAndAChangeRedrawsIt) {
+    Open(120, 100, Antialiasing::EdgeFilter);
+    // The room's view above a bar, as in play: the filter keeps to it.
+    Camera* cam = AddCamera({0, 0.3f, 1, 0.7f}, {0.2f, 0.3f, 0.4f, 1}, 0xffffffffu, 0);
+    MeshRenderer* box = AddMesh(PrimitiveMesh::Box, {0, 0, 3}, Lit({0.8f, 0.5f, 0.2f, 1}));
+    box->transform().SetLocalEulerAngles({20, 35, 10});
+    AddMesh(PrimitiveMesh::Quad, {0.4f, 0.2f, 2}, Unlit({0, 0, 1, 0.5f}));
+    GameObject* root = GameObject::CreateUI("Overlay");
+    root->AddComponent<Canvas>();
+    AddUi("Bar", &root->transform(), {0, 0}, {1, 0.2f})->AddComponent<Image>()->color = {1, 1, 1,
+                                                                                         0.5f};
+    GlRenderer& gl = backend_.gl();
+    Frame();
+    const Bitmap fresh = backend_.renderer().lastFrame();
+    const int drawn = gl.scenesDrawn();
+    Frame();
+    EXPECT_EQ(gl.scenesDrawn(), drawn);
+    EXPECT_GT(gl.scenesReused(), 0);
+    EXPECT_EQ(backend_.renderer().lastFrame().rgba, fresh.rgba);
+    // Between the view and the bar only the frame's clear colour.
+    const Rgb below = At(60, 75);
+    EXPECT_EQ(below.r + below.g + below.b, 0);
+
+    box->materials = {Lit({0.2f, 0.8f, 0.2f, 1})};
+    Frame();
+    EXPECT_EQ(gl.scenesDrawn(), drawn + 1);
+    EXPECT_NE(backend_.renderer().lastFrame().rgba, fresh.rgba);
+    // And back: the same picture as the first frame.
+    box->materials = {Lit({0.8f, 0.5f, 0.2f, 1})};
+    Frame();
+    EXPECT_EQ(backend_.renderer().lastFrame().rgba, fresh.rgba);
+
+    // Without meshes in view the frame is the clear colour and the UI.
+    cam->transform().SetLocalEulerAngles({0, 180, 0});
+    const int before = gl.scenesDrawn() + gl.scenesReused();
+    Frame();
+    EXPECT_EQ(gl.scenesDrawn() + gl.scenesReused(), before);
+    EXPECT_NEAR(At(60, 20).b, 102, 1);
+}
+
 TEST_F(GlSceneTest, OverlayCanvasesStayOnTopOfNearMeshes) {
     Open(100, 100);
     AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
