@@ -278,9 +278,11 @@ void OpenableScript::CloseExceptFocusable(FocusableScript* focus) {
         bool closed = false;
         const auto open = crntOpenables;
         for (OpenableScript* o : open) {
+            // One still moving (a door that an item just unlocked, opening
+            // while the view moves on) finishes first.
             if (!Contains(crntOpenables, o) ||
                 std::find(keep.begin(), keep.end(), o) != keep.end() || NearestFocus(*o) == focus ||
-                o->IsGroupInfluenceFocus(focus)) {
+                o->IsGroupInfluenceFocus(focus) || o->InAction()) {
                 continue;
             }
             // One still moving takes no close: it counts as closed only

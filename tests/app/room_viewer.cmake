@@ -8,7 +8,7 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
 
   set(viewer_play ${viewer_xvfb} $<TARGET_FILE:escape-room> --view-room --mute --size 360x640
       --room "${CMAKE_CURRENT_SOURCE_DIR}/room_viewer/desk_room.json"
-      --script "${CMAKE_CURRENT_SOURCE_DIR}/room_viewer/play.script" --frames 720
+      --script "${CMAKE_CURRENT_SOURCE_DIR}/room_viewer/play.script" --frames 760
       --screenshot "${viewer_shots}/play.png")
   add_test(NAME room_viewer.script_opens_drawer_dial_lock_and_padlock
     COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${viewer_play}"
