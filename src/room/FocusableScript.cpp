@@ -261,12 +261,6 @@ void FocusableScript::HitCamera(GameObject* hit) {
         // must neither hide a wall nor stop the camera.
         return;
     }
-    if (current != nullptr && hit != nullptr &&
-        (hit == &current->gameObject() || hit->transform().IsChildOf(&current->transform()))) {
-        // The camera comes close to what it looks at (a keyhole, a dial,
-        // a lidded box): touching it is no obstacle.
-        return;
-    }
     if (current != nullptr && ts != nullptr) {
         ThingScript* wall = ts->FindThingInParent("Wall");
         ThingScript* ownWall =

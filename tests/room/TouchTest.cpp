@@ -328,14 +328,6 @@ TEST_F(TouchTest, TheCameraTriggerHidesThingsOfOtherWallsAndStopsAtTheRest) {
     EXPECT_TRUE(Thing("DoorL")->gameObject().activeSelf());
     EXPECT_TRUE(cabinet->gameObject().activeSelf());
 
-    // The desk's own parts are what the camera comes close to: no stop.
-    FocusableScript::Back();
-    Thing("Desk")->focus->SetFocus();
-    for (ThingScript* part : Thing("Desk")->gameObject().GetComponentsInChildren<ThingScript>()) {
-        FocusableScript::HitCamera(&part->gameObject());
-    }
-    EXPECT_FALSE(FocusableScript::crntCollider);
-
     // Through the engine: move the camera into the cabinet while the desk
     // is in focus.
     Thing("Desk")->focus->SetFocus();
