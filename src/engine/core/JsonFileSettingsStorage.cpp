@@ -7,9 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "json/JsonReader.h"
 
 namespace engine {
@@ -68,26 +67,8 @@ SettingsStorage::Values JsonFileSettingsStorage::LoadAll() {
 }
 
 bool JsonFileSettingsStorage::Commit(const Changes& changes, bool clearFirst) {
-    Values next = clearFirst ? Values() : values_;
-    for (const auto& [key, value] : changes) {
-        if (value) {
-            next[key] = *value;
-        } else {
-            next.erase(key);
-        }
-    }
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : next) {
-        if (std::holds_alternative<int64_t>(value)) {
-            j[key] = std::get<int64_t>(value);
-        } else {
-            j[key] = std::get<std::string>(value);
-        }
-    }
-    // A value that is not UTF-8 is written with its bad bytes replaced
-    // rather than ending the program.
-    std::string text =
-        j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    Values next = WithChanges(values_, changes, clearFirst);
+    std::string text = SettingsToJson(next) + "\n";
     std::error_code ec;
     if (!file_.parent_path().empty()) {
         fs::create_directories(file_.parent_path(), ec);

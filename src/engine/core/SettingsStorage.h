@@ -21,6 +21,22 @@ class SettingsStorage {
     // Applies the changes in one transaction (clearFirst: delete every key first);
     // false, with an error logged, when nothing was written.
     virtual bool Commit(const Changes& changes, bool clearFirst) = 0;
+
+    // `values` as a commit of `changes` leaves them, for storages that
+    // rewrite everything they hold.
+    static Values WithChanges(Values values, const Changes& changes, bool clearFirst) {
+        if (clearFirst) {
+            values.clear();
+        }
+        for (const auto& [key, value] : changes) {
+            if (value) {
+                values[key] = *value;
+            } else {
+                values.erase(key);
+            }
+        }
+        return values;
+    }
 };
 
 }  // namespace engine

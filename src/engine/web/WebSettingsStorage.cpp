@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 
 namespace engine::web {
 namespace {
@@ -58,27 +59,13 @@ SettingsStorage::Values WebSettingsStorage::LoadAll() {
 }
 
 bool WebSettingsStorage::Commit(const Changes& changes, bool clearFirst) {
-    Values next = clearFirst ? Values() : values_;
-    for (const auto& [key, value] : changes) {
-        if (value) {
-            next[key] = *value;
-        } else {
-            next.erase(key);
-        }
-    }
-    nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, value] : next) {
-        if (std::holds_alternative<int64_t>(value)) {
-            j[key] = std::get<int64_t>(value);
-        } else {
-            j[key] = std::get<std::string>(value);
-        }
-    }
+    Values next = WithChanges(values_, changes, clearFirst);
     std::filesystem::path tmp = file_;
     tmp += ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << j.dump() << "\n";
+        // A value that is not UTF-8 is written with its bad bytes replaced.
+        out << SettingsToJson(next) << "\n";
         out.close();
         if (!out) {
             std::error_code ec;
