@@ -68,6 +68,10 @@ SRC
   ls "$deps/src/${pkg}"_*.orig.tar.* | head -1
 }
 
+# Every compile goes through ccache: a clean build folder (CI's clean clone)
+# then costs little more than the link.
+launchers=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 # Unpacks a source package's upstream tarball and builds it with emcmake;
 # the stamp keeps later runs from building it again.
 build_dep() {
@@ -82,7 +86,8 @@ build_dep() {
   srcdir=$(ls -d "$deps/work/$pkg"/*/ | head -1)
   emcmake cmake -S "$srcdir" -B "$deps/work/$pkg/out" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/work/$pkg.log"
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${launchers[@]}" "$@" \
+    >"$deps/work/$pkg.log"
   cmake --build "$deps/work/$pkg/out" -j"$jobs" >>"$deps/work/$pkg.log"
   cmake --install "$deps/work/$pkg/out" >>"$deps/work/$pkg.log"
   touch "$prefix/.stamp-$pkg"
@@ -134,7 +139,7 @@ fi
 
 # The game, cached by ccache like the desktop build.
 emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF \
-  -DKESTO_BENCH=OFF -DKESTO_WEB_DEPS="$prefix" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >"$out/configure.log"
+  -DKESTO_BENCH=OFF -DKESTO_WEB_DEPS="$prefix" "${launchers[@]}" >"$out/configure.log"
 cmake --build "$out/cmake" -j"$jobs" --target escape-room-web
 
 # Content and fonts in one data file beside the program.
