@@ -47,7 +47,8 @@ test("the autoplayer escapes level 3 through the page's touch input to the resul
     () => page.lines.find((l) => /^(escaped|failed) level/.test(l)), 600000);
   assert.match(line, /^escaped level 3 seed 11 /);
   // The page goes on to the result screen, where it holds.
-  await h.waitFor("the result screen", () => page.lines.includes("held at result"), 120000);
+  await h.waitFor("the result screen",
+                  () => page.lines.some((l) => l.startsWith("held at result")), 120000);
   assert.equal(await h.textOf(page, "ResultMenu/Card/Result"), "LEVEL 3 CLEARED");
   const png = await page.screenshot({ path: path.join(h.shots, "result-portrait.png") });
   const next = await h.rectOf(page, "ResultMenu/Card/Next");

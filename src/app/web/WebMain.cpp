@@ -104,7 +104,9 @@ bool AutoplayStep(engine::Engine& engine) {
     engine.Tick(kFixedFrame);
     if (game->hold && game->hold->Reached()) {
         game->held = true;
-        std::printf("held at %s\n", game->hold->what().c_str());
+        // The step number matches a desktop run's --frames.
+        std::printf("held at %s, step %d\n", game->hold->what().c_str(),
+                    engine::Time::frameCount());
         std::fflush(stdout);
     }
     return game->held;
