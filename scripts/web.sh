@@ -2,8 +2,9 @@
 # Builds the WebAssembly game into build/web and serves it on 127.0.0.1.
 #   bash scripts/web.sh [--build-only] [--port N]
 # Installs the Debian packages it misses (Emscripten, Chromium, fonttools),
-# builds SDL2, FreeType and SDL2_ttf from Debian's source packages with the
-# cross compiler once (cached in build/web-deps), then the game with ccache.
+# builds SDL2, FreeType, SDL2_ttf and SDL2_mixer from Debian's source
+# packages with the cross compiler once (cached in build/web-deps and in
+# ~/.cache/escape-room), then the game with ccache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -94,6 +95,38 @@ build_dep() {
   : "$dir"
 }
 
+build_deps() {
+  build_dep libsdl2 SDL2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  build_dep freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  build_dep libsdl2-ttf SDL2_ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2TTF_INSTALL=ON -DSDL2TTF_BUILD_SHARED_LIBS=OFF
+  build_dep libsdl2-mixer SDL2_mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF \
+    -DSDL2MIXER_SNDFILE=OFF -DSDL2MIXER_WAVE=ON
+}
+
+# The built libraries are also kept outside the tree, under a key of how
+# they are built, and a fresh clone unpacks them: most of their time goes to
+# CMake's configure checks (each a compile and link), which ccache cannot
+# save. KESTO_WEB_DEPS_CACHE moves the folder.
+deps_key=$({ declare -f build_deps build_dep; emcc --version | head -1; } | sha256sum | cut -c1-16)
+deps_cache=${KESTO_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/escape-room}
+deps_tar=$deps_cache/web-deps-$deps_key.tar.gz
+if [ ! -f "$prefix/.stamp-$deps_key" ]; then
+  if [ -f "$deps_tar" ]; then
+    mkdir -p "$prefix"
+    tar -xzf "$deps_tar" -C "$prefix"
+  else
+    build_deps
+    mkdir -p "$deps_cache"
+    tar -czf "$deps_tar.$$" -C "$prefix" .
+    mv "$deps_tar.$$" "$deps_tar"
+  fi
+  touch "$prefix/.stamp-$deps_key"
+fi
+
 # Header-only libraries come from the host's Debian packages, copied where
 # the cross build looks (the host's /usr/include would shadow Emscripten's libc).
 if [ ! -f "$prefix/.stamp-headers" ]; then
@@ -102,15 +135,6 @@ if [ ! -f "$prefix/.stamp-headers" ]; then
   cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/glm "$prefix/share/cmake/"
   touch "$prefix/.stamp-headers"
 fi
-
-build_dep libsdl2 SDL2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build_dep freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build_dep libsdl2-ttf SDL2_ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-  -DSDL2TTF_INSTALL=ON -DSDL2TTF_BUILD_SHARED_LIBS=OFF
-build_dep libsdl2-mixer SDL2_mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SNDFILE=OFF -DSDL2MIXER_WAVE=ON
 
 out=$root/build/web
 stage=$out/stage
