@@ -138,7 +138,8 @@ def desk():
         box("Back", [-W / 2 + 0.04, 0.3, 0], [x1, 0.705, 0.02], C, col=True),
         box("Apron", [-W / 2 + 0.04, 0.64, D - 0.04], [x0 - 0.03, 0.705, D - 0.02], C, col=True),
         box("PedestalBack", [x0, 0.04, 0], [x1, 0.705, 0.05], INSIDE),
-        shadow(W + 0.04, D + 0.04, 0, D / 2),
+        shadow(W, D),
+        wall_shadow(W, 0.7, drop=0, spread=0.05),
     ]
     for i, y in enumerate([0.24, 0.44, 0.64]):
         kids.append(box("Rail%d" % i, [x0, y, 0.05], [x1, y + 0.02, D - 0.02], C))
@@ -153,7 +154,8 @@ def dresser():
         box("SideR", [0.4, 0, 0], [W / 2, 0.94, D - 0.01], C, col=True),
         box("Back", [-0.4, 0, 0], [0.4, 0.94, 0.035], INSIDE, col=True),
         box("Plinth", [-0.4, 0, 0.035], [0.4, 0.05, D - 0.02], mat("DarkWood"), col=True),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     for i, y in enumerate([0.25, 0.48, 0.71]):
         kids.append(box("Rail%d" % i, [-0.4, y, 0.035], [0.4, y + 0.03, D - 0.01], C))
@@ -170,7 +172,8 @@ def night_stand():
         box("Shelf", [-0.21, 0.06, 0.035], [0.21, 0.08, D - 0.01], C, col=True),
         box("Rail", [-0.21, 0.2, 0.035], [0.21, 0.22, D - 0.01], C, col=True),
         box("Rail1", [-0.21, 0.38, 0.035], [0.21, 0.4, D - 0.01], C),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     for i, (x, z) in enumerate([(-0.215, 0.015), (0.215, 0.015), (-0.215, D - 0.025), (0.215, D - 0.025)]):
         kids.append(box("Leg%d" % i, [x - 0.025, 0, z - 0.015], [x + 0.025, 0.06, z + 0.025], mat("DarkWood")))
@@ -189,7 +192,8 @@ def cabinet():
         box("Floor", [-0.43, 0.26, 0.02], [0.43, 0.31, 0.43], C, col=True),
         box("Shelf", [-0.43, 0.67, 0.02], [0.43, 0.69, 0.41], C),
         box("Inside", [-0.43, 0.31, 0.02], [0.43, 1.06, 0.025], INSIDE),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     return thing("Cabinet", kids)
 
@@ -247,8 +251,8 @@ def wardrobe():
         box("ShelfR", [0.02, 1.46, 0.02], [0.565, 1.5, 0.46], C, col=True),
         cyl("RailL", [-0.29, 0.74, 0.4], 0.02, 0.54, CHROME, axis="x"),
         cyl("RailR", [0.29, 0.74, 0.4], 0.02, 0.54, CHROME, axis="x"),
-        shadow(W + 0.04, D + 0.04),
-        wall_shadow(W + 0.06, 0.3, 0, 1.9),
+        shadow(W, D),
+        wall_shadow(W, H - 0.1, drop=0, spread=0.05),
     ]
     return thing("Wardrobe", kids)
 
@@ -262,8 +266,8 @@ def bookshelf():
         box("Plinth", [-0.36, 0, 0.02], [0.36, 0.03, D - 0.01], mat("DarkWood"), col=True),
         box("Board0", [-0.36, 0.03, 0.02], [0.36, 0.05, D], C, col=True),
         box("Top", [-0.36, 1.72, 0], [0.36, H, D], C, col=True),
-        shadow(W + 0.04, D + 0.04),
-        wall_shadow(W + 0.06, 0.3, 0, 1.7),
+        shadow(W, D),
+        wall_shadow(W, H - 0.1, drop=0, spread=0.05),
     ]
     for i, y in enumerate([0.43, 0.86, 1.29]):
         kids.append(box("Board%d" % (i + 1), [-0.36, y, 0.02], [0.36, y + 0.05, D], C, col=True))
@@ -281,7 +285,8 @@ def chest():
         box("BandL", [-0.29, 0.0, 0.445], [-0.25, 0.42, D], BRASS),
         box("BandR", [0.25, 0.0, 0.445], [0.29, 0.42, D], BRASS),
         box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D - 0.001], mat("DarkWood")),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     return thing("Chest", kids)
 
@@ -307,7 +312,8 @@ def safe():
         box("Back", [-0.2, 0.07, 0], [0.2, 0.53, 0.04], INSIDE, col=True),
         box("Shelf", [-0.2, 0.29, 0.04], [0.2, 0.305, 0.43], mat("Iron")),
         box("Lining", [-0.2, 0.07, 0.04], [0.2, 0.075, 0.44], mat("Plate")),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     for i, (x, z) in enumerate([(-0.2, 0.04), (0.2, 0.04), (-0.2, 0.43), (0.2, 0.43)]):
         kids.append(cyl("Foot%d" % i, [x, 0.01, z], 0.05, 0.02, IRON))
@@ -326,7 +332,7 @@ def armchair():
         cyl("ArmRollL", [-0.325, 0.56, (D - 0.02) / 2], 0.13, D - 0.02, C, axis="z"),
         cyl("ArmRollR", [0.325, 0.56, (D - 0.02) / 2], 0.13, D - 0.02, C, axis="z"),
         box("Piping", [-0.26, 0.29, 0.565], [0.26, 0.3, D], mat("DarkWood")),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
     ]
     for i, (x, z) in enumerate([(-0.34, 0.05), (0.34, 0.05), (-0.34, 0.51), (0.34, 0.51)]):
         kids.append(cyl("Leg%d" % i, [x, 0.05, z], 0.04, 0.1, mat("DarkWood")))
@@ -341,7 +347,7 @@ def chair():
         box("Rail", [-0.18, 0.6, 0.005], [0.18, 0.66, 0.035], C, col=True),
         box("Crest", [-W / 2, 0.8, 0.0], [W / 2, H, 0.04], C, col=True),
         box("Splat", [-0.04, 0.46, 0.01], [0.04, 0.8, 0.03], C),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
     ]
     for i, (x, z) in enumerate([(-0.2, 0.02), (0.2, 0.02)]):
         kids.append(box("Post%d" % i, [x - 0.02, 0, z - 0.02], [x + 0.02, 0.8, z + 0.02], C, col=True))
@@ -362,7 +368,7 @@ def plant():
         ellip("LeafR", [0.08, 0.7, R - 0.04], [0.22, 0.28, 0.22], C),
         ellip("LeafTop", [0.02, 0.98, R + 0.02], [0.24, 0.24, 0.24], C),
         ellip("LeafFront", [0.0, 0.76, R + 0.08], [0.2, 0.22, 0.2], mat("Leaf")),
-        shadow(0.34, 0.34, 0, R),
+        shadow(0.3, 0.3, 0, R, round=True),
     ]
     return thing("Plant", kids)
 
@@ -377,7 +383,7 @@ def floor_lamp():
         cyl("ShadeRimT", [0, 1.575, R], 0.38, 0.01, mat("Brass")),
         cyl("ShadeRimB", [0, 1.305, R], 0.38, 0.01, mat("Brass")),
         sphere("Bulb", [0, 1.32, R], 0.09, mat("LampGlow")),
-        shadow(0.34, 0.34, 0, R),
+        shadow(0.3, 0.3, 0, R, round=True),
     ])
 
 
@@ -396,7 +402,7 @@ def waste_bin():
     kids += [
         cyl("Bottom", [0, 0.01, 0.14], 0.26, 0.02, C),
         cyl("Inside", [0, 0.021, 0.14], 0.24, 0.002, mat("Iron")),
-        shadow(0.3, 0.3, 0, 0.14),
+        shadow(0.28, 0.28, 0, 0.14, round=True),
     ]
     return thing("Bin", kids)
 
