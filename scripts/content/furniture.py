@@ -49,50 +49,110 @@ def wall():
 
 # ---- exit ----
 
+# The doorway: the door (hinged on the left) fills x -0.60..0.24 of the
+# frame and y 0.02..1.86; casings and a corniced head frame it, and the
+# dynamite hangs on the wall to its right, under the exit sign.
+DOOR_X0, DOOR_X1, DOOR_TOP = -0.60, 0.24, 1.86
+
+
 def exit_frame():
     w, h, d = 1.38, 1.98, 0.2
-    # The door (0.9 wide) hangs at x -0.64..0.26; the dynamite hangs on the
-    # wall to its right, under the exit sign.
+    x0, x1, top = DOOR_X0, DOOR_X1, DOOR_TOP
+    trim = mat("Trim")
     return thing("ExitFrame", [
-        box("JambL", [-0.69, 0, 0], [-0.64, 1.96, d], C, col=True),
-        box("JambR", [0.26, 0, 0], [0.31, 1.96, d], C, col=True),
-        box("Head", [-0.69, 1.96, 0], [0.31, h, d], C, col=True),
-        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.004], mat("Slot")),
-        box("Threshold", [-0.64, 0, 0.02], [0.26, 0.02, d], mat("DarkWood")),
+        # Jambs lined in the door's wood, a painted casing on their front.
+        box("JambL", [-0.69, 0, 0], [x0, top, 0.18], C, col=True),
+        box("JambR", [x1, 0, 0], [x1 + 0.09, top, 0.18], C, col=True),
+        box("Lintel", [-0.69, top, 0], [x1 + 0.09, 1.94, 0.18], C, col=True),
+        box("CasingL", [-0.69, 0, 0.18], [x0, top + 0.01, d], trim),
+        box("CasingR", [x1, 0, 0.18], [x1 + 0.09, top + 0.01, d], trim),
+        box("CasingHead", [-0.69, top, 0.18], [x1 + 0.09, 1.94, d], trim),
+        box("Cornice", [-0.69, 1.94, 0.0], [x1 + 0.09, h, d], trim, col=True),
+        groove("BeadL", -0.675, 0.12, x0 - 0.015, top - 0.015, d, 0.004),
+        groove("BeadR", x1 + 0.015, 0.12, x1 + 0.075, top - 0.015, d, 0.004),
+        box("PlinthL", [-0.69, 0, 0.18], [x0, 0.12, d + 0.0], mat("DarkWood")),
+        box("PlinthR", [x1, 0, 0.18], [x1 + 0.09, 0.12, d], mat("DarkWood")),
+        # The door stops: a thin bead the closed door rests against.
+        box("StopL", [x0, 0.02, 0.0], [x0 + 0.012, top, 0.028], trim),
+        box("StopR", [x1 - 0.012, 0.02, 0.0], [x1, top, 0.028], trim),
+        box("StopHead", [x0, top - 0.012, 0.0], [x1, top, 0.028], trim),
+        box("Opening", [x0, 0, 0], [x1, top, 0.002], mat("Slot")),
+        box("Threshold", [x0, 0, 0.0], [x1, 0.02, d], mat("DarkWood")),
         box("SignBack", [0.36, 1.8, 0.0], [w / 2, h, 0.03], mat("Iron"), col=True),
         box("Sign", [0.37, 1.81, 0.03], [w / 2 - 0.01, h - 0.01, 0.035], mat("LedGreen")),
         canvas("SignText", [0.525, 1.89, 0.0355], FRONT, 0.3, 0.15,
                [text("Exit", 0, 0, 0.3, 0.15, 0.09, "EXIT", color=(1, 1, 1))]),
-        shadow(1.0, 0.22, -0.19, 0.11),
+        shadow(x1 + 0.09 + 0.69, d, (x1 + 0.09 - 0.69) / 2),
+        wall_shadow(x1 + 0.09 + 0.69, top, (x1 + 0.09 - 0.69) / 2, drop=0, spread=0.05),
     ])
 
 
 def exit_door():
-    w, h, d = 0.9, 1.94, 0.05
+    w, h, d = DOOR_X1 - DOOR_X0, DOOR_TOP - 0.02, 0.05
+    m = 0.1
     return thing("ExitDoor", [
         box("Slab", [0, 0, 0], [w, h, 0.04], C, col=True),
-        box("PanelTop", [0.1, 1.1, 0.04], [0.8, 1.8, 0.046], C),
-        box("PanelBottom", [0.1, 0.14, 0.04], [0.8, 0.95, 0.046], C),
-        groove("GrooveTop", 0.1, 1.1, 0.8, 1.8, 0.046, 0.012),
-        groove("GrooveBottom", 0.1, 0.14, 0.8, 0.95, 0.046, 0.012),
-        box("Kick", [0.02, 0.02, 0.04], [0.88, 0.1, 0.043], BRASS),
+        box("PanelTop", [m, 1.04, 0.04], [w - m, h - 0.1, 0.046], C),
+        box("PanelBottom", [m, 0.14, 0.04], [w - m, 0.9, 0.046], C),
+        groove("GrooveTop", m, 1.04, w - m, h - 0.1, 0.046, 0.012),
+        groove("GrooveBottom", m, 0.14, w - m, 0.9, 0.046, 0.012),
+        box("Kick", [0.02, 0.02, 0.04], [w - 0.02, 0.1, 0.043], BRASS),
         cyl("Hinge0", [0.006, 0.3, 0.02], 0.012, 0.1, BRASS),
-        cyl("Hinge1", [0.006, 1.6, 0.02], 0.012, 0.1, BRASS),
-        box("Rose", [0.82, 0.84, 0.04], [0.86, 0.92, 0.045], BRASS),
-        cyl("Knob", [0.84, 0.88, 0.0475], 0.04, 0.005, BRASS, axis="z"),
-        box("Lever", [0.76, 0.87, 0.045], [0.86, 0.89, d], BRASS),
+        cyl("Hinge1", [0.006, h - 0.3, 0.02], 0.012, 0.1, BRASS),
+        box("Rose", [w - 0.08, 0.84, 0.04], [w - 0.04, 0.92, 0.045], BRASS),
+        cyl("Knob", [w - 0.06, 0.88, 0.0475], 0.04, 0.005, BRASS, axis="z"),
+        box("Lever", [w - 0.14, 0.87, 0.045], [w - 0.04, 0.89, d], BRASS),
     ])
 
 
 def exit_goal():
-    # What the open exit door shows: the outside in daylight.
-    return thing("Exit", [
-        box("Sky", [-0.43, 0.72, 0], [0.43, 1.92, 0.018], mat("SkyGlow"), col=True),
-        box("Sun", [0.1, 1.45, 0.018], [0.24, 1.59, 0.0185], mat("LampGlow")),
-        box("Grass", [-0.43, 0.03, 0], [0.43, 0.72, 0.018], mat("GrassGlow"), col=True),
-        node("Path", [0, 0.36, 0.0182], [0, 0, 0], [0.2, 0.66, 0.0005], [renderer("box", mat("Sand"))]),
-        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("DarkWood")),
-    ])
+    """What the open door shows: a garden in daylight, drawn in
+    perspective on layers just behind the doorway. The horizon lies near
+    eye level; the path narrows to its vanishing point there."""
+    w, h = 0.8, 1.82
+    hx = w / 2
+    horizon = 1.2
+    sky = [mat("SkyHigh"), mat("SkyGlow"), mat("SkyLow")]
+    kids = []
+    bands = [horizon, 1.42, 1.62, h]
+    for i in range(3):
+        kids.append(box("Sky%d" % i, [-hx, bands[i], 0], [hx, bands[i + 1], 0.004], sky[2 - i],
+                        col=(i == 0)))
+    kids += [
+        cyl("SunHalo", [0.2, 1.6, 0.005], 0.16, 0.001, mat("SkyLow"), axis="z"),
+        cyl("Sun", [0.2, 1.6, 0.006], 0.1, 0.001, mat("LampGlow"), axis="z"),
+        # Far hills, cut off by the fields in front of them.
+        ellip("HillL", [-0.1, horizon, 0.006], [0.56, 0.16, 0.001], mat("FarHill")),
+        ellip("HillR", [0.22, horizon, 0.0065], [0.36, 0.1, 0.001], mat("FarHill")),
+        box("Fields", [-hx, 0, 0.007], [hx, horizon, 0.008], mat("GrassGlow"), col=True),
+        box("FarField", [-hx, horizon - 0.06, 0.008], [hx, horizon, 0.0085], mat("FarHill")),
+    ]
+    # The path: strips that narrow and thin towards the horizon, their
+    # stepped edges hidden under a straight border on each side.
+    n = 16
+    near, far = 0.26, 0.012
+    top = horizon - 0.06
+    for i in range(n):
+        f0, f1 = i / n, (i + 1) / n
+        # Equal steps along the ground look shorter farther away.
+        y0, y1 = top * (1 - (1 - f0) ** 1.6), top * (1 - (1 - f1) ** 1.6)
+        half = near + (far - near) * (y0 + y1) / 2 / top
+        kids.append(box("Path%d" % i, [-half, y0, 0.0085], [half, y1, 0.009], mat("SandGlow")))
+    import math
+    ang = math.degrees(math.atan2(near - far, top))
+    length = math.hypot(near - far, top)
+    for side, sgn in (("L", 1), ("R", -1)):
+        cx = sgn * (near + far) / 2
+        kids.append(node("Edge" + side, [cx, top / 2 + 0.004, 0.0095], [0, 0, sgn * ang],
+                         [0.024, length - 0.008, 0.0005], [renderer("box", mat("PathEdge"))]))
+    # Trees beside the path, the far one smaller.
+    for name, x, base, size in (("TreeNear", -0.26, 0.25, 0.5), ("TreeFar", 0.2, 0.92, 0.2)):
+        kids.append(box(name + "Trunk", [x - 0.012 * size / 0.5, base, 0.01],
+                        [x + 0.012 * size / 0.5, base + size * 0.6, 0.0105], mat("BarkGlow")))
+        kids.append(ellip(name + "Crown", [x, base + size * 0.75, 0.011], [size * 0.55, size * 0.6, 0.001],
+                          mat("LeafGlow")))
+    kids.append(box("Step", [-hx, 0, 0.0], [hx, 0.03, 0.02], mat("DarkWood")))
+    return thing("Exit", kids)
 
 
 # ---- drawers ----
