@@ -157,6 +157,12 @@ def exit_goal():
 
 # ---- drawers ----
 
+# Rails between drawers stop short of the drawer fronts, so each front
+# reads as a panel of its own and a lock on it is seen to belong to it.
+RECESS_DESK = 0.06 + 0.5 - 0.008 - 0.012
+RECESS_DRESSER = 0.04 + 0.42 - 0.008 - 0.012
+RECESS_NIGHT = 0.04 + 0.34 - 0.008 - 0.012
+
 def drawer(name, w, h, d, handle="bar"):
     """A drawer: front panel with a handle, and a tray behind it."""
     t = 0.012
@@ -169,8 +175,8 @@ def drawer(name, w, h, d, handle="bar"):
         box("SideR", [w / 2 - t, 0, 0], [w / 2, h * 0.75, front - 0.012], INSIDE, col=True),
         box("Back", [-w / 2 + t, 0, 0], [w / 2 - t, h * 0.75, t], INSIDE, col=True),
     ]
-    # Above the lock that a drawer may carry low on its front.
-    hy = h * 0.82
+    # Near the top, above the lock that a drawer may carry on its front.
+    hy = h - (0.025 if handle == "bar" else 0.018)
     if handle == "bar":
         hw = min(0.16, w * 0.35)
         kids += [
@@ -202,7 +208,7 @@ def desk():
         wall_shadow(W, 0.7, drop=0, spread=0.05),
     ]
     for i, y in enumerate([0.24, 0.44, 0.64]):
-        kids.append(box("Rail%d" % i, [x0, y, 0.05], [x1, y + 0.02, D - 0.02], C))
+        kids.append(box("Rail%d" % i, [x0, y, 0.05], [x1, y + 0.02, RECESS_DESK], C))
     return thing("Desk", kids)
 
 
@@ -218,7 +224,7 @@ def dresser():
         wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     for i, y in enumerate([0.25, 0.48, 0.71]):
-        kids.append(box("Rail%d" % i, [-0.4, y, 0.035], [0.4, y + 0.03, D - 0.01], C))
+        kids.append(box("Rail%d" % i, [-0.4, y, 0.035], [0.4, y + 0.03, RECESS_DRESSER], C))
     return thing("Dresser", kids)
 
 
@@ -230,8 +236,8 @@ def night_stand():
         box("SideR", [0.21, 0.06, 0], [W / 2, 0.56, D - 0.01], C, col=True),
         box("Back", [-0.21, 0.06, 0], [0.21, 0.56, 0.035], INSIDE, col=True),
         box("Shelf", [-0.21, 0.06, 0.035], [0.21, 0.08, D - 0.01], C, col=True),
-        box("Rail", [-0.21, 0.2, 0.035], [0.21, 0.22, D - 0.01], C, col=True),
-        box("Rail1", [-0.21, 0.38, 0.035], [0.21, 0.4, D - 0.01], C),
+        box("Rail", [-0.21, 0.2, 0.035], [0.21, 0.22, RECESS_NIGHT], C, col=True),
+        box("Rail1", [-0.21, 0.38, 0.035], [0.21, 0.4, RECESS_NIGHT], C),
         shadow(W, D),
         wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]

@@ -107,7 +107,7 @@ def sphere(name, centre, diameter, material, col=False):
 # Soft shadows are a few nested layers of one faint material: where they
 # overlap they add up, so the shadow is darkest at the contact and fades
 # out over `spread` (the renderer draws no textures on meshes).
-SHADOW_LAYERS = 4
+SHADOW_LAYERS = 6
 
 
 def shadow(w, d, cx=0.0, cz=None, name="Shadow", y=0.002, spread=None, round=False):
