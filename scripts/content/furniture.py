@@ -9,25 +9,131 @@ IRON = mat("Iron")
 INSIDE = mat("Interior")
 
 
+# Decor variants: the room builder keeps one child of each of the groups
+# "Floors", "Rugs" and "Lamps" of the room, and of "Trims" of every wall,
+# chosen from the room's seed, and gives the rug one of RUG_COLOURWAYS
+# colourways (materials "RugField" + k, "RugBorder" + k, "RugAccent" + k).
+RUG_COLOURWAYS = [
+    # field, border, accent
+    ([0.55, 0.2, 0.18], [0.86, 0.74, 0.5], [0.3, 0.12, 0.1]),
+    ([0.2, 0.3, 0.5], [0.86, 0.8, 0.66], [0.7, 0.52, 0.26]),
+    ([0.36, 0.46, 0.32], [0.9, 0.86, 0.74], [0.22, 0.28, 0.2]),
+    ([0.82, 0.76, 0.64], [0.42, 0.3, 0.22], [0.6, 0.34, 0.24]),
+    ([0.46, 0.26, 0.4], [0.82, 0.7, 0.52], [0.28, 0.16, 0.26]),
+    ([0.72, 0.5, 0.22], [0.3, 0.22, 0.18], [0.94, 0.86, 0.66]),
+]
+
+
+def floors():
+    seam = mat("Seam")
+    y = 0.0005
+
+    def along_z(name, xs):
+        return [box("%s%d" % (name, i), [x - 0.003, 0, -2.5], [x + 0.003, y, 2.5], seam)
+                for i, x in enumerate(xs)]
+
+    def along_x(name, zs, x0=-2.5, x1=2.5):
+        return [box("%s%d" % (name, i), [x0, 0, z - 0.003], [x1, y, z + 0.003], seam)
+                for i, z in enumerate(zs)]
+
+    steps = lambda pitch: [-2.5 + pitch * i for i in range(1, int(round(5 / pitch)))]
+    # Narrow boards; wide planks with staggered butt joints; square tiles;
+    # a parquet of squares in two tones.
+    boards = group("Boards", along_z("Seam", steps(0.2)))
+    planks = along_x("Seam", steps(0.3))
+    for i, z in enumerate([-2.5] + steps(0.3)):
+        x = -2.5 + (0.9 + 0.7 * i) % 1.6
+        while x < 2.5:
+            planks.append(box("Butt%d_%d" % (i, len(planks)), [x - 0.003, 0, z], [x + 0.003, y, z + 0.3], seam))
+            x += 1.6
+    tiles = along_z("SeamX", steps(0.5)) + along_x("SeamZ", steps(0.5))
+    parquet = along_z("SeamX", steps(0.5)) + along_x("SeamZ", steps(0.5))
+    for i in range(10):
+        for j in range(10):
+            if (i + j) % 2:
+                x, z = -2.5 + 0.5 * i, -2.5 + 0.5 * j
+                parquet.append(box("Tone%d_%d" % (i, j), [x, 0, z], [x + 0.5, 0.0003, z + 0.5], mat("Tint")))
+    return group("Floors", [boards, group("Planks", planks), group("Tiles", tiles), group("Parquet", parquet)])
+
+
+def rugs():
+    f, b, a = mat("RugField"), mat("RugBorder"), mat("RugAccent")
+    bordered = group("Bordered", [
+        box("Border", [-0.9, 0, -0.7], [0.9, 0.006, 0.7], b),
+        box("Field", [-0.82, 0.006, -0.62], [0.82, 0.007, 0.62], f),
+        box("Medallion", [-0.3, 0.007, -0.22], [0.3, 0.0075, 0.22], a),
+    ])
+    round_rug = group("Round", [
+        cyl("Border", [0, 0.003, 0], 1.7, 0.006, b),
+        cyl("Field", [0, 0.0065, 0], 1.52, 0.001, f),
+        cyl("Ring", [0, 0.0072, 0], 0.9, 0.0004, a),
+        cyl("Centre", [0, 0.0076, 0], 0.74, 0.0004, f),
+    ])
+    stripes = [box("Field", [-0.65, 0, -1.05], [0.65, 0.006, 1.05], f)]
+    for i, z in enumerate([-0.9, -0.78, 0.78, 0.9]):
+        stripes.append(box("Stripe%d" % i, [-0.65, 0.006, z - 0.035], [0.65, 0.0066, z + 0.035], a))
+    for i, z in enumerate([-0.55, 0.55]):
+        stripes.append(box("Line%d" % i, [-0.65, 0.006, z - 0.015], [0.65, 0.0066, z + 0.015], b))
+    stripes.append(box("Diamond", [-0.22, 0.006, -0.22], [0.22, 0.0066, 0.22], a, rot=[0, 45, 0]))
+    fringes = [box("Fringe0", [-0.63, 0, 1.05], [0.63, 0.003, 1.09], b),
+               box("Fringe1", [-0.63, 0, -1.09], [0.63, 0.003, -1.05], b)]
+    runner = group("Runner", stripes + fringes)
+    return group("Rugs", [bordered, round_rug, runner])
+
+
+def lamps():
+    iron, brass = IRON, BRASS
+    drum = group("Drum", [
+        cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
+        cyl("Cord", [0, 2.45, 0], 0.012, 0.28, iron),
+        cyl("Shade", [0, 2.27, 0], 0.36, 0.1, mat("LampShade")),
+        sphere("Bulb", [0, 2.22, 0], 0.1, mat("LampGlow")),
+    ])
+    cone = group("Cone", [
+        cyl("Rose", [0, 2.59, 0], 0.12, 0.02, mat("Ceiling")),
+        cyl("Cord", [0, 2.4, 0], 0.01, 0.38, iron),
+        cyl("Cap", [0, 2.2, 0], 0.08, 0.04, mat("LampMetal")),
+        cyl("Upper", [0, 2.16, 0], 0.16, 0.05, mat("LampMetal")),
+        cyl("Lower", [0, 2.11, 0], 0.3, 0.05, mat("LampMetal")),
+        cyl("Rim", [0, 2.083, 0], 0.31, 0.006, brass),
+        sphere("Bulb", [0, 2.08, 0], 0.09, mat("LampGlow")),
+    ])
+    globe = group("Globe", [
+        cyl("Rose", [0, 2.59, 0], 0.12, 0.02, brass),
+        cyl("Cord", [0, 2.42, 0], 0.01, 0.34, iron),
+        cyl("Neck", [0, 2.24, 0], 0.06, 0.04, brass),
+        sphere("Ball", [0, 2.08, 0], 0.3, mat("Opal")),
+    ])
+    dome = group("Dome", [
+        cyl("Base", [0, 2.59, 0], 0.46, 0.02, brass),
+        ellip("Glass", [0, 2.58, 0], [0.42, 0.2, 0.42], mat("Opal")),
+        sphere("Finial", [0, 2.48, 0], 0.03, brass),
+    ])
+    import math
+    arms = [cyl("Stem", [0, 2.4, 0], 0.02, 0.38, brass), cyl("Rose", [0, 2.59, 0], 0.14, 0.02, brass),
+            sphere("Hub", [0, 2.2, 0], 0.08, brass)]
+    for i in range(5):
+        a = math.radians(72 * i)
+        x, z = 0.18 * math.sin(a), 0.18 * math.cos(a)
+        arms.append(node("Arm%d" % i, [x / 2, 2.2, z / 2], [0, 72 * i, 90], [0.012, 0.18, 0.012],
+                         [renderer("cylinder", brass)]))
+        arms.append(cyl("Cup%d" % i, [x, 2.215, z], 0.05, 0.02, brass))
+        arms.append(cyl("Candle%d" % i, [x, 2.255, z], 0.022, 0.06, mat("Wax")))
+        arms.append(ellip("Flame%d" % i, [x, 2.3, z], [0.026, 0.04, 0.026], mat("LampGlow")))
+    chandelier = group("Chandelier", arms)
+    return group("Lamps", [drum, cone, globe, dome, chandelier])
+
+
 def room():
-    # Floorboards: seams every 0.2 m; the rug lies in the middle, where
-    # furniture never stands (it keeps to the walls).
-    seams = [box("Seam%d" % i, [-2.5 + 0.2 * i - 0.003, 0, -2.5], [-2.5 + 0.2 * i + 0.003, 0.0005, 2.5],
-                 mat("Seam")) for i in range(1, 25)]
     # Floor and walls take taps, so a touch on bare floor or wall reaches
-    # the room instead of falling through.
+    # the room instead of falling through. The rug lies in the middle,
+    # where furniture never stands (it keeps to the walls).
     return thing("Room", [
         box("Floor", [-2.5, -0.05, -2.5], [2.5, 0, 2.5], C, col=True),
-        group("Boards", seams),
-        box("Rug", [-0.9, 0, -0.7], [0.9, 0.006, 0.7], mat("RugBorder")),
-        box("RugField", [-0.82, 0.006, -0.62], [0.82, 0.007, 0.62], mat("Rug")),
+        floors(),
+        rugs(),
         box("Ceiling", [-2.5, 2.6, -2.5], [2.5, 2.65, 2.5], mat("Ceiling")),
-        group("CeilingLamp", [
-            cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
-            cyl("Cord", [0, 2.45, 0], 0.012, 0.28, IRON),
-            cyl("Shade", [0, 2.27, 0], 0.36, 0.1, mat("LampShade")),
-            sphere("Bulb", [0, 2.22, 0], 0.1, mat("LampGlow")),
-        ]),
+        lamps(),
         # The builder sets this light's intensity per room.
         node("Light", [0, 2.3, 0], [55, 30, 0], components=[
             {"type": "Light", "lightType": "directional", "color": [1.0, 0.95, 0.86], "intensity": 0.45}]),
@@ -37,6 +143,35 @@ def room():
     ])
 
 
+def trims():
+    """Wall finishes over the painted face: plain; a dado rail over a
+    darker lower wall; wallpaper stripes; a picture rail under a lighter
+    frieze; panelled wainscot."""
+    rail = mat("Skirting")
+    tint, sheen = mat("Tint"), mat("Sheen")
+
+    def overlay(name, x0, x1, y0, y1, m):
+        return node(name, [(x0 + x1) / 2, (y0 + y1) / 2, 0.001], [0, 180, 0], [x1 - x0, y1 - y0, 1],
+                    [renderer("quad", m)])
+
+    dado = group("Dado", [
+        box("Rail", [-2.5, 0.88, 0], [2.5, 0.92, 0.0035], rail),
+        overlay("Lower", -2.5, 2.5, 0.08, 0.88, tint),
+    ])
+    stripes = group("Stripes", [overlay("Stripe%d" % i, -2.5 + 0.25 * i + 0.02, -2.5 + 0.25 * i + 0.12, 0.08,
+                                        2.54, mat("TintFaint")) for i in range(20)])
+    picture = group("PictureRail", [
+        box("Rail", [-2.5, 2.2, 0], [2.5, 2.23, 0.0035], rail),
+        overlay("Frieze", -2.5, 2.5, 2.23, 2.54, sheen),
+    ])
+    panels = [box("Rail", [-2.5, 0.88, 0], [2.5, 0.92, 0.0035], rail)]
+    for i in range(10):
+        x = -2.5 + 0.5 * i
+        panels.append(groove("Panel%d" % i, x + 0.06, 0.16, x + 0.44, 0.8, 0.001, 0.008))
+    wainscot = group("Wainscot", panels)
+    return group("Trims", [group("Plain", []), dado, stripes, picture, wainscot])
+
+
 def wall():
     # The face is the plane z = 0, where furniture stands; the slab lies behind.
     return thing("Wall", [
@@ -44,6 +179,7 @@ def wall():
         # Painted bands: things stand right against the face.
         box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.002], mat("Skirting")),
         box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.002], mat("Ceiling")),
+        trims(),
     ])
 
 

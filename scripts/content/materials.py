@@ -47,8 +47,11 @@ PARTS = {
     "Iron": {"color": [0.22, 0.23, 0.25, 1]},
     "Glass": {"color": [0.75, 0.88, 0.95, 0.35]},
     "Mirror": {"color": [0.82, 0.88, 0.92, 1]},
-    "Rug": {"color": [0.55, 0.2, 0.18, 1]},
-    "RugBorder": {"color": [0.86, 0.74, 0.5, 1]},
+    "Tint": {"color": [0.1, 0.08, 0.06, 0.1]},
+    "TintFaint": {"color": [0.1, 0.08, 0.06, 0.05]},
+    "Sheen": {"color": [1.0, 1.0, 0.98, 0.16]},
+    "LampMetal": {"color": [0.16, 0.3, 0.26, 1]},
+    "Opal": {"color": [1.0, 0.97, 0.9, 1], "shader": "Unlit/Color"},
     "Seam": {"color": [0.0, 0.0, 0.0, 0.16]},
     "Groove": {"color": [0.0, 0.0, 0.0, 0.28]},
     "ShadowLayer": {"color": [0.04, 0.03, 0.02, 0.055]},
@@ -106,3 +109,7 @@ def build():
     write("Materials", "DefaultMaterial", {"kind": "material", "color": [0.74, 0.72, 0.7, 1]})
     for name, body in PARTS.items():
         write("Materials/Parts", name, dict({"kind": "material"}, **body))
+    from furniture import RUG_COLOURWAYS
+    for k, colours in enumerate(RUG_COLOURWAYS):
+        for part, rgb in zip(("RugField", "RugBorder", "RugAccent"), colours):
+            write("Materials/Parts", part + (str(k) if k else ""), {"kind": "material", "color": rgb + [1]})
