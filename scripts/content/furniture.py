@@ -91,18 +91,18 @@ def lamps():
     ])
     cone = group("Cone", [
         cyl("Rose", [0, 2.59, 0], 0.12, 0.02, mat("Ceiling")),
-        cyl("Cord", [0, 2.4, 0], 0.01, 0.38, iron),
-        cyl("Cap", [0, 2.2, 0], 0.08, 0.04, mat("LampMetal")),
-        cyl("Upper", [0, 2.16, 0], 0.16, 0.05, mat("LampMetal")),
-        cyl("Lower", [0, 2.11, 0], 0.3, 0.05, mat("LampMetal")),
-        cyl("Rim", [0, 2.083, 0], 0.31, 0.006, brass),
-        sphere("Bulb", [0, 2.08, 0], 0.09, mat("LampGlow")),
+        cyl("Cord", [0, 2.48, 0], 0.01, 0.22, iron),
+        cyl("Cap", [0, 2.35, 0], 0.08, 0.04, mat("LampMetal")),
+        cyl("Upper", [0, 2.31, 0], 0.16, 0.05, mat("LampMetal")),
+        cyl("Lower", [0, 2.26, 0], 0.3, 0.05, mat("LampMetal")),
+        cyl("Rim", [0, 2.233, 0], 0.31, 0.006, brass),
+        sphere("Bulb", [0, 2.23, 0], 0.09, mat("LampGlow")),
     ])
     globe = group("Globe", [
         cyl("Rose", [0, 2.59, 0], 0.12, 0.02, brass),
-        cyl("Cord", [0, 2.42, 0], 0.01, 0.34, iron),
-        cyl("Neck", [0, 2.24, 0], 0.06, 0.04, brass),
-        sphere("Ball", [0, 2.08, 0], 0.3, mat("Opal")),
+        cyl("Cord", [0, 2.49, 0], 0.01, 0.2, iron),
+        cyl("Neck", [0, 2.37, 0], 0.06, 0.04, brass),
+        sphere("Ball", [0, 2.24, 0], 0.26, mat("Opal")),
     ])
     dome = group("Dome", [
         cyl("Base", [0, 2.59, 0], 0.46, 0.02, brass),

@@ -23,8 +23,11 @@ float Furnishing(const engine::Transform& wall) {
         const float x = child->localPosition().x;
         const float half = t->info->size.x / 2;
         const float seen = std::min(x + half, kViewHalfWidth) - std::max(x - half, -kViewHalfWidth);
+        // The exit is looked for anyway; it counts like a hanging.
+        const bool minor =
+            child->localPosition().y > kHangingHeight || t->kindName() == "ExitFrame";
         if (seen > 0) {
-            score += child->localPosition().y > kHangingHeight ? seen / 2 : seen;
+            score += minor ? seen / 2 : seen;
         }
     }
     return score;

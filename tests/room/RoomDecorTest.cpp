@@ -158,6 +158,7 @@ TEST_F(RoomDecorTest, TheFirstViewFacesTheWallWithTheMostFurniture) {
         {"bare room: the default wall", {{}, {}, {}, {}}, 0},
         {"only the east wall furnished", {{}, {"Wardrobe"}, {}, {"Painting"}}, 6},
         {"standing pieces outweigh hangings", {{"Painting", "Clock"}, {}, {"Desk"}, {}}, 4},
+        {"furniture before the exit", {{"ExitFrame"}, {}, {"Chair", "Chair"}, {}}, 4},
         {"the most furniture wins", {{"Chair"}, {"Desk"}, {"Chair"}, {"Dresser", "Cabinet"}}, 2},
         {"a tie keeps the first direction", {{"Desk"}, {"Desk"}, {}, {}}, 0},
     };
