@@ -356,6 +356,38 @@ TEST_F(ContentTest, LocksHaveTheInputsOfTheirMechanismAndAnUnlockTween) {
     EXPECT_GE(locks, 13);
 }
 
+// An open door stays within the width of what it hangs in, so it never
+// swings into the furniture standing beside it.
+TEST_F(ContentTest, OpenDoorsKeepWithinTheirBodysWidth) {
+    int doors = 0;
+    for (const auto& [name, kind] : Master().things) {
+        for (const ThingInfo::Entry& part : kind.parts.value_or(std::vector<ThingInfo::Entry>{})) {
+            const ThingInfo* door = part.things ? Master().Find(part.things->front()) : nullptr;
+            if (!door || !door->openable || door->openable->rotation.y == 0) {
+                continue;
+            }
+            GameObject* made = Make(ShapeOf(*door));
+            if (!made) {
+                continue;
+            }
+            SCOPED_TRACE(name + "/" + door->name);
+            const Box closed = MeshBounds(*made);
+            const engine::Quaternion turn = engine::Math::Euler(door->openable->rotation);
+            Box open;
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 corner((i & 1) ? closed.max.x : closed.min.x,
+                                     (i & 2) ? closed.max.y : closed.min.y,
+                                     (i & 4) ? closed.max.z : closed.min.z);
+                open.Add(part.pos + door->openable->position + turn * corner);
+            }
+            EXPECT_GE(open.min.x, -kind.size.x / 2 - 0.012f);
+            EXPECT_LE(open.max.x, kind.size.x / 2 + 0.012f);
+            ++doors;
+        }
+    }
+    EXPECT_GE(doors, 8);
+}
+
 // A lock mounted on a drawer or door lies on that piece's front, clear of
 // its handle, whichever lock kind the mount takes; lids carry theirs below,
 // on the body's front, like a hasp.
