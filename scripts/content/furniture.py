@@ -146,25 +146,23 @@ def room():
 def trims():
     """Wall finishes over the painted face: plain; a dado rail over a
     darker lower wall; wallpaper stripes; a picture rail under a lighter
-    frieze; panelled wainscot."""
-    rail = mat("Skirting")
+    frieze; panelled wainscot. Rails are flat bands with a line of shadow
+    under them: a box that thin would show edges finer than a pixel."""
     tint, sheen = mat("Tint"), mat("Sheen")
 
-    def overlay(name, x0, x1, y0, y1, m):
-        return node(name, [(x0 + x1) / 2, (y0 + y1) / 2, 0.001], [0, 180, 0], [x1 - x0, y1 - y0, 1],
+    def overlay(name, x0, x1, y0, y1, m, z=0.001):
+        return node(name, [(x0 + x1) / 2, (y0 + y1) / 2, z], [0, 180, 0], [x1 - x0, y1 - y0, 1],
                     [renderer("quad", m)])
 
-    dado = group("Dado", [
-        box("Rail", [-2.5, 0.88, 0], [2.5, 0.92, 0.0035], rail),
-        overlay("Lower", -2.5, 2.5, 0.08, 0.88, tint),
-    ])
+    def rail(name, y0, y1):
+        return group(name, [overlay("Band", -2.5, 2.5, y0, y1, mat("Skirting"), 0.0015),
+                            overlay("Shade", -2.5, 2.5, y0 - 0.012, y0, mat("Groove"), 0.0015)])
+
+    dado = group("Dado", [rail("Rail", 0.88, 0.92), overlay("Lower", -2.5, 2.5, 0.08, 0.876, tint)])
     stripes = group("Stripes", [overlay("Stripe%d" % i, -2.5 + 0.25 * i + 0.02, -2.5 + 0.25 * i + 0.12, 0.08,
                                         2.54, mat("TintFaint")) for i in range(20)])
-    picture = group("PictureRail", [
-        box("Rail", [-2.5, 2.2, 0], [2.5, 2.23, 0.0035], rail),
-        overlay("Frieze", -2.5, 2.5, 2.23, 2.54, sheen),
-    ])
-    panels = [box("Rail", [-2.5, 0.88, 0], [2.5, 0.92, 0.0035], rail)]
+    picture = group("PictureRail", [rail("Rail", 2.2, 2.23), overlay("Frieze", -2.5, 2.5, 2.23, 2.54, sheen)])
+    panels = [rail("Rail", 0.88, 0.92)]
     for i in range(10):
         x = -2.5 + 0.5 * i
         panels.append(groove("Panel%d" % i, x + 0.06, 0.16, x + 0.44, 0.8, 0.001, 0.008))
@@ -176,9 +174,10 @@ def wall():
     # The face is the plane z = 0, where furniture stands; the slab lies behind.
     return thing("Wall", [
         box("Panel", [-2.5, 0, -0.1], [2.5, 2.6, 0], C, col=True),
-        # Painted bands: things stand right against the face.
-        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.002], mat("Skirting")),
-        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.002], mat("Ceiling")),
+        # Painted bands: things stand right against the face. Flat, for an
+        # edge 2 mm deep would show as a broken line of pixels.
+        node("Skirting", [0, 0.04, 0.002], [0, 180, 0], [5, 0.08, 1], [renderer("quad", mat("Skirting"))]),
+        node("Cornice", [0, 2.57, 0.002], [0, 180, 0], [5, 0.06, 1], [renderer("quad", mat("Ceiling"))]),
         trims(),
     ])
 
