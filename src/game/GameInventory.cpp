@@ -184,14 +184,22 @@ void GameScript::CalcItemScroll() {
         }
     }
     const bool scroll = last >= FRAME_DISP_MAX;
+    const float length = scroll ? kSlotWidth * static_cast<float>(last + 1) : kSlotBarWidth;
     if (ItemFrameContent) {
-        const float width = scroll ? kSlotWidth * static_cast<float>(last + 1) : kSlotBarWidth;
-        ItemFrameContent->SetSizeDelta({width, ItemFrameContent->sizeDelta().y});
+        const engine::Vector2 size = ItemFrameContent->sizeDelta();
+        ItemFrameContent->SetSizeDelta(slotBarAtSide_ ? engine::Vector2{size.x, length}
+                                                      : engine::Vector2{length, size.y});
     }
     if (itemFrameScroll) {
         itemFrameScroll->SetEnabled(scroll);
         if (!scroll) {
-            itemFrameScroll->SetHorizontalNormalizedPosition(0);
+            // Back to the first slot: the left end, or the top of a bar at
+            // the side.
+            if (slotBarAtSide_) {
+                itemFrameScroll->SetVerticalNormalizedPosition(1);
+            } else {
+                itemFrameScroll->SetHorizontalNormalizedPosition(0);
+            }
         }
     }
     if (itemFrameScrollbar) {

@@ -194,6 +194,42 @@ TEST_F(GameScriptTest, SlotsStackTheSameItemAndRefuseATwentyFifth) {
     EXPECT_EQ(game->keylockarrbit[1], States::Done);  // taken = found
 }
 
+// A landscape screen: the bar stands down the side and scrolls downwards.
+class LandscapeGameScriptTest : public GameFixture {
+  protected:
+    LandscapeGameScriptTest() { screen_ = {1280, 720, 320}; }
+};
+
+TEST_F(LandscapeGameScriptTest, SlotBarAtTheSideRunsDownAndScrollsPastEightSlots) {
+    game->gameLevel = 1;
+    game->GameStart();
+    Frames(1);
+    ASSERT_TRUE(game->SlotBarAtSide());
+    std::vector<GetableScript*> items;
+    std::vector<ThingScript*> things;
+    for (int i = 0; i < 10; ++i) {
+        items.push_back(MakeItem("Item" + std::to_string(i), i + 1));
+        things.push_back(items.back()->thing);
+    }
+    Standby(things);
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(game->GetItem(items[static_cast<size_t>(i)], false)) << i;
+    }
+    EXPECT_FALSE(game->itemFrameScroll->enabled());
+    for (int i = 7; i < 10; ++i) {
+        ASSERT_TRUE(game->GetItem(items[static_cast<size_t>(i)], false)) << i;
+    }
+    EXPECT_TRUE(game->itemFrameScroll->enabled());
+    EXPECT_TRUE(game->itemFrameScroll->vertical);
+    EXPECT_FALSE(game->itemFrameScroll->horizontal);
+    EXPECT_EQ(game->ItemFrameContent->sizeDelta().y, 80 * 10);
+    // Slot by slot from the top down.
+    for (int i : {0, 9}) {
+        EXPECT_EQ(game->ItemFrames[static_cast<size_t>(i)]->rectTransform()->anchoredPosition(),
+                  engine::Vector2(0, -40 - 80 * i));
+    }
+}
+
 TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     game->gameLevel = 1;
     game->GameStart();
