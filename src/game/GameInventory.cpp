@@ -176,6 +176,20 @@ void GameScript::setItemFrameNumber(int id, int num) {
     badge->gameObject().SetActive(true);
 }
 
+void GameScript::ShowViewedSlot() {
+    const int viewed = focusItem >= 0 && FirstInSlot(focusItem) ? focusItem : -1;
+    if (viewed == viewedSlotShown_) {
+        return;
+    }
+    for (int slot : {viewedSlotShown_, viewed}) {
+        engine::GameObject* frame = slot >= 0 ? ItemFrames[static_cast<size_t>(slot)] : nullptr;
+        if (engine::Transform* mark = frame ? frame->transform().Find("Viewing") : nullptr) {
+            mark->gameObject().SetActive(slot == viewed);
+        }
+    }
+    viewedSlotShown_ = viewed;
+}
+
 void GameScript::CalcItemScroll() {
     int last = 0;
     for (int i = 0; i < FRAME_MAX; ++i) {

@@ -136,6 +136,7 @@ void GameScript::Start() {
 
 void GameScript::Update() {
     LayOutSlotBar();
+    ShowViewedSlot();
     LevelResume::Step(*this);
     const float dt = engine::Time::deltaTime();
     if (fadeTime > 0) {

@@ -198,6 +198,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     // frame, it changes things only when the shape changes.
     void LayOutSlotBar();
     bool SlotBarAtSide() const { return slotBarAtSide_; }
+    // The slot whose item is in the item view shows that it is out on view
+    // rather than an empty tile.
+    void ShowViewedSlot();
 
     // The stored clear record ("Clear"), for screens and tools.
     static std::string LoadClearState();
@@ -222,6 +225,7 @@ class GameScript : public engine::Behaviour, public RoomGame {
     std::vector<Placement> bottomPlacement_;
     bool slotBarAtSide_ = false;
     bool slotBarLaidOut_ = false;
+    int viewedSlotShown_ = -1;
     void EndDanglingDrag();
     // The last drag step, for ending a drag that no drop handler saw end.
     engine::PointerEventData lastDrag_;

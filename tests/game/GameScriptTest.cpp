@@ -241,21 +241,40 @@ TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     auto colour = [&](int slot) {
         return game->ItemFrames[static_cast<size_t>(slot)]->GetComponent<engine::Image>()->color;
     };
+    // The slot whose item is on view says so.
+    auto viewed = [&] {
+        Frames(1);
+        std::vector<int> marked;
+        for (int i = 0; i < GameScript::FRAME_MAX; ++i) {
+            if (game->ItemFrames[static_cast<size_t>(i)]
+                    ->transform()
+                    .Find("Viewing")
+                    ->gameObject()
+                    .activeSelf()) {
+                marked.push_back(i);
+            }
+        }
+        return marked;
+    };
     game->OnItem(0);
     EXPECT_EQ(game->useItem, 0);
     EXPECT_EQ(colour(0), game->ColorAt(2));
     EXPECT_EQ(game->GetUseItem(), a);
+    EXPECT_EQ(viewed(), std::vector<int>{});
     game->OnItem(0);
     EXPECT_EQ(game->focusItem, 0);
     EXPECT_EQ(game->useItem, -1);
     EXPECT_TRUE(game->IsBackEnable());
+    EXPECT_EQ(viewed(), std::vector<int>{0});
     game->OnItem(1);  // selects 1, 0 stays inspected
     EXPECT_EQ(game->useItem, 1);
     EXPECT_EQ(game->focusItem, 0);
     game->OnItem(1);  // inspects 1
     EXPECT_EQ(game->focusItem, 1);
+    EXPECT_EQ(viewed(), std::vector<int>{1});
     game->OnItem(1);  // closes
     EXPECT_EQ(game->focusItem, -1);
+    EXPECT_EQ(viewed(), std::vector<int>{});
     game->OnItem(5);  // an empty slot clears the selection
     EXPECT_EQ(game->useItem, -1);
     EXPECT_EQ(colour(5), game->ColorAt(0));
