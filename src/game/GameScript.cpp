@@ -94,6 +94,7 @@ void GameScript::Awake() {
         RoomLink::SetFrameIndex(*frame, i);
         ItemFrames[static_cast<size_t>(i)] = frame;
     }
+    LayOutSlotBar();
     clearState = LoadClearState();
     engine::Log::Info("clearState:" + clearState);
     AdMobUtil::SetInterstitialAdUnitId(std::string(AdConfig::adMobInterId));
@@ -134,6 +135,8 @@ void GameScript::Start() {
 }
 
 void GameScript::Update() {
+    LayOutSlotBar();
+    ShowViewedSlot();
     LevelResume::Step(*this);
     const float dt = engine::Time::deltaTime();
     if (fadeTime > 0) {
