@@ -6,6 +6,8 @@
 #include "engine/All.h"
 #include "ui/screens/TweenViewController.h"
 
+class GameScript;
+
 // The screen shown while a room is played: the HUD over the 3D room. It
 // holds no game state; it starts the level, mirrors the controller's
 // counters and watches for the level's end.
@@ -55,5 +57,10 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
 
   private:
     void Listed(bool listed) override;
+    // The steps of Update.
+    void EndEscaped();
+    void EndTimedOut(GameScript& game);
+    void ShowItemCounts(const GameScript& game);
+    void ShowClock(const GameScript& game);
     void ChangeButton();
 };
