@@ -194,6 +194,20 @@ void GameScript::setItemFrameNumber(int id, int num) {
     badge->gameObject().SetActive(true);
 }
 
+void GameScript::ShowViewedSlot() {
+    const int viewed = focusItem >= 0 && FirstInSlot(focusItem) ? focusItem : -1;
+    if (viewed == viewedSlotShown_) {
+        return;
+    }
+    for (int slot : {viewedSlotShown_, viewed}) {
+        engine::GameObject* frame = slot >= 0 ? ItemFrames[static_cast<size_t>(slot)] : nullptr;
+        if (engine::Transform* mark = frame ? frame->transform().Find("Viewing") : nullptr) {
+            mark->gameObject().SetActive(slot == viewed);
+        }
+    }
+    viewedSlotShown_ = viewed;
+}
+
 void GameScript::CalcItemScroll() {
     int last = 0;
     for (int i = 0; i < FRAME_MAX; ++i) {
@@ -202,14 +216,22 @@ void GameScript::CalcItemScroll() {
         }
     }
     const bool scroll = last >= FRAME_DISP_MAX;
+    const float length = scroll ? kSlotWidth * static_cast<float>(last + 1) : kSlotBarWidth;
     if (ItemFrameContent) {
-        const float width = scroll ? kSlotWidth * static_cast<float>(last + 1) : kSlotBarWidth;
-        ItemFrameContent->SetSizeDelta({width, ItemFrameContent->sizeDelta().y});
+        const engine::Vector2 size = ItemFrameContent->sizeDelta();
+        ItemFrameContent->SetSizeDelta(slotBarAtSide_ ? engine::Vector2{size.x, length}
+                                                      : engine::Vector2{length, size.y});
     }
     if (itemFrameScroll) {
         itemFrameScroll->SetEnabled(scroll);
         if (!scroll) {
-            itemFrameScroll->SetHorizontalNormalizedPosition(0);
+            // Back to the first slot: the left end, or the top of a bar at
+            // the side.
+            if (slotBarAtSide_) {
+                itemFrameScroll->SetVerticalNormalizedPosition(1);
+            } else {
+                itemFrameScroll->SetHorizontalNormalizedPosition(0);
+            }
         }
     }
     if (itemFrameScrollbar) {

@@ -96,6 +96,7 @@ void GameScript::Awake() {
         }
         ItemFrames[static_cast<size_t>(i)] = frame;
     }
+    LayOutSlotBar();
     clearState = LoadClearState();
     engine::Log::Info("clearState:" + clearState);
     AdMobUtil::SetInterstitialAdUnitId(std::string(AdConfig::adMobInterId));
@@ -136,6 +137,8 @@ void GameScript::Start() {
 }
 
 void GameScript::Update() {
+    LayOutSlotBar();
+    ShowViewedSlot();
     LevelResume::Step(*this);
     const float dt = engine::Time::deltaTime();
     StepFade(dt);

@@ -36,6 +36,12 @@ class GameScript : public engine::Behaviour, public RoomGame {
     // wide as the slots it shows at once.
     static constexpr float kSlotWidth = 80;
     static constexpr float kSlotBarWidth = kSlotWidth * FRAME_DISP_MAX;
+    // On a landscape screen the slot bar stands down the right side, this
+    // wide, below the counters in the top corner.
+    static constexpr float kSideBarWidth = 124;
+    static constexpr float kSideBarTop = 150;
+    // The bar's height along the bottom of a portrait screen.
+    static constexpr float kBottomBarHeight = 150;
 
     // Developer switches and scene settings.
     bool debugBoot = false;
@@ -197,6 +203,14 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void OnLeft();
     void OnRight();
     bool IsBackEnable() const;
+    // Puts the slot bar along the bottom or, on a screen wider than tall,
+    // down the right side, and the room's view beside it; called every
+    // frame, it changes things only when the shape changes.
+    void LayOutSlotBar();
+    bool SlotBarAtSide() const { return slotBarAtSide_; }
+    // The slot whose item is in the item view shows that it is out on view
+    // rather than an empty tile.
+    void ShowViewedSlot();
     // Moves the main camera `leap` of the way to the focus's view, its angle
     // fitted to the screen.
     void StepCamera(float leap);
@@ -230,6 +244,15 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void PayOutAddedTime(float dt);
     void TimeOver();
 
+    struct Placement {
+        engine::Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    };
+    // The template's (bottom) placement of the bar, its scroll view, its
+    // content, its scrollbar and the room's view, as first laid out.
+    std::vector<Placement> bottomPlacement_;
+    bool slotBarAtSide_ = false;
+    bool slotBarLaidOut_ = false;
+    int viewedSlotShown_ = -1;
     void EndDanglingDrag();
     // The last drag step, for ending a drag that no drop handler saw end.
     engine::PointerEventData lastDrag_;
