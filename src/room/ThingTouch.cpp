@@ -98,10 +98,14 @@ void ThingScript::ThingClick(PointerEventData* eventData, GameObject* target) {
         return;
     }
     FocusableScript* current = FocusableScript::GetCurrent();
-    const bool act = current == nullptr ? TouchInRoom(eventData)
-                     : FocusableScript::IsCrntChildOf(&gameObject())
-                         ? TouchInFocus(eventData, target)
-                         : TouchBesideFocus(*current, eventData);
+    bool act = false;
+    if (current == nullptr) {
+        act = TouchInRoom(eventData);
+    } else if (FocusableScript::IsCrntChildOf(&gameObject())) {
+        act = TouchInFocus(eventData, target);
+    } else {
+        act = TouchBesideFocus(*current, eventData);
+    }
     if (act) {
         TouchAction(false, target, eventData);
     }
