@@ -164,6 +164,13 @@ void ThingScript::ThingClick(PointerEventData* eventData, GameObject* target) {
             }
             return;
         }
+        // So does a touch beside it on the furniture that holds it (a
+        // shelf under a box's lock).
+        if (current->thing != nullptr && current->thing->locks != nullptr && getable == nullptr &&
+            locks == nullptr && current->transform().IsChildOf(&transform())) {
+            Log::Info("LOCKFOCUS:" + current->gameObject().name());
+            return;
+        }
         if (FocusableScript* root = GetRootFocusable()) {
             root->SetFocus();
             return;
