@@ -9,6 +9,7 @@
 #include "room/GetableScript.h"
 #include "room/OpenableScript.h"
 #include "room/OutsideView.h"
+#include "room/PrimitiveBox.h"
 #include "room/ThingScript.h"
 
 using engine::GameObject;
@@ -80,16 +81,6 @@ struct Scene {
     }
 };
 
-void Box(engine::PrimitiveMesh mesh, Vector3& lo, Vector3& hi) {
-    lo = Vector3{-0.5f, -0.5f, -0.5f};
-    hi = Vector3{0.5f, 0.5f, 0.5f};
-    if (mesh == engine::PrimitiveMesh::Plane) {
-        lo.y = hi.y = 0;
-    } else if (mesh == engine::PrimitiveMesh::Quad) {
-        lo.z = hi.z = 0;
-    }
-}
-
 void ItemCorners(const GameObject& go, Scene& s) {
     if (IsShadow(go) || go.name() == "TouchPad") {
         return;
@@ -99,13 +90,8 @@ void ItemCorners(const GameObject& go, Scene& s) {
         if (r->mesh == engine::PrimitiveMesh::None) {
             continue;
         }
-        Vector3 lo;
-        Vector3 hi;
-        Box(r->mesh, lo, hi);
-        for (int i = 0; i < 8; ++i) {
-            s.itemCorners.emplace_back(m * engine::Vector4((i & 1) ? hi.x : lo.x,
-                                                           (i & 2) ? hi.y : lo.y,
-                                                           (i & 4) ? hi.z : lo.z, 1));
+        for (const Vector3& corner : PrimitiveCorners(r->mesh)) {
+            s.itemCorners.emplace_back(m * engine::Vector4(corner, 1));
         }
     }
     for (const Transform* child : go.transform().children()) {
@@ -124,7 +110,7 @@ void Blockers(const GameObject& go, const GameObject& item, Scene& s) {
     for (const auto* r : go.GetComponents<engine::MeshRenderer>()) {
         if (r->mesh != engine::PrimitiveMesh::None) {
             MeshBox b;
-            Box(r->mesh, b.lo, b.hi);
+            PrimitiveBox(r->mesh, b.lo, b.hi);
             b.toLocal = inverse;
             s.blockers.push_back(b);
         }
@@ -152,12 +138,8 @@ void Body(const GameObject& go, const GameObject& item, Scene& s) {
         if (r->mesh == engine::PrimitiveMesh::None) {
             continue;
         }
-        Vector3 lo;
-        Vector3 hi;
-        Box(r->mesh, lo, hi);
-        for (int i = 0; i < 8; ++i) {
-            const Vector3 c{m * engine::Vector4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y,
-                                                (i & 4) ? hi.z : lo.z, 1)};
+        for (const Vector3& corner : PrimitiveCorners(r->mesh)) {
+            const Vector3 c{m * engine::Vector4(corner, 1)};
             s.bodyLo = glm::min(s.bodyLo, c);
             s.bodyHi = glm::max(s.bodyHi, c);
         }

@@ -15,21 +15,31 @@ void main() {
 }
 )";
 
-// The sRGB curves as engine/ColourFilter.cpp has them, so the two agree to
-// within the rounding of the last bit.
+// The sRGB curves without pow: polynomials fitted to the curved parts
+// (decoding on the frame's levels, encoding on the square root of the
+// linear value, where the curve near black is gentle), within a fifth of a
+// level of engine/ColourFilter.cpp's exact curves. On a software renderer
+// six pow a pixel cost twice these, and so do look-up tables, which it reads
+// texel by texel.
 const char* kFragment = R"(#version 330 core
 uniform sampler2D uFrame;
 uniform mat3 uMatrix;
 out vec4 fragColor;
 vec3 decode(vec3 c) {
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+    vec3 curve = (((((0.0590671132 * c - 0.239217321) * c + 0.609428247) * c + 0.539731567) *
+                   c + 0.0299900117) * c + 0.00102020041);
+    return mix(c / 12.92, curve, step(vec3(0.04045), c));
 }
 vec3 encode(vec3 c) {
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    c = clamp(c, 0.0, 1.0);
+    vec3 u = sqrt(c);
+    vec3 curve = ((((((-0.944105747 * u + 3.4070334) * u - 4.98866546) * u + 3.88988115) * u -
+                    1.89704916) * u + 1.57497548) * u - 0.0422207461);
+    return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 void main() {
     vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
-    fragColor = vec4(encode(clamp(uMatrix * decode(c), 0.0, 1.0)), 1.0);
+    fragColor = vec4(encode(uMatrix * decode(c)), 1.0);
 }
 )";
 

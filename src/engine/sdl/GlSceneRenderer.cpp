@@ -280,16 +280,9 @@ void GlSceneRenderer::AppendUi(const std::vector<UIDrawCommand>& commands) {
     }
 }
 
-void GlSceneRenderer::Render(Engine& engine) {
-    int width = 0;
-    int height = 0;
-    size_(&width, &height);
-    stats_ = Stats{};
-    ++frames_;
-    if (frames_ % 120 == 0) {
-        PurgeTextures();
-    }
+namespace {
 
+std::vector<Camera*> ActiveCameras(Engine& engine) {
     std::vector<Camera*> cameras;
     for (Camera* c : engine.cameras()) {
         if (c->isActiveAndEnabled()) {
@@ -298,17 +291,10 @@ void GlSceneRenderer::Render(Engine& engine) {
     }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
 
-    // Text is rasterised for the largest canvas scale of the frame.
-    const std::vector<Canvas*> canvases = Canvas::SortedCanvases();
-    float rasterScale = 0;
-    for (const Canvas* canvas : canvases) {
-        if (canvas->isRootCanvas()) {
-            rasterScale = std::max(rasterScale, canvas->scaleFactor());
-        }
-    }
-    fonts_.SetRasterScale(rasterScale > 0 ? rasterScale : 1.0f);
-
+SceneLighting LightingOf(Engine& engine) {
     SceneLighting lighting;
     const Color ambient = engine.renderSettings.ambientLight;
     const float ambientIntensity = engine.renderSettings.ambientIntensity;
@@ -329,55 +315,25 @@ void GlSceneRenderer::Render(Engine& engine) {
         info.spotAngle = light->spotAngle;
         lighting.lights.push_back(info);
     }
+    return lighting;
+}
 
-    // The meshes of every camera first: a frame without any needs no scene pass.
-    const size_t cameraCount = cameras.size();
-    if (cameraDraws_.size() < cameraCount) {
-        cameraDraws_.resize(cameraCount);
-    }
-    std::vector<CameraSetup> setups(cameraCount);
-    bool anyMesh = false;
-    for (size_t ci = 0; ci < cameraCount; ++ci) {
-        const Camera* camera = cameras[ci];
-        CameraSetup& setup = setups[ci];
-        setup.viewport = PixelViewport(*camera);
-        setup.clearColor = camera->clearFlags == Camera::ClearFlags::SolidColor;
-        setup.clearDepth = camera->clearFlags != Camera::ClearFlags::Nothing;
-        setup.background = ToVec(camera->backgroundColor);
-        CameraMatrices(*camera, setup.viewport, &setup.view, &setup.projection, &setup.position);
+CameraSetup SetupOf(const Camera& camera) {
+    CameraSetup setup;
+    setup.viewport = PixelViewport(camera);
+    setup.clearColor = camera.clearFlags == Camera::ClearFlags::SolidColor;
+    setup.clearDepth = camera.clearFlags != Camera::ClearFlags::Nothing;
+    setup.background = ToVec(camera.backgroundColor);
+    CameraMatrices(camera, setup.viewport, &setup.view, &setup.projection, &setup.position);
+    return setup;
+}
 
-        std::vector<MeshDraw>& draws = cameraDraws_[ci];
-        draws.clear();
-        const glm::mat4 clipFromWorld = setup.projection * setup.view;
-        for (const Renderer* r : engine.renderers()) {
-            const MeshRenderer* mesh = r->meshRenderer();
-            if (!mesh || mesh->mesh == PrimitiveMesh::None || !mesh->isActiveAndEnabled()) {
-                continue;
-            }
-            const int layer = mesh->gameObject().layer();
-            if (layer < 0 || layer > 31 || !(camera->cullingMask & (1u << layer))) {
-                continue;
-            }
-            MeshDraw d;
-            d.shape = ShapeOf(mesh->mesh);
-            d.model = mesh->transform().localToWorldMatrix();
-            if (OutsideView(clipFromWorld * d.model)) {
-                ++stats_.culled;
-                continue;
-            }
-            const Material* material = mesh->material();
-            d.color = material ? ToVec(material->color()) : kNoMaterial;
-            if (material) {
-                d.unlit = material->shader.starts_with("Unlit");
-            }
-            draws.push_back(d);
-        }
-        stats_.meshes += static_cast<int>(draws.size());
-        anyMesh = anyMesh || !draws.empty();
-    }
+bool InMask(const Camera& camera, int layer) {
+    return layer >= 0 && layer <= 31 && (camera.cullingMask & (1u << layer));
+}
 
-    gl_.SetColourFilter(engine.renderSettings.colourFilter);
-    gl_.BeginFrame(width, height, anyMesh);
+// Root canvases no active camera shows: drawn over everything.
+std::vector<Canvas*> OverlayCanvases(const std::vector<Canvas*>& canvases) {
     std::vector<Canvas*> overlay;
     for (Canvas* canvas : canvases) {
         if (!canvas->isRootCanvas()) {
@@ -389,30 +345,119 @@ void GlSceneRenderer::Render(Engine& engine) {
             overlay.push_back(canvas);
         }
     }
+    return overlay;
+}
 
-    for (size_t ci = 0; ci < cameraCount; ++ci) {
-        const Camera* camera = cameras[ci];
-        ++stats_.cameras;
-        const CameraSetup& setup = setups[ci];
-        const std::vector<MeshDraw>& draws = cameraDraws_[ci];
-
-        std::vector<Canvas*> shown;
-        for (Canvas* canvas : canvases) {
-            if (!canvas->isRootCanvas()) {
-                continue;
-            }
-            const int layer = canvas->gameObject().layer();
-            const bool inMask = layer >= 0 && layer <= 31 && (camera->cullingMask & (1u << layer));
-            if ((canvas->renderMode == Canvas::RenderMode::ScreenSpaceCamera &&
-                 canvas->worldCamera == camera) ||
-                (canvas->renderMode == Canvas::RenderMode::WorldSpace && inMask)) {
-                shown.push_back(canvas);
-            }
+// Root canvases drawn among the camera's meshes.
+std::vector<Canvas*> CanvasesOf(const Camera& camera, const std::vector<Canvas*>& canvases) {
+    std::vector<Canvas*> shown;
+    for (Canvas* canvas : canvases) {
+        if (!canvas->isRootCanvas()) {
+            continue;
         }
-        BuildUi(shown, &setup.view);
-        gl_.DrawScene(setup, lighting, draws,
+        if ((canvas->renderMode == Canvas::RenderMode::ScreenSpaceCamera &&
+             canvas->worldCamera == &camera) ||
+            (canvas->renderMode == Canvas::RenderMode::WorldSpace &&
+             InMask(camera, canvas->gameObject().layer()))) {
+            shown.push_back(canvas);
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+void GlSceneRenderer::SetRasterScale(const std::vector<Canvas*>& canvases) {
+    // Text is rasterised for the largest canvas scale of the frame.
+    float rasterScale = 0;
+    for (const Canvas* canvas : canvases) {
+        if (canvas->isRootCanvas()) {
+            rasterScale = std::max(rasterScale, canvas->scaleFactor());
+        }
+    }
+    fonts_.SetRasterScale(rasterScale > 0 ? rasterScale : 1.0f);
+}
+
+void GlSceneRenderer::CollectMeshes(Engine& engine, const Camera& camera, const CameraSetup& setup,
+                                    std::vector<MeshDraw>& draws) {
+    draws.clear();
+    const glm::mat4 clipFromWorld = setup.projection * setup.view;
+    for (const Renderer* r : engine.renderers()) {
+        const MeshRenderer* mesh = r->meshRenderer();
+        if (!mesh || mesh->mesh == PrimitiveMesh::None || !mesh->isActiveAndEnabled() ||
+            !InMask(camera, mesh->gameObject().layer())) {
+            continue;
+        }
+        MeshDraw d;
+        d.shape = ShapeOf(mesh->mesh);
+        d.model = mesh->transform().localToWorldMatrix();
+        if (OutsideView(clipFromWorld * d.model)) {
+            ++stats_.culled;
+            continue;
+        }
+        const Material* material = mesh->material();
+        d.color = material ? ToVec(material->color()) : kNoMaterial;
+        if (material) {
+            d.unlit = material->shader.starts_with("Unlit");
+        }
+        draws.push_back(d);
+    }
+    stats_.meshes += static_cast<int>(draws.size());
+}
+
+bool GlSceneRenderer::PrepareCameras(Engine& engine, const std::vector<Camera*>& cameras,
+                                     std::vector<CameraSetup>& setups) {
+    // The meshes of every camera first: a frame without any needs no scene pass.
+    if (cameraDraws_.size() < cameras.size()) {
+        cameraDraws_.resize(cameras.size());
+    }
+    setups.clear();
+    bool anyMesh = false;
+    for (size_t ci = 0; ci < cameras.size(); ++ci) {
+        setups.push_back(SetupOf(*cameras[ci]));
+        CollectMeshes(engine, *cameras[ci], setups.back(), cameraDraws_[ci]);
+        anyMesh = anyMesh || !cameraDraws_[ci].empty();
+    }
+    return anyMesh;
+}
+
+void GlSceneRenderer::DrawCameras(const std::vector<Camera*>& cameras,
+                                  const std::vector<CameraSetup>& setups,
+                                  const SceneLighting& lighting,
+                                  const std::vector<Canvas*>& canvases) {
+    for (size_t ci = 0; ci < cameras.size(); ++ci) {
+        ++stats_.cameras;
+        BuildUi(CanvasesOf(*cameras[ci], canvases), &setups[ci].view);
+        gl_.DrawScene(setups[ci], lighting, cameraDraws_[ci],
                       SceneUi{uiVertices_, uiIndices_, uiCommands_, uiLayers_});
     }
+}
+
+void GlSceneRenderer::DrawOverlay(const std::vector<Canvas*>& overlay, int width, int height) {
+    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
+                                        static_cast<float>(height), -100000.0f, 100000.0f);
+    BuildUi(overlay, nullptr);
+    gl_.DrawUi(pixels, uiVertices_, uiIndices_, uiCommands_, {0, 0, width, height});
+}
+
+void GlSceneRenderer::Render(Engine& engine) {
+    int width = 0;
+    int height = 0;
+    size_(&width, &height);
+    stats_ = Stats{};
+    if (++frames_ % 120 == 0) {
+        PurgeTextures();
+    }
+    const std::vector<Camera*> cameras = ActiveCameras(engine);
+    const std::vector<Canvas*> canvases = Canvas::SortedCanvases();
+    SetRasterScale(canvases);
+    const SceneLighting lighting = LightingOf(engine);
+    std::vector<CameraSetup> setups;
+    const bool anyMesh = PrepareCameras(engine, cameras, setups);
+
+    gl_.SetColourFilter(engine.renderSettings.colourFilter);
+    gl_.BeginFrame(width, height, anyMesh);
+    DrawCameras(cameras, setups, lighting, canvases);
     if (cameras.empty()) {
         // Nothing clears the frame but the UI pass; give it a dark background.
         CameraSetup blank;
@@ -420,10 +465,7 @@ void GlSceneRenderer::Render(Engine& engine) {
         blank.background = {0.05f, 0.05f, 0.06f, 1};
         gl_.DrawScene(blank, lighting, {});
     }
-    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
-                                        static_cast<float>(height), -100000.0f, 100000.0f);
-    BuildUi(overlay, nullptr);
-    gl_.DrawUi(pixels, uiVertices_, uiIndices_, uiCommands_, {0, 0, width, height});
+    DrawOverlay(OverlayCanvases(canvases), width, height);
     gl_.EndFrame();
     stats_.drawCalls = gl_.drawCalls();
     if (capture_) {

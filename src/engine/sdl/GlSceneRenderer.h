@@ -71,6 +71,17 @@ class GlSceneRenderer : public IRenderer {
     void BuildUi(const std::vector<Canvas*>& canvases, const glm::mat4* view);
     void AppendUi(const std::vector<UIDrawCommand>& commands);
     void PurgeTextures();
+    // The steps of Render.
+    void SetRasterScale(const std::vector<Canvas*>& canvases);
+    // Each camera's set-up and the meshes it draws (into cameraDraws_);
+    // whether any camera draws a mesh.
+    bool PrepareCameras(Engine& engine, const std::vector<Camera*>& cameras,
+                        std::vector<CameraSetup>& setups);
+    void CollectMeshes(Engine& engine, const Camera& camera, const CameraSetup& setup,
+                       std::vector<MeshDraw>& draws);
+    void DrawCameras(const std::vector<Camera*>& cameras, const std::vector<CameraSetup>& setups,
+                     const SceneLighting& lighting, const std::vector<Canvas*>& canvases);
+    void DrawOverlay(const std::vector<Canvas*>& overlay, int width, int height);
 
     GlRenderer& gl_;
     SdlFonts& fonts_;
