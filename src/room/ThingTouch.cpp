@@ -194,6 +194,13 @@ bool ThingScript::TouchBesideFocus(FocusableScript& current, PointerEventData* e
         StepBack(current);
         return false;
     }
+    // So does a touch beside it on the furniture that holds what holds it
+    // (a shelf under a box's lock).
+    if (current.thing != nullptr && current.thing->locks != nullptr && getable == nullptr &&
+        locks == nullptr && current.transform().IsChildOf(&transform())) {
+        Log::Info("LOCKFOCUS:" + current.gameObject().name());
+        return false;
+    }
     if (FocusableScript* root = GetRootFocusable()) {
         root->SetFocus();
         return false;
