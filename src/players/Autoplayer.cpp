@@ -52,6 +52,13 @@ bool Tracing() {
     return on;
 }
 
+// Pointer positions count up from the bottom; the trace gives them from the
+// top-left like a --script line, so a traced run can be replayed or edited.
+std::string ScriptPoint(Vector2 p) {
+    const float fromTop = static_cast<float>(engine::Screen::height()) - p.y;
+    return std::to_string(std::lround(p.x)) + " " + std::to_string(std::lround(fromTop));
+}
+
 }  // namespace
 
 void Autoplayer::Trace(const std::string& what) const {
@@ -78,9 +85,8 @@ void Autoplayer::Tap(Vector2 p) {
             es->RaycastAll(p, hits);
             hit = hits.empty() ? nullptr : hits.front().gameObject;
         }
-        Trace("tap " + std::to_string(static_cast<int>(p.x)) + "," +
-              std::to_string(static_cast<int>(p.y)) + " on " + (hit ? hit->name() : "nothing") +
-              " (" + stuckAt_ + ")");
+        Trace("tap " + ScriptPoint(p) + " on " + (hit ? hit->name() : "nothing") + " (" + stuckAt_ +
+              ")");
     }
     for (const engine::InputEvent& e : TapEvents(p)) {
         pending_.push_back({e});
@@ -90,8 +96,9 @@ void Autoplayer::Tap(Vector2 p) {
 }
 
 void Autoplayer::Drag(Vector2 from, Vector2 to, int steps) {
-    Trace("drag " + std::to_string(static_cast<int>(from.x)) + " -> " +
-          std::to_string(static_cast<int>(to.x)));
+    if (Tracing()) {
+        Trace("drag " + ScriptPoint(from) + " " + ScriptPoint(to));
+    }
     engine::InputEvent e;
     e.pointerId = 0;
     e.type = engine::InputEvent::Type::PointerDown;
