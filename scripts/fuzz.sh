@@ -6,14 +6,15 @@
 # Builds with Clang and libFuzzer in build/fuzz-TARGET, so several targets can
 # be fuzzed at once; the run starts from the kept corpus and the real assets,
 # new inputs gather in build/fuzz/corpus/TARGET, crashes, hangs and leaks in
-# build/fuzz/finds/TARGET. Once a find is fixed, copy it into
+# build/fuzz/finds/TARGET, the logs of -jobs runs in build/fuzz/logs/TARGET.
+# Once a find is fixed, copy it into
 # fuzz/corpus/TARGET/: the test command replays that folder and the bundle
 # fuzz/corpus/TARGET.b64 (one input a line in base64, the inputs that reach
 # new code) that --keep writes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage() {
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 targets() {
@@ -103,7 +104,11 @@ fi
 dict="$root/fuzz/$target.dict"
 [ -f "$dict" ] || dict="$root/fuzz/json.dict"
 # New inputs go to the first folder only; the kept corpus and the seeds are
-# read.
+# read. With -jobs libFuzzer writes a fuzz-N.log per job into the working
+# folder: run from a logs folder so they stay out of the checkout.
+logs="$root/build/fuzz/logs/$target"
+mkdir -p "$logs"
+cd "$logs"
 exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -dict="$dict" -artifact_prefix="$finds/" -print_final_stats=1 \
   "$@" "${corpora[@]}"

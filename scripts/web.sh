@@ -2,8 +2,9 @@
 # Builds the WebAssembly game into build/web and serves it on 127.0.0.1.
 #   bash scripts/web.sh [--build-only] [--port N]
 # Installs the Debian packages it misses (Emscripten, Chromium, fonttools),
-# builds SDL2, FreeType and SDL2_ttf from Debian's source packages with the
-# cross compiler once (cached in build/web-deps), then the game with ccache.
+# builds SDL2, FreeType, SDL2_ttf and SDL2_mixer from Debian's source
+# packages with the cross compiler once (cached in build/web-deps and in
+# ~/.cache/escape-room), then the game with ccache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -68,6 +69,10 @@ SRC
   ls "$deps/src/${pkg}"_*.orig.tar.* | head -1
 }
 
+# Every compile goes through ccache: a clean build folder (CI's clean clone)
+# then costs little more than the link.
+launchers=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 # Unpacks a source package's upstream tarball and builds it with emcmake;
 # the stamp keeps later runs from building it again.
 build_dep() {
@@ -82,12 +87,45 @@ build_dep() {
   srcdir=$(ls -d "$deps/work/$pkg"/*/ | head -1)
   emcmake cmake -S "$srcdir" -B "$deps/work/$pkg/out" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/work/$pkg.log"
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${launchers[@]}" "$@" \
+    >"$deps/work/$pkg.log"
   cmake --build "$deps/work/$pkg/out" -j"$jobs" >>"$deps/work/$pkg.log"
   cmake --install "$deps/work/$pkg/out" >>"$deps/work/$pkg.log"
   touch "$prefix/.stamp-$pkg"
   : "$dir"
 }
+
+build_deps() {
+  build_dep libsdl2 SDL2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  build_dep freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  build_dep libsdl2-ttf SDL2_ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2TTF_INSTALL=ON -DSDL2TTF_BUILD_SHARED_LIBS=OFF
+  build_dep libsdl2-mixer SDL2_mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF \
+    -DSDL2MIXER_SNDFILE=OFF -DSDL2MIXER_WAVE=ON
+}
+
+# The built libraries are also kept outside the tree, under a key of how
+# they are built, and a fresh clone unpacks them: most of their time goes to
+# CMake's configure checks (each a compile and link), which ccache cannot
+# save. KESTO_WEB_DEPS_CACHE moves the folder.
+deps_key=$({ declare -f build_deps build_dep; emcc --version | head -1; } | sha256sum | cut -c1-16)
+deps_cache=${KESTO_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/escape-room}
+deps_tar=$deps_cache/web-deps-$deps_key.tar.gz
+if [ ! -f "$prefix/.stamp-$deps_key" ]; then
+  if [ -f "$deps_tar" ]; then
+    mkdir -p "$prefix"
+    tar -xzf "$deps_tar" -C "$prefix"
+  else
+    build_deps
+    mkdir -p "$deps_cache"
+    tar -czf "$deps_tar.$$" -C "$prefix" .
+    mv "$deps_tar.$$" "$deps_tar"
+  fi
+  touch "$prefix/.stamp-$deps_key"
+fi
 
 # Header-only libraries come from the host's Debian packages, copied where
 # the cross build looks (the host's /usr/include would shadow Emscripten's libc).
@@ -97,15 +135,6 @@ if [ ! -f "$prefix/.stamp-headers" ]; then
   cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/glm "$prefix/share/cmake/"
   touch "$prefix/.stamp-headers"
 fi
-
-build_dep libsdl2 SDL2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build_dep freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build_dep libsdl2-ttf SDL2_ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-  -DSDL2TTF_INSTALL=ON -DSDL2TTF_BUILD_SHARED_LIBS=OFF
-build_dep libsdl2-mixer SDL2_mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SNDFILE=OFF -DSDL2MIXER_WAVE=ON
 
 out=$root/build/web
 stage=$out/stage
@@ -134,7 +163,7 @@ fi
 
 # The game, cached by ccache like the desktop build.
 emcmake cmake -S "$root" -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF \
-  -DKESTO_BENCH=OFF -DKESTO_WEB_DEPS="$prefix" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >"$out/configure.log"
+  -DKESTO_BENCH=OFF -DKESTO_WEB_DEPS="$prefix" "${launchers[@]}" >"$out/configure.log"
 cmake --build "$out/cmake" -j"$jobs" --target escape-room-web
 
 # Content and fonts in one data file beside the program.

@@ -9,25 +9,131 @@ IRON = mat("Iron")
 INSIDE = mat("Interior")
 
 
+# Decor variants: the room builder keeps one child of each of the groups
+# "Floors", "Rugs" and "Lamps" of the room, and of "Trims" of every wall,
+# chosen from the room's seed, and gives the rug one of RUG_COLOURWAYS
+# colourways (materials "RugField" + k, "RugBorder" + k, "RugAccent" + k).
+RUG_COLOURWAYS = [
+    # field, border, accent
+    ([0.55, 0.2, 0.18], [0.86, 0.74, 0.5], [0.3, 0.12, 0.1]),
+    ([0.2, 0.3, 0.5], [0.86, 0.8, 0.66], [0.7, 0.52, 0.26]),
+    ([0.36, 0.46, 0.32], [0.9, 0.86, 0.74], [0.22, 0.28, 0.2]),
+    ([0.82, 0.76, 0.64], [0.42, 0.3, 0.22], [0.6, 0.34, 0.24]),
+    ([0.46, 0.26, 0.4], [0.82, 0.7, 0.52], [0.28, 0.16, 0.26]),
+    ([0.72, 0.5, 0.22], [0.3, 0.22, 0.18], [0.94, 0.86, 0.66]),
+]
+
+
+def floors():
+    seam = mat("Seam")
+    y = 0.0005
+
+    def along_z(name, xs):
+        return [box("%s%d" % (name, i), [x - 0.003, 0, -2.5], [x + 0.003, y, 2.5], seam)
+                for i, x in enumerate(xs)]
+
+    def along_x(name, zs, x0=-2.5, x1=2.5):
+        return [box("%s%d" % (name, i), [x0, 0, z - 0.003], [x1, y, z + 0.003], seam)
+                for i, z in enumerate(zs)]
+
+    steps = lambda pitch: [-2.5 + pitch * i for i in range(1, int(round(5 / pitch)))]
+    # Narrow boards; wide planks with staggered butt joints; square tiles;
+    # a parquet of squares in two tones.
+    boards = group("Boards", along_z("Seam", steps(0.2)))
+    planks = along_x("Seam", steps(0.3))
+    for i, z in enumerate([-2.5] + steps(0.3)):
+        x = -2.5 + (0.9 + 0.7 * i) % 1.6
+        while x < 2.5:
+            planks.append(box("Butt%d_%d" % (i, len(planks)), [x - 0.003, 0, z], [x + 0.003, y, z + 0.3], seam))
+            x += 1.6
+    tiles = along_z("SeamX", steps(0.5)) + along_x("SeamZ", steps(0.5))
+    parquet = along_z("SeamX", steps(0.5)) + along_x("SeamZ", steps(0.5))
+    for i in range(10):
+        for j in range(10):
+            if (i + j) % 2:
+                x, z = -2.5 + 0.5 * i, -2.5 + 0.5 * j
+                parquet.append(box("Tone%d_%d" % (i, j), [x, 0, z], [x + 0.5, 0.0003, z + 0.5], mat("Tint")))
+    return group("Floors", [boards, group("Planks", planks), group("Tiles", tiles), group("Parquet", parquet)])
+
+
+def rugs():
+    f, b, a = mat("RugField"), mat("RugBorder"), mat("RugAccent")
+    bordered = group("Bordered", [
+        box("Border", [-0.9, 0, -0.7], [0.9, 0.006, 0.7], b),
+        box("Field", [-0.82, 0.006, -0.62], [0.82, 0.007, 0.62], f),
+        box("Medallion", [-0.3, 0.007, -0.22], [0.3, 0.0075, 0.22], a),
+    ])
+    round_rug = group("Round", [
+        cyl("Border", [0, 0.003, 0], 1.7, 0.006, b),
+        cyl("Field", [0, 0.0065, 0], 1.52, 0.001, f),
+        cyl("Ring", [0, 0.0072, 0], 0.9, 0.0004, a),
+        cyl("Centre", [0, 0.0076, 0], 0.74, 0.0004, f),
+    ])
+    stripes = [box("Field", [-0.65, 0, -1.05], [0.65, 0.006, 1.05], f)]
+    for i, z in enumerate([-0.9, -0.78, 0.78, 0.9]):
+        stripes.append(box("Stripe%d" % i, [-0.65, 0.006, z - 0.035], [0.65, 0.0066, z + 0.035], a))
+    for i, z in enumerate([-0.55, 0.55]):
+        stripes.append(box("Line%d" % i, [-0.65, 0.006, z - 0.015], [0.65, 0.0066, z + 0.015], b))
+    stripes.append(box("Diamond", [-0.22, 0.006, -0.22], [0.22, 0.0066, 0.22], a, rot=[0, 45, 0]))
+    fringes = [box("Fringe0", [-0.63, 0, 1.05], [0.63, 0.003, 1.09], b),
+               box("Fringe1", [-0.63, 0, -1.09], [0.63, 0.003, -1.05], b)]
+    runner = group("Runner", stripes + fringes)
+    return group("Rugs", [bordered, round_rug, runner])
+
+
+def lamps():
+    iron, brass = IRON, BRASS
+    drum = group("Drum", [
+        cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
+        cyl("Cord", [0, 2.45, 0], 0.012, 0.28, iron),
+        cyl("Shade", [0, 2.27, 0], 0.36, 0.1, mat("LampShade")),
+        sphere("Bulb", [0, 2.22, 0], 0.1, mat("LampGlow")),
+    ])
+    cone = group("Cone", [
+        cyl("Rose", [0, 2.59, 0], 0.12, 0.02, mat("Ceiling")),
+        cyl("Cord", [0, 2.48, 0], 0.01, 0.22, iron),
+        cyl("Cap", [0, 2.35, 0], 0.08, 0.04, mat("LampMetal")),
+        cyl("Upper", [0, 2.31, 0], 0.16, 0.05, mat("LampMetal")),
+        cyl("Lower", [0, 2.26, 0], 0.3, 0.05, mat("LampMetal")),
+        cyl("Rim", [0, 2.233, 0], 0.31, 0.006, brass),
+        sphere("Bulb", [0, 2.23, 0], 0.09, mat("LampGlow")),
+    ])
+    globe = group("Globe", [
+        cyl("Rose", [0, 2.59, 0], 0.12, 0.02, brass),
+        cyl("Cord", [0, 2.49, 0], 0.01, 0.2, iron),
+        cyl("Neck", [0, 2.37, 0], 0.06, 0.04, brass),
+        sphere("Ball", [0, 2.24, 0], 0.26, mat("Opal")),
+    ])
+    dome = group("Dome", [
+        cyl("Base", [0, 2.59, 0], 0.46, 0.02, brass),
+        ellip("Glass", [0, 2.58, 0], [0.42, 0.2, 0.42], mat("Opal")),
+        sphere("Finial", [0, 2.48, 0], 0.03, brass),
+    ])
+    import math
+    arms = [cyl("Stem", [0, 2.4, 0], 0.02, 0.38, brass), cyl("Rose", [0, 2.59, 0], 0.14, 0.02, brass),
+            sphere("Hub", [0, 2.2, 0], 0.08, brass)]
+    for i in range(5):
+        a = math.radians(72 * i)
+        x, z = 0.18 * math.sin(a), 0.18 * math.cos(a)
+        arms.append(node("Arm%d" % i, [x / 2, 2.2, z / 2], [0, 72 * i, 90], [0.012, 0.18, 0.012],
+                         [renderer("cylinder", brass)]))
+        arms.append(cyl("Cup%d" % i, [x, 2.215, z], 0.05, 0.02, brass))
+        arms.append(cyl("Candle%d" % i, [x, 2.255, z], 0.022, 0.06, mat("Wax")))
+        arms.append(ellip("Flame%d" % i, [x, 2.3, z], [0.026, 0.04, 0.026], mat("LampGlow")))
+    chandelier = group("Chandelier", arms)
+    return group("Lamps", [drum, cone, globe, dome, chandelier])
+
+
 def room():
-    # Floorboards: seams every 0.2 m; the rug lies in the middle, where
-    # furniture never stands (it keeps to the walls).
-    seams = [box("Seam%d" % i, [-2.5 + 0.2 * i - 0.003, 0, -2.5], [-2.5 + 0.2 * i + 0.003, 0.0005, 2.5],
-                 mat("Seam")) for i in range(1, 25)]
     # Floor and walls take taps, so a touch on bare floor or wall reaches
-    # the room instead of falling through.
+    # the room instead of falling through. The rug lies in the middle,
+    # where furniture never stands (it keeps to the walls).
     return thing("Room", [
         box("Floor", [-2.5, -0.05, -2.5], [2.5, 0, 2.5], C, col=True),
-        group("Boards", seams),
-        box("Rug", [-0.9, 0, -0.7], [0.9, 0.006, 0.7], mat("RugBorder")),
-        box("RugField", [-0.82, 0.006, -0.62], [0.82, 0.007, 0.62], mat("Rug")),
+        floors(),
+        rugs(),
         box("Ceiling", [-2.5, 2.6, -2.5], [2.5, 2.65, 2.5], mat("Ceiling")),
-        group("CeilingLamp", [
-            cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
-            cyl("Cord", [0, 2.45, 0], 0.012, 0.28, IRON),
-            cyl("Shade", [0, 2.27, 0], 0.36, 0.1, mat("LampShade")),
-            sphere("Bulb", [0, 2.22, 0], 0.1, mat("LampGlow")),
-        ]),
+        lamps(),
         # The builder sets this light's intensity per room.
         node("Light", [0, 2.3, 0], [55, 30, 0], components=[
             {"type": "Light", "lightType": "directional", "color": [1.0, 0.95, 0.86], "intensity": 0.45}]),
@@ -37,65 +143,160 @@ def room():
     ])
 
 
+def trims():
+    """Wall finishes over the painted face: plain; a dado rail over a
+    darker lower wall; wallpaper stripes; a picture rail under a lighter
+    frieze; panelled wainscot. Rails are flat bands with a line of shadow
+    under them: a box that thin would show edges finer than a pixel."""
+    tint, sheen = mat("Tint"), mat("Sheen")
+
+    def overlay(name, x0, x1, y0, y1, m, z=0.001):
+        return node(name, [(x0 + x1) / 2, (y0 + y1) / 2, z], [0, 180, 0], [x1 - x0, y1 - y0, 1],
+                    [renderer("quad", m)])
+
+    def rail(name, y0, y1):
+        return group(name, [overlay("Band", -2.5, 2.5, y0, y1, mat("Skirting"), 0.0015),
+                            overlay("Shade", -2.5, 2.5, y0 - 0.012, y0, mat("Groove"), 0.0015)])
+
+    dado = group("Dado", [rail("Rail", 0.88, 0.92), overlay("Lower", -2.5, 2.5, 0.08, 0.876, tint)])
+    stripes = group("Stripes", [overlay("Stripe%d" % i, -2.5 + 0.25 * i + 0.02, -2.5 + 0.25 * i + 0.12, 0.08,
+                                        2.54, mat("TintFaint")) for i in range(20)])
+    picture = group("PictureRail", [rail("Rail", 2.2, 2.23), overlay("Frieze", -2.5, 2.5, 2.23, 2.54, sheen)])
+    panels = [rail("Rail", 0.88, 0.92)]
+    for i in range(10):
+        x = -2.5 + 0.5 * i
+        panels.append(groove("Panel%d" % i, x + 0.06, 0.16, x + 0.44, 0.8, 0.001, 0.008))
+    wainscot = group("Wainscot", panels)
+    return group("Trims", [group("Plain", []), dado, stripes, picture, wainscot])
+
+
 def wall():
     # The face is the plane z = 0, where furniture stands; the slab lies behind.
     return thing("Wall", [
         box("Panel", [-2.5, 0, -0.1], [2.5, 2.6, 0], C, col=True),
-        # Painted bands: things stand right against the face.
-        box("Skirting", [-2.5, 0, 0], [2.5, 0.08, 0.002], mat("Skirting")),
-        box("Cornice", [-2.5, 2.54, 0], [2.5, 2.6, 0.002], mat("Ceiling")),
+        # Painted bands: things stand right against the face. Flat, for an
+        # edge 2 mm deep would show as a broken line of pixels.
+        node("Skirting", [0, 0.04, 0.002], [0, 180, 0], [5, 0.08, 1], [renderer("quad", mat("Skirting"))]),
+        node("Cornice", [0, 2.57, 0.002], [0, 180, 0], [5, 0.06, 1], [renderer("quad", mat("Ceiling"))]),
+        trims(),
     ])
 
 
 # ---- exit ----
 
+# The doorway: the door (hinged on the left) fills x -0.60..0.24 of the
+# frame and y 0.02..1.86; casings and a corniced head frame it, and the
+# dynamite hangs on the wall to its right, under the exit sign.
+DOOR_X0, DOOR_X1, DOOR_TOP = -0.60, 0.24, 1.86
+
+
 def exit_frame():
     w, h, d = 1.38, 1.98, 0.2
-    # The door (0.9 wide) hangs at x -0.64..0.26; the dynamite hangs on the
-    # wall to its right, under the exit sign.
+    x0, x1, top = DOOR_X0, DOOR_X1, DOOR_TOP
+    trim = mat("Trim")
     return thing("ExitFrame", [
-        box("JambL", [-0.69, 0, 0], [-0.64, 1.96, d], C, col=True),
-        box("JambR", [0.26, 0, 0], [0.31, 1.96, d], C, col=True),
-        box("Head", [-0.69, 1.96, 0], [0.31, h, d], C, col=True),
-        box("Opening", [-0.64, 0, 0], [0.26, 1.96, 0.004], mat("Slot")),
-        box("Threshold", [-0.64, 0, 0.02], [0.26, 0.02, d], mat("DarkWood")),
+        # Jambs lined in the door's wood, a painted casing on their front.
+        box("JambL", [-0.69, 0, 0], [x0, top, 0.18], C, col=True),
+        box("JambR", [x1, 0, 0], [x1 + 0.09, top, 0.18], C, col=True),
+        box("Lintel", [-0.69, top, 0], [x1 + 0.09, 1.94, 0.18], C, col=True),
+        box("CasingL", [-0.69, 0, 0.18], [x0, top + 0.01, d], trim),
+        box("CasingR", [x1, 0, 0.18], [x1 + 0.09, top + 0.01, d], trim),
+        box("CasingHead", [-0.69, top, 0.18], [x1 + 0.09, 1.94, d], trim),
+        box("Cornice", [-0.69, 1.94, 0.0], [x1 + 0.09, h, d], trim, col=True),
+        groove("BeadL", -0.675, 0.12, x0 - 0.015, top - 0.015, d, 0.004),
+        groove("BeadR", x1 + 0.015, 0.12, x1 + 0.075, top - 0.015, d, 0.004),
+        box("PlinthL", [-0.69, 0, 0.18], [x0, 0.12, d + 0.0], mat("DarkWood")),
+        box("PlinthR", [x1, 0, 0.18], [x1 + 0.09, 0.12, d], mat("DarkWood")),
+        # The door stops: a thin bead the closed door rests against.
+        box("StopL", [x0, 0.02, 0.0], [x0 + 0.012, top, 0.028], trim),
+        box("StopR", [x1 - 0.012, 0.02, 0.0], [x1, top, 0.028], trim),
+        box("StopHead", [x0, top - 0.012, 0.0], [x1, top, 0.028], trim),
+        box("Opening", [x0, 0, 0], [x1, top, 0.002], mat("Slot")),
+        box("Threshold", [x0, 0, 0.0], [x1, 0.02, d], mat("DarkWood")),
         box("SignBack", [0.36, 1.8, 0.0], [w / 2, h, 0.03], mat("Iron"), col=True),
         box("Sign", [0.37, 1.81, 0.03], [w / 2 - 0.01, h - 0.01, 0.035], mat("LedGreen")),
         canvas("SignText", [0.525, 1.89, 0.0355], FRONT, 0.3, 0.15,
                [text("Exit", 0, 0, 0.3, 0.15, 0.09, "EXIT", color=(1, 1, 1))]),
-        shadow(1.0, 0.22, -0.19, 0.11),
+        shadow(x1 + 0.09 + 0.69, d, (x1 + 0.09 - 0.69) / 2),
+        wall_shadow(x1 + 0.09 + 0.69, top, (x1 + 0.09 - 0.69) / 2, drop=0, spread=0.05),
     ])
 
 
 def exit_door():
-    w, h, d = 0.9, 1.94, 0.05
+    w, h, d = DOOR_X1 - DOOR_X0, DOOR_TOP - 0.02, 0.05
+    m = 0.1
     return thing("ExitDoor", [
         box("Slab", [0, 0, 0], [w, h, 0.04], C, col=True),
-        box("PanelTop", [0.1, 1.1, 0.04], [0.8, 1.8, 0.046], C),
-        box("PanelBottom", [0.1, 0.14, 0.04], [0.8, 0.95, 0.046], C),
-        groove("GrooveTop", 0.1, 1.1, 0.8, 1.8, 0.046, 0.012),
-        groove("GrooveBottom", 0.1, 0.14, 0.8, 0.95, 0.046, 0.012),
-        box("Kick", [0.02, 0.02, 0.04], [0.88, 0.1, 0.043], BRASS),
+        box("PanelTop", [m, 1.04, 0.04], [w - m, h - 0.1, 0.046], C),
+        box("PanelBottom", [m, 0.14, 0.04], [w - m, 0.9, 0.046], C),
+        groove("GrooveTop", m, 1.04, w - m, h - 0.1, 0.046, 0.012),
+        groove("GrooveBottom", m, 0.14, w - m, 0.9, 0.046, 0.012),
+        box("Kick", [0.02, 0.02, 0.04], [w - 0.02, 0.1, 0.043], BRASS),
         cyl("Hinge0", [0.006, 0.3, 0.02], 0.012, 0.1, BRASS),
-        cyl("Hinge1", [0.006, 1.6, 0.02], 0.012, 0.1, BRASS),
-        box("Rose", [0.82, 0.84, 0.04], [0.86, 0.92, 0.045], BRASS),
-        cyl("Knob", [0.84, 0.88, 0.0475], 0.04, 0.005, BRASS, axis="z"),
-        box("Lever", [0.76, 0.87, 0.045], [0.86, 0.89, d], BRASS),
+        cyl("Hinge1", [0.006, h - 0.3, 0.02], 0.012, 0.1, BRASS),
+        box("Rose", [w - 0.08, 0.84, 0.04], [w - 0.04, 0.92, 0.045], BRASS),
+        cyl("Knob", [w - 0.06, 0.88, 0.0475], 0.04, 0.005, BRASS, axis="z"),
+        box("Lever", [w - 0.14, 0.87, 0.045], [w - 0.04, 0.89, d], BRASS),
     ])
 
 
 def exit_goal():
-    # What the open exit door shows: the outside in daylight.
-    return thing("Exit", [
-        box("Sky", [-0.43, 0.72, 0], [0.43, 1.92, 0.018], mat("SkyGlow"), col=True),
-        box("Sun", [0.1, 1.45, 0.018], [0.24, 1.59, 0.0185], mat("LampGlow")),
-        box("Grass", [-0.43, 0.03, 0], [0.43, 0.72, 0.018], mat("GrassGlow"), col=True),
-        node("Path", [0, 0.36, 0.0182], [0, 0, 0], [0.2, 0.66, 0.0005], [renderer("box", mat("Sand"))]),
-        box("Step", [-0.43, 0, 0.0], [0.43, 0.03, 0.02], mat("DarkWood")),
-    ])
+    """What the open door shows: a garden in daylight, drawn in
+    perspective on layers just behind the doorway. The horizon lies near
+    eye level; the path narrows to its vanishing point there."""
+    w, h = 0.8, 1.82
+    hx = w / 2
+    horizon = 1.2
+    sky = [mat("SkyHigh"), mat("SkyGlow"), mat("SkyLow")]
+    kids = []
+    bands = [horizon, 1.42, 1.62, h]
+    for i in range(3):
+        kids.append(box("Sky%d" % i, [-hx, bands[i], 0], [hx, bands[i + 1], 0.004], sky[2 - i],
+                        col=(i == 0)))
+    kids += [
+        cyl("SunHalo", [0.2, 1.6, 0.005], 0.16, 0.001, mat("SkyLow"), axis="z"),
+        cyl("Sun", [0.2, 1.6, 0.006], 0.1, 0.001, mat("LampGlow"), axis="z"),
+        # Far hills, cut off by the fields in front of them.
+        ellip("HillL", [-0.1, horizon, 0.006], [0.56, 0.16, 0.001], mat("FarHill")),
+        ellip("HillR", [0.22, horizon, 0.0065], [0.36, 0.1, 0.001], mat("FarHill")),
+        box("Fields", [-hx, 0, 0.007], [hx, horizon, 0.008], mat("GrassGlow"), col=True),
+        box("FarField", [-hx, horizon - 0.06, 0.008], [hx, horizon, 0.0085], mat("FarHill")),
+    ]
+    # The path: strips that narrow and thin towards the horizon, their
+    # stepped edges hidden under a straight border on each side.
+    n = 16
+    near, far = 0.26, 0.012
+    top = horizon - 0.06
+    for i in range(n):
+        f0, f1 = i / n, (i + 1) / n
+        # Equal steps along the ground look shorter farther away.
+        y0, y1 = top * (1 - (1 - f0) ** 1.6), top * (1 - (1 - f1) ** 1.6)
+        half = near + (far - near) * (y0 + y1) / 2 / top
+        kids.append(box("Path%d" % i, [-half, y0, 0.0085], [half, y1, 0.009], mat("SandGlow")))
+    import math
+    ang = math.degrees(math.atan2(near - far, top))
+    length = math.hypot(near - far, top)
+    for side, sgn in (("L", 1), ("R", -1)):
+        cx = sgn * (near + far) / 2
+        kids.append(node("Edge" + side, [cx, top / 2 + 0.004, 0.0095], [0, 0, sgn * ang],
+                         [0.024, length - 0.008, 0.0005], [renderer("box", mat("PathEdge"))]))
+    # Trees beside the path, the far one smaller.
+    for name, x, base, size in (("TreeNear", -0.26, 0.25, 0.5), ("TreeFar", 0.2, 0.92, 0.2)):
+        kids.append(box(name + "Trunk", [x - 0.012 * size / 0.5, base, 0.01],
+                        [x + 0.012 * size / 0.5, base + size * 0.6, 0.0105], mat("BarkGlow")))
+        kids.append(ellip(name + "Crown", [x, base + size * 0.75, 0.011], [size * 0.55, size * 0.6, 0.001],
+                          mat("LeafGlow")))
+    kids.append(box("Step", [-hx, 0, 0.0], [hx, 0.03, 0.02], mat("DarkWood")))
+    return thing("Exit", kids)
 
 
 # ---- drawers ----
+
+# Rails between drawers stop short of the drawer fronts, so each front
+# reads as a panel of its own and a lock on it is seen to belong to it.
+RECESS_DESK = 0.06 + 0.5 - 0.008 - 0.012
+RECESS_DRESSER = 0.04 + 0.42 - 0.008 - 0.012
+RECESS_NIGHT = 0.04 + 0.34 - 0.008 - 0.012
 
 def drawer(name, w, h, d, handle="bar"):
     """A drawer: front panel with a handle, and a tray behind it."""
@@ -109,8 +310,8 @@ def drawer(name, w, h, d, handle="bar"):
         box("SideR", [w / 2 - t, 0, 0], [w / 2, h * 0.75, front - 0.012], INSIDE, col=True),
         box("Back", [-w / 2 + t, 0, 0], [w / 2 - t, h * 0.75, t], INSIDE, col=True),
     ]
-    # Above the lock that a drawer may carry low on its front.
-    hy = h * 0.82
+    # Near the top, above the lock that a drawer may carry on its front.
+    hy = h - (0.025 if handle == "bar" else 0.018)
     if handle == "bar":
         hw = min(0.16, w * 0.35)
         kids += [
@@ -138,10 +339,11 @@ def desk():
         box("Back", [-W / 2 + 0.04, 0.3, 0], [x1, 0.705, 0.02], C, col=True),
         box("Apron", [-W / 2 + 0.04, 0.64, D - 0.04], [x0 - 0.03, 0.705, D - 0.02], C, col=True),
         box("PedestalBack", [x0, 0.04, 0], [x1, 0.705, 0.05], INSIDE),
-        shadow(W + 0.04, D + 0.04, 0, D / 2),
+        shadow(W, D),
+        wall_shadow(W, 0.7, drop=0, spread=0.05),
     ]
     for i, y in enumerate([0.24, 0.44, 0.64]):
-        kids.append(box("Rail%d" % i, [x0, y, 0.05], [x1, y + 0.02, D - 0.02], C))
+        kids.append(box("Rail%d" % i, [x0, y, 0.05], [x1, y + 0.02, RECESS_DESK], C))
     return thing("Desk", kids)
 
 
@@ -153,10 +355,11 @@ def dresser():
         box("SideR", [0.4, 0, 0], [W / 2, 0.94, D - 0.01], C, col=True),
         box("Back", [-0.4, 0, 0], [0.4, 0.94, 0.035], INSIDE, col=True),
         box("Plinth", [-0.4, 0, 0.035], [0.4, 0.05, D - 0.02], mat("DarkWood"), col=True),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     for i, y in enumerate([0.25, 0.48, 0.71]):
-        kids.append(box("Rail%d" % i, [-0.4, y, 0.035], [0.4, y + 0.03, D - 0.01], C))
+        kids.append(box("Rail%d" % i, [-0.4, y, 0.035], [0.4, y + 0.03, RECESS_DRESSER], C))
     return thing("Dresser", kids)
 
 
@@ -168,9 +371,10 @@ def night_stand():
         box("SideR", [0.21, 0.06, 0], [W / 2, 0.56, D - 0.01], C, col=True),
         box("Back", [-0.21, 0.06, 0], [0.21, 0.56, 0.035], INSIDE, col=True),
         box("Shelf", [-0.21, 0.06, 0.035], [0.21, 0.08, D - 0.01], C, col=True),
-        box("Rail", [-0.21, 0.2, 0.035], [0.21, 0.22, D - 0.01], C, col=True),
-        box("Rail1", [-0.21, 0.38, 0.035], [0.21, 0.4, D - 0.01], C),
-        shadow(W + 0.04, D + 0.04),
+        box("Rail", [-0.21, 0.2, 0.035], [0.21, 0.22, RECESS_NIGHT], C, col=True),
+        box("Rail1", [-0.21, 0.38, 0.035], [0.21, 0.4, RECESS_NIGHT], C),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     for i, (x, z) in enumerate([(-0.215, 0.015), (0.215, 0.015), (-0.215, D - 0.025), (0.215, D - 0.025)]):
         kids.append(box("Leg%d" % i, [x - 0.025, 0, z - 0.015], [x + 0.025, 0.06, z + 0.025], mat("DarkWood")))
@@ -189,7 +393,8 @@ def cabinet():
         box("Floor", [-0.43, 0.26, 0.02], [0.43, 0.31, 0.43], C, col=True),
         box("Shelf", [-0.43, 0.67, 0.02], [0.43, 0.69, 0.41], C),
         box("Inside", [-0.43, 0.31, 0.02], [0.43, 1.06, 0.025], INSIDE),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     return thing("Cabinet", kids)
 
@@ -247,8 +452,8 @@ def wardrobe():
         box("ShelfR", [0.02, 1.46, 0.02], [0.565, 1.5, 0.46], C, col=True),
         cyl("RailL", [-0.29, 0.74, 0.4], 0.02, 0.54, CHROME, axis="x"),
         cyl("RailR", [0.29, 0.74, 0.4], 0.02, 0.54, CHROME, axis="x"),
-        shadow(W + 0.04, D + 0.04),
-        wall_shadow(W + 0.06, 0.3, 0, 1.9),
+        shadow(W, D),
+        wall_shadow(W, H - 0.1, drop=0, spread=0.05),
     ]
     return thing("Wardrobe", kids)
 
@@ -262,8 +467,8 @@ def bookshelf():
         box("Plinth", [-0.36, 0, 0.02], [0.36, 0.03, D - 0.01], mat("DarkWood"), col=True),
         box("Board0", [-0.36, 0.03, 0.02], [0.36, 0.05, D], C, col=True),
         box("Top", [-0.36, 1.72, 0], [0.36, H, D], C, col=True),
-        shadow(W + 0.04, D + 0.04),
-        wall_shadow(W + 0.06, 0.3, 0, 1.7),
+        shadow(W, D),
+        wall_shadow(W, H - 0.1, drop=0, spread=0.05),
     ]
     for i, y in enumerate([0.43, 0.86, 1.29]):
         kids.append(box("Board%d" % (i + 1), [-0.36, y, 0.02], [0.36, y + 0.05, D], C, col=True))
@@ -281,7 +486,8 @@ def chest():
         box("BandL", [-0.29, 0.0, 0.445], [-0.25, 0.42, D], BRASS),
         box("BandR", [0.25, 0.0, 0.445], [0.29, 0.42, D], BRASS),
         box("Foot", [-W / 2, 0, 0.445], [W / 2, 0.03, D - 0.001], mat("DarkWood")),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     return thing("Chest", kids)
 
@@ -307,7 +513,8 @@ def safe():
         box("Back", [-0.2, 0.07, 0], [0.2, 0.53, 0.04], INSIDE, col=True),
         box("Shelf", [-0.2, 0.29, 0.04], [0.2, 0.305, 0.43], mat("Iron")),
         box("Lining", [-0.2, 0.07, 0.04], [0.2, 0.075, 0.44], mat("Plate")),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
+        wall_shadow(W, H * 0.9, drop=0, spread=0.05),
     ]
     for i, (x, z) in enumerate([(-0.2, 0.04), (0.2, 0.04), (-0.2, 0.43), (0.2, 0.43)]):
         kids.append(cyl("Foot%d" % i, [x, 0.01, z], 0.05, 0.02, IRON))
@@ -326,7 +533,7 @@ def armchair():
         cyl("ArmRollL", [-0.325, 0.56, (D - 0.02) / 2], 0.13, D - 0.02, C, axis="z"),
         cyl("ArmRollR", [0.325, 0.56, (D - 0.02) / 2], 0.13, D - 0.02, C, axis="z"),
         box("Piping", [-0.26, 0.29, 0.565], [0.26, 0.3, D], mat("DarkWood")),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
     ]
     for i, (x, z) in enumerate([(-0.34, 0.05), (0.34, 0.05), (-0.34, 0.51), (0.34, 0.51)]):
         kids.append(cyl("Leg%d" % i, [x, 0.05, z], 0.04, 0.1, mat("DarkWood")))
@@ -341,7 +548,7 @@ def chair():
         box("Rail", [-0.18, 0.6, 0.005], [0.18, 0.66, 0.035], C, col=True),
         box("Crest", [-W / 2, 0.8, 0.0], [W / 2, H, 0.04], C, col=True),
         box("Splat", [-0.04, 0.46, 0.01], [0.04, 0.8, 0.03], C),
-        shadow(W + 0.04, D + 0.04),
+        shadow(W, D),
     ]
     for i, (x, z) in enumerate([(-0.2, 0.02), (0.2, 0.02)]):
         kids.append(box("Post%d" % i, [x - 0.02, 0, z - 0.02], [x + 0.02, 0.8, z + 0.02], C, col=True))
@@ -362,7 +569,7 @@ def plant():
         ellip("LeafR", [0.08, 0.7, R - 0.04], [0.22, 0.28, 0.22], C),
         ellip("LeafTop", [0.02, 0.98, R + 0.02], [0.24, 0.24, 0.24], C),
         ellip("LeafFront", [0.0, 0.76, R + 0.08], [0.2, 0.22, 0.2], mat("Leaf")),
-        shadow(0.34, 0.34, 0, R),
+        shadow(0.3, 0.3, 0, R, round=True),
     ]
     return thing("Plant", kids)
 
@@ -377,7 +584,7 @@ def floor_lamp():
         cyl("ShadeRimT", [0, 1.575, R], 0.38, 0.01, mat("Brass")),
         cyl("ShadeRimB", [0, 1.305, R], 0.38, 0.01, mat("Brass")),
         sphere("Bulb", [0, 1.32, R], 0.09, mat("LampGlow")),
-        shadow(0.34, 0.34, 0, R),
+        shadow(0.3, 0.3, 0, R, round=True),
     ])
 
 
@@ -396,7 +603,7 @@ def waste_bin():
     kids += [
         cyl("Bottom", [0, 0.01, 0.14], 0.26, 0.02, C),
         cyl("Inside", [0, 0.021, 0.14], 0.24, 0.002, mat("Iron")),
-        shadow(0.3, 0.3, 0, 0.14),
+        shadow(0.28, 0.28, 0, 0.14, round=True),
     ]
     return thing("Bin", kids)
 

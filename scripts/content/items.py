@@ -37,7 +37,7 @@ def painting():
         node("HillNear", [-0.12, -0.44, 0.023], [0, 0, 12], [0.46, 0.12, 0.002],
              [renderer("box", mat("Leaf"))]),
         cyl("Sun", [0.18, -0.16, 0.022], 0.08, 0.002, mat("Sun"), axis="z"),
-        wall_shadow(w + 0.04, h + 0.03, 0, -h / 2 - 0.015),
+        wall_shadow(w, h, 0, -h / 2, drop=0.02),
     ])
 
 
@@ -62,7 +62,7 @@ def wall_cabinet():
         box("SideR", [0.27, 0.04, 0], [w / 2, 0.56, 0.22], C, col=True),
         box("Back", [-0.27, 0.04, 0], [0.27, 0.56, 0.02], INSIDE, col=True),
         box("Shelf", [-0.27, 0.28, 0.02], [0.27, 0.3, 0.22], C),
-        wall_shadow(w + 0.05, h + 0.05),
+        wall_shadow(w, h, drop=0.045, spread=0.05),
     ])
 
 
@@ -77,7 +77,7 @@ def wall_shelf():
         box("PostR", [0.36, 0.2, 0], [w / 2, h, 0.02], C),
         box("BracketL", [-0.3, 0.03, 0], [-0.29, 0.08, 0.015], IRON),
         box("BracketR", [0.29, 0.03, 0], [0.3, 0.08, 0.015], IRON),
-        wall_shadow(w + 0.04, 0.1, 0, 0.0),
+        wall_shadow(w, 0.06, 0, 0.03, drop=0.035),
     ])
 
 
@@ -99,7 +99,7 @@ def clock():
         kids.append(node("Mark%d" % i, [0.12 * math.sin(a), r + 0.12 * math.cos(a), 0.0505], [0, 0, -30 * i],
                          [0.008 if long else 0.004, 0.022 if long else 0.012, 0.001],
                          [renderer("box", INK)]))
-    kids.append(wall_shadow(0.36, 0.36))
+    kids.append(wall_shadow(0.32, 0.32, drop=0.02))
     return thing("Clock", kids)
 
 
@@ -114,7 +114,7 @@ def mirror():
         box("FrameR", [w / 2 - f, f, 0.01], [w / 2, h - f, d], C),
         box("Glass", [-w / 2 + f, f, 0.01], [w / 2 - f, h - f, 0.02], mat("Mirror"), col=True),
         node("Glint", [0.06, 0.34, 0.0205], [0, 0, 35], [0.03, 0.3, 0.001], [renderer("box", mat("Ceramic"))]),
-        wall_shadow(w + 0.04, h + 0.04),
+        wall_shadow(w, h, drop=0.015),
     ])
 
 
@@ -136,7 +136,7 @@ def calendar():
             m = mat("Stripe") if c == 6 else INK
             kids.append(box("Day%d%d" % (r, c), [x - 0.012, y - 0.016, 0.006], [x + 0.012, y + 0.016, 0.0065],
                             m if (r + c) % 9 else mat("Slot")))
-    kids.append(wall_shadow(w + 0.02, h + 0.02))
+    kids.append(wall_shadow(w, h, drop=0.01, spread=0.03))
     return thing("Calendar", kids)
 
 
@@ -149,7 +149,7 @@ def poster(name):
         box("PinL", [-0.17, 0.51, 0.006], [-0.15, 0.53, d], mat("Stripe")),
         box("PinR", [0.15, 0.51, 0.006], [0.17, 0.53, d], mat("Stripe")),
         box("Base", [-0.17, 0.08, 0.0055], [0.17, 0.1, 0.006], mat("Ink")),
-        wall_shadow(w + 0.02, h + 0.02),
+        wall_shadow(w, h, drop=0.01, spread=0.03),
     ])
 
 

@@ -65,7 +65,8 @@ def expected(kind, size):
         lo[0], hi[0] = 0, w
     elif rot[1] > 0:
         lo[0], hi[0] = -w, 0
-    if kind.get("Offset", [0, 0, 0])[1] > 0:
+    # A kind raised by its whole height hangs down from its place.
+    if kind.get("Offset", [0, 0, 0])[1] >= h:
         lo[1], hi[1] = -h, 0
     return lo, hi
 

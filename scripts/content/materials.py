@@ -47,18 +47,28 @@ PARTS = {
     "Iron": {"color": [0.22, 0.23, 0.25, 1]},
     "Glass": {"color": [0.75, 0.88, 0.95, 0.35]},
     "Mirror": {"color": [0.82, 0.88, 0.92, 1]},
-    "Rug": {"color": [0.55, 0.2, 0.18, 1]},
-    "RugBorder": {"color": [0.86, 0.74, 0.5, 1]},
+    "Tint": {"color": [0.1, 0.08, 0.06, 0.1]},
+    "TintFaint": {"color": [0.1, 0.08, 0.06, 0.05]},
+    "Sheen": {"color": [1.0, 1.0, 0.98, 0.16]},
+    "LampMetal": {"color": [0.16, 0.3, 0.26, 1]},
+    "Opal": {"color": [1.0, 0.97, 0.9, 1], "shader": "Unlit/Color"},
     "Seam": {"color": [0.0, 0.0, 0.0, 0.16]},
     "Groove": {"color": [0.0, 0.0, 0.0, 0.28]},
-    "Shadow": {"color": [0.05, 0.03, 0.02, 0.24]},
-    "ShadowSoft": {"color": [0.05, 0.03, 0.02, 0.12]},
+    "ShadowLayer": {"color": [0.04, 0.03, 0.02, 0.055]},
     "Interior": {"color": [0.3, 0.22, 0.16, 1]},
     "Paper": {"color": [0.97, 0.96, 0.92, 1]},
     "Ink": {"color": [0.1, 0.09, 0.08, 1]},
     "LampGlow": {"color": [1.0, 0.93, 0.72, 1], "shader": "Unlit/Color"},
     "SkyGlow": {"color": [0.72, 0.86, 1.0, 1], "shader": "Unlit/Color"},
     "GrassGlow": {"color": [0.5, 0.74, 0.42, 1], "shader": "Unlit/Color"},
+    "SkyHigh": {"color": [0.58, 0.77, 0.97, 1], "shader": "Unlit/Color"},
+    "SkyLow": {"color": [0.84, 0.92, 1.0, 1], "shader": "Unlit/Color"},
+    "FarHill": {"color": [0.42, 0.62, 0.5, 1], "shader": "Unlit/Color"},
+    "PathEdge": {"color": [0.74, 0.62, 0.4, 1], "shader": "Unlit/Color"},
+    "Trim": {"color": [0.93, 0.91, 0.86, 1]},
+    "SandGlow": {"color": [0.9, 0.8, 0.56, 1], "shader": "Unlit/Color"},
+    "LeafGlow": {"color": [0.24, 0.5, 0.26, 1], "shader": "Unlit/Color"},
+    "BarkGlow": {"color": [0.4, 0.28, 0.18, 1], "shader": "Unlit/Color"},
     "LampShade": {"color": [0.98, 0.9, 0.74, 1]},
     "Soil": {"color": [0.24, 0.17, 0.12, 1]},
     "Terracotta": {"color": [0.72, 0.38, 0.24, 1]},
@@ -99,3 +109,7 @@ def build():
     write("Materials", "DefaultMaterial", {"kind": "material", "color": [0.74, 0.72, 0.7, 1]})
     for name, body in PARTS.items():
         write("Materials/Parts", name, dict({"kind": "material"}, **body))
+    from furniture import RUG_COLOURWAYS
+    for k, colours in enumerate(RUG_COLOURWAYS):
+        for part, rgb in zip(("RugField", "RugBorder", "RugAccent"), colours):
+            write("Materials/Parts", part + (str(k) if k else ""), {"kind": "material", "color": rgb + [1]})

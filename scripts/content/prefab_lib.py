@@ -104,18 +104,46 @@ def sphere(name, centre, diameter, material, col=False):
     return ellip(name, centre, [diameter] * 3, material, col)
 
 
-def shadow(w, d, cx=0.0, cz=None, name="Shadow", alpha="Shadow", y=0.002):
-    """A soft floor shadow: a flat plane under the thing."""
+# Soft shadows are a few nested layers of one faint material: where they
+# overlap they add up, so the shadow is darkest at the contact and fades
+# out over `spread` (the renderer draws no textures on meshes).
+SHADOW_LAYERS = 6
+
+
+def shadow(w, d, cx=0.0, cz=None, name="Shadow", y=0.002, spread=None, round=False):
+    """A contact shadow on the floor under a `w` x `d` footprint, as cast
+    by light from above: centred under the thing, fading out all round."""
     if cz is None:
         cz = d / 2
-    return node(name, [cx, y, cz], None, [w, 1, d], [renderer("plane", mat(alpha))])
+    if spread is None:
+        spread = min(0.06, 0.25 * min(w, d))
+    layers = []
+    for k in range(SHADOW_LAYERS):
+        grow = 2 * spread * k / (SHADOW_LAYERS - 1)
+        size = [w + grow, 1, d + grow]
+        at = [cx, y + 0.0001 * k, cz]
+        if round:
+            layers.append(node("L%d" % k, at, None, [size[0], 0.0002, size[2]],
+                               [renderer("cylinder", mat("ShadowLayer"))]))
+        else:
+            layers.append(node("L%d" % k, at, None, size, [renderer("plane", mat("ShadowLayer"))]))
+    return group(name, layers)
 
 
-def wall_shadow(w, h, cx=0.0, cy=None, name="RShadow", z=0.001):
-    """A soft shadow on the wall behind a hanging or tall piece."""
+def wall_shadow(w, h, cx=0.0, cy=None, name="RShadow", z=0.003, drop=0.02, spread=0.04):
+    """A soft shadow on the wall behind a `w` x `h` face centred at (cx, cy):
+    light from above drops it below the thing and spreads it to the sides
+    and downwards, never above its top."""
     if cy is None:
         cy = h / 2
-    return node(name, [cx, cy, z], [0, 180, 0], [w, h, 1], [renderer("quad", mat("ShadowSoft"))])
+    layers = []
+    for k in range(SHADOW_LAYERS):
+        g = spread * k / (SHADOW_LAYERS - 1)
+        x0, x1 = cx - w / 2 - g, cx + w / 2 + g
+        y0, y1 = cy - h / 2 - drop - g, cy + h / 2 - drop + g / 4
+        layers.append(node("L%d" % k, [(x0 + x1) / 2, (y0 + y1) / 2, z], [0, 180, 0], [x1 - x0, y1 - y0, 1],
+                           [renderer("quad", mat("ShadowLayer"))]))
+    return group(name, layers)
 
 
 def group(name, children, pos=None, rot=None, scale=None, components=None):

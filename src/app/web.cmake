@@ -2,6 +2,7 @@
 # packs the content beside it and lays out the page in build/web.
 if(EMSCRIPTEN AND TARGET kesto_engine_sdl)
   add_executable(escape-room-web
+    ${CMAKE_CURRENT_LIST_DIR}/web/PageHold.cpp
     ${CMAKE_CURRENT_LIST_DIR}/web/WebMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/web/WebPage.cpp)
   target_link_libraries(escape-room-web PRIVATE kesto_app_game kesto_engine_sdl kesto_tween

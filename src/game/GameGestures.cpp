@@ -3,7 +3,9 @@
 
 #include "game/GameScript.h"
 #include "game/LevelResume.h"
-#include "game/RoomLink.h"
+#include "room/FocusableScript.h"
+#include "room/OpenableScript.h"
+#include "room/OutsideView.h"
 #include "services/AudioScript.h"
 
 void GameScript::OnFocusDrag(engine::PointerEventData& e) {
@@ -104,11 +106,11 @@ bool GameScript::Drop(engine::PointerEventData* pd) {
 }
 
 void GameScript::OnPan(float value) {
-    RoomLink::SetPanValue(value);
+    FocusableScript::panValue = value;
 }
 
 void GameScript::OnPanClear() {
-    RoomLink::PanToDir();
+    FocusableScript::PanToDir();
 }
 
 bool GameScript::OnBack() {
@@ -118,25 +120,32 @@ bool GameScript::OnBack() {
         return true;
     }
     if (focusItem >= 0) {
-        if (GetableScript* item = GetFocusItem()) {
-            RoomLink::CloseItemOpenables(item);
+        if (GetFocusItem() != nullptr) {
+            OpenableScript::CloseItem();
         }
         setItemFocus(nullptr, true);
         return true;
     }
-    return RoomLink::FocusBack();
+    return FocusableScript::Back();
 }
 
 void GameScript::OnLeft() {
     AudioScript::Play("Change");
-    RoomLink::FocusLeft();
+    FocusableScript::Left();
 }
 
 void GameScript::OnRight() {
     AudioScript::Play("Change");
-    RoomLink::FocusRight();
+    FocusableScript::Right();
 }
 
 bool GameScript::IsBackEnable() const {
-    return focusItem >= 0 || focusGem != nullptr || RoomLink::HasFocus();
+    return focusItem >= 0 || focusGem != nullptr || FocusableScript::GetCurrent() != nullptr;
+}
+
+void GameScript::StepCamera(float leap) {
+    if (engine::Camera* cam = engine::Camera::main()) {
+        FitPlayFieldOfView(*cam);
+        FocusableScript::SetCamera(cam->transform(), leap);
+    }
 }

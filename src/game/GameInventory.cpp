@@ -5,7 +5,9 @@
 #include "game/GameScript.h"
 #include "game/ItemMotion.h"
 #include "game/LevelResume.h"
-#include "game/RoomLink.h"
+#include "room/GetableScript.h"
+#include "room/OpenableScript.h"
+#include "room/ThingScript.h"
 #include "services/AudioScript.h"
 
 namespace {
@@ -23,16 +25,16 @@ engine::Quaternion Euler(const engine::Vector3& deg) {
 }  // namespace
 
 bool GameScript::IsInItemSlot(const ThingScript& ts) {
-    return uiCanvas && RoomLink::ObjectOf(&ts).transform().IsChildOf(&uiCanvas->transform());
+    return uiCanvas && ts.gameObject().transform().IsChildOf(&uiCanvas->transform());
 }
 
 bool GameScript::GetItem(GetableScript* item, bool isSwap) {
     if (!item) {
         return false;
     }
-    engine::GameObject& go = RoomLink::ObjectOf(item);
-    ThingScript* thing = RoomLink::ThingOf(item);
-    const bool gem = RoomLink::IsGem(item);
+    engine::GameObject& go = item->gameObject();
+    ThingScript* thing = item->Thing();
+    const bool gem = item->IsGem();
     int slot = -1;
     if (!gem) {
         int firstEmpty = -1;
@@ -44,8 +46,7 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
                 }
                 continue;
             }
-            if (thing && RoomLink::Uid(thing) >= 0 &&
-                RoomLink::ObjectOf(list.front()).name() == go.name()) {
+            if (thing && thing->uid >= 0 && list.front()->gameObject().name() == go.name()) {
                 slot = i;
                 break;
             }
@@ -57,9 +58,10 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
             return false;
         }
     }
-    RoomLink::ShowShadow(thing, false);
+    if (thing) {
+        thing->ShowShadow(false);
+    }
     ItemMotion::Of(go);
-    const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
     if (go.layer() != engine::Layers::UI && itemBase) {
         go.SetLayerRecursively(engine::Layers::UI);
         itemBase->transform().SetLocalRotation(engine::Math::Identity());
@@ -79,9 +81,9 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
         go.transform().SetParent(&itemBase->transform(), true);
         go.transform().SetLocalPosition({(sp.x / w - 0.5f) * r.x,
                                          (sp.y / h - 0.5f) * r.y * ((r.x / r.y) / (w / h)),
-                                         geo.center.z * geo.scale * 0.2f});
+                                         item->Center().z * item->Scale() * 0.2f});
         const float base = itemBase->transform().lossyScale().x;
-        const float s = geo.scale * 2 / (base != 0 ? base : 1);
+        const float s = item->Scale() * 2 / (base != 0 ? base : 1);
         go.transform().SetLocalScale({s, s, s});
     }
     if (gem) {
@@ -102,9 +104,9 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
     } else {
         setItemFrame(item, slot, true);
     }
-    for (ThingScript* t : RoomLink::ThingsIn(go, false)) {
-        if (RoomLink::Uid(t) >= 0) {
-            ProgressKeyLockArr(RoomLink::Uid(t), false);
+    for (ThingScript* t : go.GetComponentsInChildren<ThingScript>(false)) {
+        if (t->uid >= 0) {
+            ProgressKeyLockArr(t->uid, false);
         }
     }
     LevelResume::ItemTaken(*this, item);
@@ -115,9 +117,9 @@ void GameScript::setItemFrame(GetableScript* item, int id, bool tween) {
     if (!item || id < 0 || id >= FRAME_MAX) {
         return;
     }
-    engine::GameObject& go = RoomLink::ObjectOf(item);
+    engine::GameObject& go = item->gameObject();
     auto& list = items[static_cast<size_t>(id)];
-    if (RoomLink::IsRemovable(item)) {
+    if (item->IsRemovable()) {
         engine::Log::Info("DELETE USELESS ITEM:" + go.name());
         RemoveItem(item);
         if (list.empty() && ItemFrames[static_cast<size_t>(id)]) {
@@ -128,8 +130,10 @@ void GameScript::setItemFrame(GetableScript* item, int id, bool tween) {
         CalcItemScroll();
         return;
     }
-    RoomLink::PlayGetSound(item);
-    RoomLink::SetAllOpenable(RoomLink::ThingOf(item), false);
+    item->PlayGetSound();
+    if (ThingScript* thing = item->Thing()) {
+        thing->SetAllOpenable(false);
+    }
     if (std::find(list.begin(), list.end(), item) == list.end()) {
         list.push_back(item);
     }
@@ -141,10 +145,10 @@ void GameScript::setItemFrame(GetableScript* item, int id, bool tween) {
         }
         go.transform().SetParent(&frame->transform(), true);
     }
-    const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
-    const float s = geo.scale * 175;
-    go.transform().SetLocalRotation(Euler(geo.rotation));
-    const engine::Vector3 goal = engine::Vector3{0, 0, -80} + geo.center * s + geo.frameOffset;
+    const float s = item->Scale() * 175;
+    go.transform().SetLocalRotation(Euler(item->Rotation()));
+    const engine::Vector3 goal =
+        engine::Vector3{0, 0, -80} + item->Center() * s + item->FrameOffset();
     ItemMotion* motion = ItemMotion::Of(go);
     if (tween) {
         motion->MoveTo(goal, {s, s, s}, 0.2f);
@@ -176,6 +180,20 @@ void GameScript::setItemFrameNumber(int id, int num) {
     badge->gameObject().SetActive(true);
 }
 
+void GameScript::ShowViewedSlot() {
+    const int viewed = focusItem >= 0 && FirstInSlot(focusItem) ? focusItem : -1;
+    if (viewed == viewedSlotShown_) {
+        return;
+    }
+    for (int slot : {viewedSlotShown_, viewed}) {
+        engine::GameObject* frame = slot >= 0 ? ItemFrames[static_cast<size_t>(slot)] : nullptr;
+        if (engine::Transform* mark = frame ? frame->transform().Find("Viewing") : nullptr) {
+            mark->gameObject().SetActive(slot == viewed);
+        }
+    }
+    viewedSlotShown_ = viewed;
+}
+
 void GameScript::CalcItemScroll() {
     int last = 0;
     for (int i = 0; i < FRAME_MAX; ++i) {
@@ -184,14 +202,22 @@ void GameScript::CalcItemScroll() {
         }
     }
     const bool scroll = last >= FRAME_DISP_MAX;
+    const float length = scroll ? kSlotWidth * static_cast<float>(last + 1) : kSlotBarWidth;
     if (ItemFrameContent) {
-        const float width = scroll ? kSlotWidth * static_cast<float>(last + 1) : kSlotBarWidth;
-        ItemFrameContent->SetSizeDelta({width, ItemFrameContent->sizeDelta().y});
+        const engine::Vector2 size = ItemFrameContent->sizeDelta();
+        ItemFrameContent->SetSizeDelta(slotBarAtSide_ ? engine::Vector2{size.x, length}
+                                                      : engine::Vector2{length, size.y});
     }
     if (itemFrameScroll) {
         itemFrameScroll->SetEnabled(scroll);
         if (!scroll) {
-            itemFrameScroll->SetHorizontalNormalizedPosition(0);
+            // Back to the first slot: the left end, or the top of a bar at
+            // the side.
+            if (slotBarAtSide_) {
+                itemFrameScroll->SetVerticalNormalizedPosition(1);
+            } else {
+                itemFrameScroll->SetHorizontalNormalizedPosition(0);
+            }
         }
     }
     if (itemFrameScrollbar) {
@@ -225,16 +251,16 @@ void GameScript::setItemFocus(GetableScript* item, bool tween) {
         return;
     }
     StartFade({0, 0, 0, 0.75f}, 0.2f);
-    const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
-    engine::GameObject& go = RoomLink::ObjectOf(item);
+    engine::GameObject& go = item->gameObject();
     if (itemBase) {
-        itemBase->transform().SetLocalRotation(Euler(geo.rotation));
+        itemBase->transform().SetLocalRotation(Euler(item->Rotation()));
         itemBase->transform().SetLocalScale({1000, 1000, 1000});
         go.transform().SetParent(&itemBase->transform(), true);
     }
     go.transform().SetLocalRotation(engine::Math::Identity());
-    const engine::Vector3 goal = geo.center * geo.zoomScale;
-    const engine::Vector3 scale{geo.zoomScale, geo.zoomScale, geo.zoomScale};
+    const float zoom = item->ZoomScale();
+    const engine::Vector3 goal = item->Center() * zoom;
+    const engine::Vector3 scale{zoom, zoom, zoom};
     ItemMotion* motion = ItemMotion::Of(go);
     if (tween) {
         motion->MoveTo(goal, scale, 0.2f);
@@ -253,8 +279,8 @@ void GameScript::setItemFocus(GetableScript* item, bool tween) {
 
 void GameScript::setGemFocus(GetableScript* item) {
     if (item) {
-        RoomLink::PlayGetSound(item);
-        engine::GameObject& go = RoomLink::ObjectOf(item);
+        item->PlayGetSound();
+        engine::GameObject& go = item->gameObject();
         if (itemBase) {
             const engine::Quaternion tilt =
                 engine::Math::AngleAxis(-12.5f, engine::Vector3{1, 0, 0});
@@ -264,18 +290,18 @@ void GameScript::setGemFocus(GetableScript* item) {
         }
         if (focusItem >= 0) {
             engine::Log::Info("ItemFocus to GemFocus...");
-            if (GetableScript* inspected = GetFocusItem()) {
-                RoomLink::CloseItemOpenables(inspected);
+            if (GetFocusItem() != nullptr) {
+                OpenableScript::CloseItem();
             }
             setItemFocus(nullptr, true);
         }
         StartFade({0, 0, 0, 0.75f}, 0.2f);
-        const RoomLink::ItemGeometry geo = RoomLink::Geometry(item);
-        go.transform().SetLocalRotation(Euler(geo.rotation));
-        const engine::Vector3 at = geo.center * geo.scale;
+        go.transform().SetLocalRotation(Euler(item->Rotation()));
+        const float scale = item->Scale();
+        const engine::Vector3 at = item->Center() * scale;
         ItemMotion* motion = ItemMotion::Of(go);
         motion->Set(at, {0, 0, 0});
-        motion->MoveTo(at, {geo.scale, geo.scale, geo.scale}, 0.2f);
+        motion->MoveTo(at, {scale, scale, scale}, 0.2f);
         focusGem = item;
         isDragging = false;
         if (gemEffect) {
@@ -292,13 +318,13 @@ void GameScript::setGemFocus(GetableScript* item) {
     if (!gem) {
         return;
     }
-    const bool hourglass = RoomLink::IsHourglass(gem);
+    const bool hourglass = gem->IsHourglass();
     if (hourglass) {
         timeItem += 1;
     } else {
         hintItem += 1;
     }
-    engine::GameObject& go = RoomLink::ObjectOf(gem);
+    engine::GameObject& go = gem->gameObject();
     if (engine::RectTransform* to = hourglass ? timePos : hintPos) {
         go.transform().SetParent(to, true);
     }
@@ -365,8 +391,8 @@ void GameScript::PutItem(GetableScript* item, engine::GameObject* putParent) {
             }
         }
     }
-    RoomLink::SetGet(item, false);
-    engine::GameObject& go = RoomLink::ObjectOf(item);
+    item->isGet = false;
+    engine::GameObject& go = item->gameObject();
     if (putParent) {
         if (putParent->layer() != go.layer()) {
             go.SetLayerRecursively(putParent->layer());
@@ -386,9 +412,9 @@ void GameScript::RemoveItem(GetableScript* item) {
     if (!item) {
         return;
     }
-    engine::GameObject& go = RoomLink::ObjectOf(item);
-    for (ThingScript* t : RoomLink::ThingsIn(go, false)) {
-        const int32_t uid = RoomLink::Uid(t);
+    engine::GameObject& go = item->gameObject();
+    for (ThingScript* t : go.GetComponentsInChildren<ThingScript>(false)) {
+        const int32_t uid = t->uid;
         if (uid < 0) {
             continue;
         }

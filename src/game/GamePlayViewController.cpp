@@ -1,5 +1,7 @@
 #include "game/GamePlayViewController.h"
 
+#include <array>
+
 #include "game/GameScript.h"
 #include "services/AdNetwork.h"
 #include "services/AudioScript.h"
@@ -122,7 +124,38 @@ void GamePlayViewController::Update() {
             starImage->fillAmount = game->GetStarValue();
         }
     }
+    FitToSlotBar(game->SlotBarAtSide());
     ChangeButton();
+}
+
+void GamePlayViewController::FitToSlotBar(bool side) {
+    const std::array<engine::GameObject*, 3> corners = {leftButton, rightButton, backButton};
+    if (bottomPositions_.empty()) {
+        for (engine::GameObject* go : corners) {
+            bottomPositions_.push_back(go && go->rectTransform()
+                                           ? go->rectTransform()->anchoredPosition()
+                                           : engine::Vector2{0, 0});
+        }
+    } else if (side == barAtSide_) {
+        return;
+    }
+    barAtSide_ = side;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        engine::RectTransform* rt = corners[i] ? corners[i]->rectTransform() : nullptr;
+        if (!rt) {
+            continue;
+        }
+        engine::Vector2 at = bottomPositions_[i];
+        if (side) {
+            // The bar's height is free below; a button at the right edge
+            // keeps to the left of the bar.
+            at.y -= GameScript::kBottomBarHeight;
+            if (rt->anchorMin().x > 0.5f) {
+                at.x -= GameScript::kSideBarWidth;
+            }
+        }
+        rt->SetAnchoredPosition(at);
+    }
 }
 
 void GamePlayViewController::ChangeButton() {

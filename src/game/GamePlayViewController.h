@@ -56,4 +56,10 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
   private:
     void Listed(bool listed) override;
     void ChangeButton();
+    // Moves the buttons over the room's lower corners clear of the slot
+    // bar: above it when it runs along the bottom, beside it when it
+    // stands at the side.
+    void FitToSlotBar(bool side);
+    std::vector<engine::Vector2> bottomPositions_;
+    bool barAtSide_ = false;
 };

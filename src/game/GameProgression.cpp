@@ -1,9 +1,12 @@
 // Lock-key progression and hints.
 #include "game/GameScript.h"
 #include "game/LevelResume.h"
-#include "game/RoomLink.h"
 #include "game/SparkleBurst.h"
 #include "json/JsonPath.h"
+#include "room/FocusableScript.h"
+#include "room/GetableScript.h"
+#include "room/HintTarget.h"
+#include "room/ThingScript.h"
 
 using Kesto::Util::JsonPath;
 
@@ -11,7 +14,7 @@ void GameScript::KeyLockStandby(const UidTable& ui) {
     if (keylockarr) {
         auto it = keylockarr->find(0);
         if (it != keylockarr->end() && it->second) {
-            engine::Destroy(&RoomLink::ObjectOf(it->second));
+            engine::Destroy(&it->second->gameObject());
         }
         for (int i = 0; i < FRAME_MAX; ++i) {
             auto& list = items[static_cast<size_t>(i)];
@@ -29,7 +32,7 @@ void GameScript::KeyLockStandby(const UidTable& ui) {
     keylockarr = ui;
     auto root = ui.find(0);
     if (root != ui.end() && root->second && defaultCanvas) {
-        RoomLink::ObjectOf(root->second).transform().SetParent(&defaultCanvas->transform(), false);
+        root->second->gameObject().transform().SetParent(&defaultCanvas->transform(), false);
     }
     int32_t size = 0;
     for (const auto& [uid, thing] : ui) {
@@ -38,9 +41,9 @@ void GameScript::KeyLockStandby(const UidTable& ui) {
     for (int32_t uid = 0; uid < size; ++uid) {
         auto it = ui.find(uid);
         ThingScript* t = it == ui.end() ? nullptr : it->second;
-        if (t && JsonPath::getString(RoomLink::Record(t), "Thing") == "Exit") {
+        if (t && JsonPath::getString(t->raw, "Thing") == "Exit") {
             keylockarrbit.push_back(KeyLockStates::Done);
-        } else if (t && RoomLink::HasLock(t)) {
+        } else if (t && t->HasLock()) {
             keylockarrbit.push_back(KeyLockStates::Lock);
         } else {
             keylockarrbit.push_back(KeyLockStates::Key);
@@ -80,7 +83,7 @@ void GameScript::RemoveKeyLockArr(int32_t uid) {
     } else if (s == KeyLockStates::Key) {
         if (keylockarr) {
             auto it = keylockarr->find(uid);
-            if (it != keylockarr->end() && it->second && RoomLink::IsCollectible(it->second)) {
+            if (it != keylockarr->end() && it->second && it->second->IsCollectible()) {
                 DestroyHintTarget(uid);
             }
         }
@@ -97,15 +100,15 @@ void GameScript::OnUnlocked(int32_t uid) {
     }
     auto self = keylockarr->find(uid);
     if (self != keylockarr->end() && self->second) {
-        RoomLink::SetUid(self->second, -1);
+        self->second->uid = -1;
         // A replayed level opens its locks again without a show.
         if (uiScreen && !LevelResume::Replaying()) {
-            SparkleBurst::At(RoomLink::ObjectOf(self->second).transform().position(), *uiScreen);
+            SparkleBurst::At(self->second->gameObject().transform().position(), *uiScreen);
         }
     }
     auto root = keylockarr->find(0);
     Kesto::Util::JsonNode roomRecord =
-        root != keylockarr->end() && root->second ? RoomLink::Record(root->second) : nullptr;
+        root != keylockarr->end() && root->second ? root->second->raw : nullptr;
     const std::string path = "LockKeys." + std::to_string(uid) + ".keys";
     Kesto::Util::JsonNode keys = JsonPath::getList(roomRecord, path);
     if (!keys) {
@@ -118,10 +121,10 @@ void GameScript::OnUnlocked(int32_t uid) {
         if (it == keylockarr->end() || !it->second) {
             continue;
         }
-        RoomLink::SetUid(it->second, -1);
-        GetableScript* g = RoomLink::GetableAtOrAbove(RoomLink::ObjectOf(it->second));
-        if (g && RoomLink::IsGet(g) && RoomLink::IsRemovable(g)) {
-            engine::Log::Info("DELETE USED ITEM:" + RoomLink::ObjectOf(g).name());
+        it->second->uid = -1;
+        GetableScript* g = it->second->gameObject().GetComponentInParent<GetableScript>(true);
+        if (g && g->isGet && g->IsRemovable()) {
+            engine::Log::Info("DELETE USED ITEM:" + g->gameObject().name());
             PutItem(g, nullptr);
         }
     }
@@ -163,12 +166,12 @@ bool GameScript::OnHint() {
         }
         auto it = keylockarr->find(k);
         if (it == keylockarr->end() || !it->second ||
-            JsonPath::getBool(RoomLink::Record(it->second), "Goal", false)) {
+            JsonPath::getBool(it->second->raw, "Goal", false)) {
             continue;
         }
-        engine::Transform& t = RoomLink::ObjectOf(it->second).transform();
+        engine::Transform& t = it->second->gameObject().transform();
         for (const auto& list : items) {
-            if (!list.empty() && t.IsChildOf(&RoomLink::ObjectOf(list.back()).transform())) {
+            if (!list.empty() && t.IsChildOf(&list.back()->gameObject().transform())) {
                 return SetHint(k, false);
             }
         }
@@ -185,7 +188,7 @@ bool GameScript::SetHint(int32_t targuiid, bool istarget) {
         return false;
     }
     ThingScript* target = it->second;
-    engine::GameObject& go = RoomLink::ObjectOf(target);
+    engine::GameObject& go = target->gameObject();
     hintItem -= 1;
     if (starNum > 0) {
         starNum -= 1;
@@ -201,28 +204,29 @@ bool GameScript::SetHint(int32_t targuiid, bool istarget) {
     }
     if (count > 0) {
         offset = offset * (1.0f / static_cast<float>(count));
-    } else {
-        RoomLink::FocusCenterOffset(target, offset);
+    } else if (FocusableScript* f =
+                   target->focus ? target->focus : target->GetComponent<FocusableScript>()) {
+        offset = f->CenterOffset;
     }
     DestroyHintTarget(targuiid);
-    HintTarget* marker = RoomLink::CreateHintTarget(istarget ? hintTargetPrefab : hintKeyPrefab,
-                                                    hintLayer  ? &hintLayer->transform()
-                                                    : uiCanvas ? &uiCanvas->transform()
-                                                               : nullptr,
-                                                    &go, offset);
+    HintTarget* marker = HintTarget::Create(istarget ? hintTargetPrefab : hintKeyPrefab,
+                                            hintLayer  ? &hintLayer->transform()
+                                            : uiCanvas ? &uiCanvas->transform()
+                                                       : nullptr,
+                                            &go, offset);
     if (marker) {
         hintTargets[targuiid] = marker;
     }
 
-    engine::GameObject* r = RoomLink::RootFocusable(target);
+    FocusableScript* r = target->GetRootFocusable();
     engine::GameObject* roomRoot = RoomRoot();
     if (!r || !roomRoot || !r->transform().IsChildOf(&roomRoot->transform())) {
         return true;
     }
-    if (RoomLink::PartsRootIsCollectible(target)) {
-        RoomLink::PanTarget(go.transform());
+    if (ThingScript* partsRoot = target->GetPartsRoot(); partsRoot && partsRoot->IsCollectible()) {
+        FocusableScript::PanTarget(go.transform());
     } else {
-        RoomLink::SetFocus(r);
+        r->SetFocus();
     }
     return true;
 }
@@ -232,5 +236,5 @@ engine::GameObject* GameScript::RoomRoot() const {
         return nullptr;
     }
     auto it = keylockarr->find(0);
-    return it != keylockarr->end() && it->second ? &RoomLink::ObjectOf(it->second) : nullptr;
+    return it != keylockarr->end() && it->second ? &it->second->gameObject() : nullptr;
 }

@@ -6,10 +6,14 @@
 
 #include "game/ClearRecord.h"
 #include "game/LevelResume.h"
-#include "game/RoomLink.h"
 #include "game/SparkleBurst.h"
 #include "generator/Generater2.h"
+#include "room/FocusableScript.h"
+#include "room/HintTarget.h"
+#include "room/ItemFrame.h"
 #include "room/OpenableScript.h"
+#include "room/OutsideView.h"
+#include "room/RoomScript.h"
 #include "services/AdCard.h"
 #include "services/AdConfig.h"
 #include "services/AdMobUtil.h"
@@ -19,17 +23,13 @@
 
 GameScript* GameScript::Instance = nullptr;
 
+GameScript::GameScript() = default;
+GameScript::~GameScript() = default;
+
 namespace {
 
 // The demo frames the whole room from afar with the scene's own view.
 constexpr float kDemoFieldOfView = 60;
-
-std::string Clock(float seconds) {
-    const int s = std::max(0, static_cast<int>(seconds));
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
-    return buf;
-}
 
 engine::Color WithAlpha(engine::Color c, float a) {
     c.a = a;
@@ -91,9 +91,12 @@ void GameScript::Awake() {
         if (auto* img = frame->GetComponent<engine::Image>()) {
             img->color = ColorAt(0);
         }
-        RoomLink::SetFrameIndex(*frame, i);
+        if (auto* slot = frame->GetComponentInChildren<ItemFrame>(true)) {
+            slot->index = i;
+        }
         ItemFrames[static_cast<size_t>(i)] = frame;
     }
+    LayOutSlotBar();
     clearState = LoadClearState();
     engine::Log::Info("clearState:" + clearState);
     AdMobUtil::SetInterstitialAdUnitId(std::string(AdConfig::adMobInterId));
@@ -134,76 +137,71 @@ void GameScript::Start() {
 }
 
 void GameScript::Update() {
+    LayOutSlotBar();
+    ShowViewedSlot();
     LevelResume::Step(*this);
     const float dt = engine::Time::deltaTime();
-    if (fadeTime > 0) {
-        fadeTime -= dt;
-        if (fadeTime <= 0) {
-            fadeTime = 0;
-            if (fadeTo.a == 0 && touchScreen) {
-                touchScreen->SetEnabled(false);
-            }
-        }
-        if (touchScreen) {
-            const float t = fadeTotal > 0 ? fadeTime / fadeTotal : 0;
-            touchScreen->color = Lerp(fadeTo, fadeFrom, t);
-        }
-    }
+    StepFade(dt);
     if (roomEnumerator) {
         return;
     }
     if (focusGem) {
-        if (!isDragging && itemBase) {
-            const engine::Quaternion turn =
-                engine::Math::AngleAxis(100.0f * dt, engine::Vector3{0, -1, 0});
-            itemBase->transform().SetLocalRotation(turn * itemBase->transform().localRotation());
-        }
+        TurnGem(dt);
+    } else if (isPlaying()) {
+        StepPlay(dt);
+    } else if (isDemo && !isPause) {
+        TurnDemoCamera(dt);
+    }
+}
+
+void GameScript::StepFade(float dt) {
+    if (fadeTime <= 0) {
         return;
     }
-    if (isPlaying()) {
-        EndDanglingDrag();
-        if (RoomLink::OpenablesBusy()) {
-            safeCloseTime += dt;
-            if (safeCloseTime > OpenableScript::kBusyLimit) {
-                RoomLink::AbortOpenables();
-            }
-        } else {
-            safeCloseTime = 0;
+    fadeTime -= dt;
+    if (fadeTime <= 0) {
+        fadeTime = 0;
+        if (fadeTo.a == 0 && touchScreen) {
+            touchScreen->SetEnabled(false);
         }
-        elpsedTime += dt;
-        if (maxTime > 0) {
-            if (addTime >= 1) {
-                addTimeCount -= dt;
-                while (addTimeCount < 0 && addTime >= 1) {
-                    addTimeCount += 0.01f;
-                    time += 1;
-                    addTime -= 1;
-                }
-            } else {
-                time -= dt;
-                if (time < 0) {
-                    isTimeOver = true;
-                    time = 0;
-                    ClearHintTargets();
-                }
-            }
-            if (timeText) {
-                timeText->text = GetTimeText();
-            }
-        }
-        RoomLink::CameraStep(dt * 15);
-        RoomLink::UpdateHintTargets(hintTargets);
-        return;
     }
-    if (isDemo && !isPause) {
-        demoCameraRot += dt * 0.25f;
-        if (engine::Camera* cam = engine::Camera::main()) {
-            const float r = demoCameraRot;
-            cam->fieldOfView = kDemoFieldOfView;
-            cam->transform().SetPosition({15 * std::sin(r), 10, 15 * std::cos(r)});
-            cam->transform().LookAt({0, 2, 0});
-            RoomLink::ShowFromOutside(cam->transform().position());
+    if (touchScreen) {
+        const float t = fadeTotal > 0 ? fadeTime / fadeTotal : 0;
+        touchScreen->color = Lerp(fadeTo, fadeFrom, t);
+    }
+}
+
+// A gem on display turns slowly unless it is dragged.
+void GameScript::TurnGem(float dt) {
+    if (!isDragging && itemBase) {
+        const engine::Quaternion turn =
+            engine::Math::AngleAxis(100.0f * dt, engine::Vector3{0, -1, 0});
+        itemBase->transform().SetLocalRotation(turn * itemBase->transform().localRotation());
+    }
+}
+
+void GameScript::StepPlay(float dt) {
+    EndDanglingDrag();
+    OpenableScript::AbortWhenStuck(safeCloseTime, dt);
+    elpsedTime += dt;
+    RunCountdown(dt);
+    StepCamera(dt * 15);
+    for (const auto& [uid, marker] : hintTargets) {
+        if (marker) {
+            marker->UpdatePosition();
         }
+    }
+}
+
+// The demo circles the room from outside.
+void GameScript::TurnDemoCamera(float dt) {
+    demoCameraRot += dt * 0.25f;
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const float r = demoCameraRot;
+        cam->fieldOfView = kDemoFieldOfView;
+        cam->transform().SetPosition({15 * std::sin(r), 10, 15 * std::cos(r)});
+        cam->transform().LookAt({0, 2, 0});
+        ShowRoomFromOutside(cam->transform().position());
     }
 }
 
@@ -213,9 +211,11 @@ void GameScript::SetupRoomClear() {
     LevelResume::LevelEnded(*this);
     SparkleBurst::ClearAll();
     timeText = nullptr;
-    RoomLink::ClearFocusAndOpenables();
+    FocusableScript::Clear();
+    OpenableScript::Clear();
     ClearHintTargets();
-    RoomLink::SetHintCameras(engine::Camera::main(), uiCanvas ? uiCanvas->worldCamera : nullptr);
+    HintTarget::defaultCamera = engine::Camera::main();
+    HintTarget::uiCamera = uiCanvas ? uiCanvas->worldCamera : nullptr;
 }
 
 void GameScript::SetupRoomAsync() {
@@ -228,7 +228,7 @@ void GameScript::SetupRoomAsync() {
 
 ProgressRoutine GameScript::SetupRoutine() {
     SetupRoomClear();
-    RoomLink::CreateRoomBuilder();
+    roomBuilder_ = std::make_unique<RoomScript>();
     ProgressRoutine gen = Generater2::MakeRoomDictionaryAsunc(gameLevel, genRoomSeed);
     while (gen.Next()) {
         const float p = gen.Value();
@@ -272,14 +272,18 @@ void GameScript::AbortRoomAsync() {
 
 void GameScript::SetupRoomAll() {
     SetupRoomClear();
-    RoomLink::CreateRoomBuilder();
+    roomBuilder_ = std::make_unique<RoomScript>();
     Kesto::Util::JsonNode dic;
     if (!debugThing.empty()) {
         dic = Generater2::MakeDebugRoomDictionary(debugThing, gameLevel, genRoomSeed);
     } else if (loadRoomPath.empty()) {
         dic = Generater2::MakeRoomDictionary(gameLevel, genRoomSeed);
     } else {
-        dic = RoomLink::LoadRoomDictionary(loadRoomPath);
+        std::string error;
+        dic = RoomScript::LoadRoomDictionary(loadRoomPath, &error);
+        if (!dic) {
+            engine::Log::Error(error);
+        }
     }
     Generater2::LogOut();
     if (!dic) {
@@ -287,12 +291,15 @@ void GameScript::SetupRoomAll() {
                            (loadRoomPath.empty() ? Generater2::LastError() : loadRoomPath));
     }
     BuildRoom(dic);
-    RoomLink::CameraStep(1);
+    StepCamera(1);
 }
 
 void GameScript::BuildRoom(const Kesto::Util::JsonNode& dic) {
-    UidTable table = RoomLink::CreateRoom(dic);
-    roomFault = dic ? RoomLink::UnbuiltThings(dic, table) : "there is no room";
+    if (dic && !roomBuilder_) {
+        roomBuilder_ = std::make_unique<RoomScript>();
+    }
+    UidTable table = dic ? roomBuilder_->CreateRoom(dic) : UidTable{};
+    roomFault = dic ? RoomScript::UnbuiltThings(dic, table) : "there is no room";
     if (!roomFault.empty()) {
         engine::Log::Error("the level cannot be won and does not start: " + roomFault);
     }
@@ -316,7 +323,7 @@ void GameScript::GameStart() {
     hintItem = 3;
     starNum = 3;
     isDemo = isExit = isTimeOver = isPause = false;
-    RoomLink::ShowFromInside();
+    ShowWholeRoom();
     time = maxTime = gameLevel >= 1 ? 6.0f * static_cast<float>(gameLevel) + 294.0f : 0.0f;
     elpsedTime = 0;
     safeCloseTime = 0;
@@ -324,7 +331,7 @@ void GameScript::GameStart() {
     // left or restarted) belongs to that level.
     addTime = 0;
     addTimeCount = 0;
-    RoomLink::CameraStep(1);
+    StepCamera(1);
     LevelResume::LevelStarted(*this);
 }
 
@@ -376,11 +383,18 @@ void GameScript::StartDemoScene() {
         gameLevel = 0;
         SetupRoomAll();
     }
-    RoomLink::CloseOpenablesExceptFocus();
+    OpenableScript::CloseExceptFocusable(nullptr);
     SetBgColor(ColorAt(3));
     ShowGameUI(false);
     isDemo = true;
     isPause = false;
+}
+
+void GameScript::ShowDemoBehindMenu() {
+    if (GameScript* game = Instance) {
+        game->StartDemoScene();
+        game->StartFade(engine::Color{0, 0, 0, 0}, 0.2f);
+    }
 }
 
 void GameScript::StartOver() {
@@ -390,42 +404,6 @@ void GameScript::StartOver() {
     if (frameShadow) {
         frameShadow->gameObject().SetActive(true);
     }
-}
-
-// ---- time and stars ----
-
-std::string GameScript::GetTimeText() const {
-    return Clock(time);
-}
-
-std::string GameScript::GetElapsedTimeText() const {
-    return Clock(elpsedTime);
-}
-
-bool GameScript::IsTimeChanged() const {
-    return static_cast<int>(time) < 30 && addTime <= 0;
-}
-
-float GameScript::GetStarValue() const {
-    if (maxTime <= 0) {
-        return 0;
-    }
-    return std::min(1.0f, std::max(0.0f, (time / (maxTime / 5) - 1) / 3));
-}
-
-int GameScript::GetStarCount() const {
-    return std::clamp(starNum, 0, 3);
-}
-
-bool GameScript::SetAddTime(int sec) {
-    if (timeItem <= 0) {
-        return false;
-    }
-    timeItem -= 1;
-    addTimeCount = 0;
-    isTimeOver = false;
-    addTime += sec;
-    return true;
 }
 
 int GameScript::GetLevelStars(int level) const {
@@ -466,8 +444,10 @@ void GameScript::GameEvent(engine::GameObject* gobj, const std::string& eventtyp
 void GameScript::FocusDynamite() {
     OnBack();
     if (timeText) {
-        RoomLink::FocusNearest(&timeText->gameObject());
-        RoomLink::CameraStep(1);
+        if (auto* f = timeText->gameObject().GetComponentInParent<FocusableScript>()) {
+            f->SetFocus();
+        }
+        StepCamera(1);
     }
 }
 
@@ -476,13 +456,17 @@ void GameScript::DestroyHintTarget(int32_t uid) {
     if (it == hintTargets.end()) {
         return;
     }
-    RoomLink::DestroyHintTarget(it->second);
+    if (it->second) {
+        engine::Destroy(&it->second->gameObject());
+    }
     hintTargets.erase(it);
 }
 
 void GameScript::ClearHintTargets() {
     for (auto& [uid, target] : hintTargets) {
-        RoomLink::DestroyHintTarget(target);
+        if (target) {
+            engine::Destroy(&target->gameObject());
+        }
     }
     hintTargets.clear();
 }

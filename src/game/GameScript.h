@@ -16,6 +16,7 @@
 
 class GetableScript;
 class HintTarget;
+class RoomScript;
 class ThingScript;
 
 // The game controller: level lifecycle and countdown, stars and the stored
@@ -35,6 +36,12 @@ class GameScript : public engine::Behaviour, public RoomGame {
     // wide as the slots it shows at once.
     static constexpr float kSlotWidth = 80;
     static constexpr float kSlotBarWidth = kSlotWidth * FRAME_DISP_MAX;
+    // On a landscape screen the slot bar stands down the right side, this
+    // wide, below the counters in the top corner.
+    static constexpr float kSideBarWidth = 124;
+    static constexpr float kSideBarTop = 150;
+    // The bar's height along the bottom of a portrait screen.
+    static constexpr float kBottomBarHeight = 150;
 
     // Developer switches and scene settings.
     bool debugBoot = false;
@@ -117,7 +124,12 @@ class GameScript : public engine::Behaviour, public RoomGame {
     bool isTimeEnable() const { return gameLevel > 0; }
     bool isItemFocus() const { return focusItem >= 0 || focusGem != nullptr; }
 
-    // ---- level lifecycle ----
+    GameScript();
+    ~GameScript() override;
+
+    // Each group below is in the file its comment names.
+
+    // ---- level lifecycle (GameScript.cpp) ----
     void GameStart();
     void GamePause(bool pause) { isPause = pause; }
     void SetupRoomAsync();
@@ -129,7 +141,17 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void SetBgColor(engine::Color col);
     void ShowGameUI(bool show);
     void StartDemoScene();
+    // Fades the room in behind a menu: the demo room turning, the cover going.
+    static void ShowDemoBehindMenu();
     void StartOver();
+    int GetLastClearLevel() const { return static_cast<int>(clearState.size()); }
+    int GetLevelStars(int level) const;
+    void SetLevelStars(int level, int star);
+    void GameEvent(engine::GameObject* gobj, const std::string& eventtype) override;
+    void FocusDynamite();
+    bool IsExit() const { return isExit; }
+
+    // ---- countdown and stars (GameCountdown.cpp) ----
     int GetTime() const { return static_cast<int>(time); }
     std::string GetTimeText() const;
     std::string GetElapsedTimeText() const;
@@ -137,15 +159,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     float GetStarValue() const;
     int GetStarCount() const;
     bool SetAddTime(int sec);
-    int GetLastClearLevel() const { return static_cast<int>(clearState.size()); }
-    int GetLevelStars(int level) const;
-    void SetLevelStars(int level, int star);
-    void GameEvent(engine::GameObject* gobj, const std::string& eventtype) override;
-    void FocusDynamite();
-    bool IsExit() const { return isExit; }
     bool IsTimeOver() const { return isTimeOver; }
 
-    // ---- inventory and item views ----
+    // ---- inventory and item views (GameInventory.cpp) ----
     GetableScript* GetUseItem() override { return FirstInSlot(useItem); }
     GetableScript* GetFocusItem() override { return FirstInSlot(focusItem); }
     bool IsItemFocus() override { return isItemFocus(); }
@@ -165,7 +181,7 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void setItemFrameNumber(int id, int num);
     void CalcItemScroll();
 
-    // ---- lock-key progression and hints ----
+    // ---- lock-key progression and hints (GameProgression.cpp) ----
     void KeyLockStandby(const UidTable& ui);
     void ProgressKeyLockArr(int uid, bool unlock) override;
     void RemoveKeyLockArr(int32_t uid);
@@ -174,7 +190,7 @@ class GameScript : public engine::Behaviour, public RoomGame {
     bool SetHint(int32_t targuiid, bool istarget);
     void AddHintItem(int num) { hintItem += num; }
 
-    // ---- gestures and navigation ----
+    // ---- gestures and navigation (GameGestures.cpp) ----
     void OnFocusDrag(engine::PointerEventData& ev) override;
     void OnFocusDrop(engine::PointerEventData& ev) override;
     void OnFocusClick(engine::PointerEventData& ev);
@@ -187,6 +203,17 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void OnLeft();
     void OnRight();
     bool IsBackEnable() const;
+    // Puts the slot bar along the bottom or, on a screen wider than tall,
+    // down the right side, and the room's view beside it; called every
+    // frame, it changes things only when the shape changes.
+    void LayOutSlotBar();
+    bool SlotBarAtSide() const { return slotBarAtSide_; }
+    // The slot whose item is in the item view shows that it is out on view
+    // rather than an empty tile.
+    void ShowViewedSlot();
+    // Moves the main camera `leap` of the way to the focus's view, its angle
+    // fitted to the screen.
+    void StepCamera(float leap);
 
     // The stored clear record ("Clear"), for screens and tools.
     static std::string LoadClearState();
@@ -203,6 +230,25 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void OnDestroy() override;
 
   private:
+    // The steps of Update.
+    void StepFade(float dt);
+    void TurnGem(float dt);
+    void StepPlay(float dt);
+    void TurnDemoCamera(float dt);
+    // The countdown's steps.
+    void RunCountdown(float dt);
+    void PayOutAddedTime(float dt);
+    void TimeOver();
+
+    struct Placement {
+        engine::Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    };
+    // The template's (bottom) placement of the bar, its scroll view, its
+    // content, its scrollbar and the room's view, as first laid out.
+    std::vector<Placement> bottomPlacement_;
+    bool slotBarAtSide_ = false;
+    bool slotBarLaidOut_ = false;
+    int viewedSlotShown_ = -1;
     void EndDanglingDrag();
     // The last drag step, for ending a drag that no drop handler saw end.
     engine::PointerEventData lastDrag_;
@@ -211,6 +257,8 @@ class GameScript : public engine::Behaviour, public RoomGame {
                    ? items[static_cast<size_t>(slot)].front()
                    : nullptr;
     }
+    // Builds the rooms of this controller (made anew for each level).
+    std::unique_ptr<RoomScript> roomBuilder_;
     ProgressRoutine SetupRoutine();
     void BuildRoom(const Kesto::Util::JsonNode& dic);
     void DestroyHintTarget(int32_t uid);

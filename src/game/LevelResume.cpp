@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/GameScript.h"
-#include "game/RoomLink.h"
 #include "json/JsonPath.h"
 #include "room/GetableScript.h"
 #include "room/LockScript.h"
@@ -157,7 +156,7 @@ bool Check(const GameScript& game, const ResumeRecord& r, std::string* error) {
     }
     for (int32_t n : r.held) {
         GetableScript* g = ItemAt(n);
-        if (!g || RoomLink::IsGem(g) || !placedItems.insert(n).second) {
+        if (!g || g->IsGem() || !placedItems.insert(n).second) {
             return fail("item " + std::to_string(n) + " cannot be held");
         }
     }
@@ -170,8 +169,7 @@ bool Check(const GameScript& game, const ResumeRecord& r, std::string* error) {
         LockScript* lock = LockWithUid(p.lockUid);
         GetableScript* g = ItemAt(p.thing);
         if (!lock || lock->Type != LockScript::LockType::Mark || !lock->Slots.count(p.slot) || !g ||
-            RoomLink::ObjectOf(g).name() != lock->UnlockCode ||
-            !placedItems.insert(p.thing).second) {
+            g->gameObject().name() != lock->UnlockCode || !placedItems.insert(p.thing).second) {
             return fail("item " + std::to_string(p.thing) + " does not fit slot " +
                         std::to_string(p.slot) + " of lock " + std::to_string(p.lockUid));
         }
@@ -269,8 +267,8 @@ void RoomBuilt(GameScript& game) {
     if (game.keylockarr) {
         auto it = game.keylockarr->find(0);
         if (it != game.keylockarr->end() && it->second) {
-            root = &RoomLink::ObjectOf(it->second);
-            s.roomSeed = Kesto::Util::JsonPath::getInt(RoomLink::Record(it->second), "Seed", -1);
+            root = &it->second->gameObject();
+            s.roomSeed = Kesto::Util::JsonPath::getInt(it->second->raw, "Seed", -1);
         }
     }
     if (root) {
@@ -475,7 +473,7 @@ bool Apply(GameScript& game, const ResumeRecord& r, std::string* error) {
     game.timeItem = r.timeItem;
     game.starNum = r.stars;
     game.isTimeOver = false;
-    RoomLink::CameraStep(1);
+    game.StepCamera(1);
     s.opened = r.opened;
     s.taken = r.taken;
     s.replaying = false;
@@ -492,7 +490,7 @@ ResumeRecord Capture(GameScript& game) {
     if (game.focusGem) {
         // A gem on display counts once it is dismissed; a replay does not
         // show it again.
-        (RoomLink::IsHourglass(game.focusGem) ? r.timeItem : r.hintItem) += 1;
+        (game.focusGem->IsHourglass() ? r.timeItem : r.hintItem) += 1;
     }
     r.opened = s.opened;
     r.taken = s.taken;

@@ -3,10 +3,11 @@
 #include <chrono>
 
 #include "game/GameScript.h"
-#include "game/ScreenSupport.h"
 #include "json/JsonAccess.h"
 #include "services/AudioScript.h"
+#include "ui/screens/Localized.h"
 #include "ui/screens/ViewControllerManager.h"
+#include "ui/tween/Pulse.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void LoadingViewController::Start() {
         if (level <= 0) {
             levelText->gameObject().SetActive(false);
         } else {
-            levelText->text = Localized("レベル ", "LEVEL ") + std::to_string(level);
+            levelText->text = Kesto::UI::Localized("レベル ", "LEVEL ") + std::to_string(level);
         }
     }
 }
@@ -136,7 +137,7 @@ void LoadingViewController::Update() {
     }
     if (startButton) {
         startButton->interactable = true;
-        AddPulse(startButton->gameObject());
+        Kesto::UI::AddPulse(startButton->gameObject());
     }
     loading = false;
     ready_ = true;
@@ -154,7 +155,7 @@ void LoadingViewController::Update() {
         }
     }
     if (loadingText) {
-        loadingText->text = Localized("準備完了!", "READY!");
+        loadingText->text = Kesto::UI::Localized("準備完了!", "READY!");
     }
 }
 
@@ -167,7 +168,8 @@ void LoadingViewController::Fail() {
                        std::to_string(game->gameLevel) +
                        (game->roomFault.empty() ? "" : ": " + game->roomFault));
     if (loadingText) {
-        loadingText->text = Localized("部屋を作れませんでした", "The room could not be built");
+        loadingText->text =
+            Kesto::UI::Localized("部屋を作れませんでした", "The room could not be built");
     }
     Invoke([this] { GiveUp(); }, 2.0f);
 }
@@ -182,7 +184,7 @@ void LoadingViewController::GiveUp() {
 }
 
 void LoadingViewController::OnStart() {
-    if (!ScreenInputOn() || loading || !ready_) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled() || loading || !ready_) {
         return;
     }
     ready_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json/MathTypes.h"
+#include "base/Vector.h"
 
 // Euler angles in degrees as the room uses them: applied about Z, then X,
 // then Y (rotation = Ry * Rx * Rz), in a left-handed frame with +Y up and +Z

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/Vector.h"
 #include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "json/JsonValue.h"
-#include "json/MathTypes.h"
 
 namespace generator_json {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Vector.h"
 #include "generator/Generater2.h"
 #include "json/JsonValue.h"
-#include "json/MathTypes.h"
 
 // One thing kind of the master catalogue. Built once per load and read-only
 // afterwards; other code reads further members from `raw`.

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Color.h"
+#include "base/Vector.h"
 #include "json/JsonValue.h"
-#include "json/MathTypes.h"
 
 namespace Kesto::Util {
 

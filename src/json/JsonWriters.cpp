@@ -128,6 +128,20 @@ void WriteJson(std::string& out, const JsonValue* v) {
     }
 }
 
+void WriteFormatJson(std::string& out, const JsonValue* v, int depth);
+
+// An array without objects or arrays in it, on one line: [1, 2, 3].
+void WriteFlatArray(std::string& out, const JsonArray& array, int depth) {
+    out += '[';
+    for (size_t i = 0; i < array.size(); ++i) {
+        if (i > 0) {
+            out += ", ";
+        }
+        WriteFormatJson(out, array[i].get(), depth + 1);
+    }
+    out += ']';
+}
+
 void WriteFormatJson(std::string& out, const JsonValue* v, int depth) {
     if (!v) {
         out += "null";
@@ -155,26 +169,21 @@ void WriteFormatJson(std::string& out, const JsonValue* v, int depth) {
         }
         case JsonValue::Kind::Array: {
             const JsonArray& array = v->asArray();
-            out += '[';
             if (!HasContainer(array)) {
-                for (size_t i = 0; i < array.size(); ++i) {
-                    if (i > 0) {
-                        out += ", ";
-                    }
-                    WriteFormatJson(out, array[i].get(), depth + 1);
-                }
-            } else {
-                for (size_t i = 0; i < array.size(); ++i) {
-                    out += '\n';
-                    AppendIndent(out, depth + 1, JsonPath::onetab);
-                    WriteFormatJson(out, array[i].get(), depth + 1);
-                    if (i + 1 < array.size()) {
-                        out += ',';
-                    }
-                }
-                out += '\n';
-                AppendIndent(out, depth, JsonPath::onetab);
+                WriteFlatArray(out, array, depth);
+                break;
             }
+            out += '[';
+            for (size_t i = 0; i < array.size(); ++i) {
+                out += '\n';
+                AppendIndent(out, depth + 1, JsonPath::onetab);
+                WriteFormatJson(out, array[i].get(), depth + 1);
+                if (i + 1 < array.size()) {
+                    out += ',';
+                }
+            }
+            out += '\n';
+            AppendIndent(out, depth, JsonPath::onetab);
             out += ']';
             break;
         }
@@ -216,14 +225,7 @@ void WriteYaml(std::string& out, const JsonValue* v, int depth) {
         case JsonValue::Kind::Array: {
             const JsonArray& array = v->asArray();
             if (!HasContainer(array)) {
-                out += '[';
-                for (size_t i = 0; i < array.size(); ++i) {
-                    if (i > 0) {
-                        out += ", ";
-                    }
-                    WriteFormatJson(out, array[i].get(), depth + 1);
-                }
-                out += ']';
+                WriteFlatArray(out, array, depth);
             } else {
                 for (const JsonNode& element : array) {
                     out += '\n';

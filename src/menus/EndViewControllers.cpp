@@ -1,10 +1,11 @@
 #include "menus/EndViewControllers.h"
 
 #include "game/GameScript.h"
-#include "game/ScreenSupport.h"
 #include "services/AdConfig.h"
 #include "services/AdMobUtil.h"
 #include "services/AudioScript.h"
+#include "ui/screens/Localized.h"
+#include "ui/screens/ViewControllerManager.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ void ResultViewController::Start() {
     game->StartDemoScene();
     const int level = game->gameLevel;
     if (resultText) {
-        resultText->text = level <= 0 ? Localized("クリア", "CLEARED")
-                                      : Localized("レベル ", "LEVEL ") + std::to_string(level) +
-                                            Localized(" クリア", " CLEARED");
+        resultText->text = level <= 0
+                               ? Kesto::UI::Localized("クリア", "CLEARED")
+                               : Kesto::UI::Localized("レベル ", "LEVEL ") + std::to_string(level) +
+                                     Kesto::UI::Localized(" クリア", " CLEARED");
     }
     if (level >= GameScript::LEVEL_MAX) {
         SetActive(nextImage, false);
@@ -61,7 +63,7 @@ void ResultViewController::OnAdShow() {
 }
 
 void ResultViewController::OnRetry() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -69,13 +71,13 @@ void ResultViewController::OnRetry() {
 }
 
 void ResultViewController::OnNext() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
     GameScript* game = GameScript::Instance;
     if (game && game->gameLevel >= GameScript::LEVEL_MAX) {
-        OpenLink(AdConfig::appUrl);
+        engine::Application::OpenURL(std::string(AdConfig::appUrl));
         return;
     }
     if (game && game->gameLevel > 0) {
@@ -85,11 +87,11 @@ void ResultViewController::OnNext() {
 }
 
 void ResultViewController::OnOtherGames() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
-    OpenLink(AdConfig::moreGamesUrl);
+    engine::Application::OpenURL(std::string(AdConfig::moreGamesUrl));
 }
 
 bool ResultViewController::OnBack() {
@@ -141,7 +143,7 @@ void OverViewController::OnAdShow() {
 }
 
 void OverViewController::OnRetry() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -149,11 +151,11 @@ void OverViewController::OnRetry() {
 }
 
 void OverViewController::OnOtherGames() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
-    OpenLink(AdConfig::moreGamesUrl);
+    engine::Application::OpenURL(std::string(AdConfig::moreGamesUrl));
 }
 
 bool OverViewController::OnBack() {

@@ -1,9 +1,10 @@
 #include "menus/OverlayViewControllers.h"
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "game/GameScript.h"
-#include "game/ScreenSupport.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "services/AudioScript.h"
@@ -26,6 +27,34 @@ void SetPause(bool pause) {
 Kesto::UI::ViewController* FocusScreen(Kesto::UI::ViewController& overlay) {
     Kesto::UI::ViewControllerManager* m = overlay.manager.get();
     return m ? m->GetFocusViewController(false) : nullptr;
+}
+
+// Shows a rewarded video from whichever service has one ready (see
+// RewardedVideoReady): `granted` once it was watched to the end,
+// `notGranted` when it was skipped, failed or closed early.
+void ShowRewardedVideo(std::function<void()> granted, std::function<void()> notGranted) {
+    if (AdMobUtil::IsRewardAdLoaded()) {
+        AdMobUtil::ShowRewardedAd(std::move(granted), std::move(notGranted));
+        return;
+    }
+    auto onResult = [granted = std::move(granted),
+                     notGranted = std::move(notGranted)](IVideoAds::ShowResult result) {
+        switch (result) {
+            case IVideoAds::ShowResult::Finished:
+                engine::Log::Info(kAdFinished);
+                granted();
+                break;
+            case IVideoAds::ShowResult::Skipped:
+                engine::Log::Info(kAdSkipped);
+                notGranted();
+                break;
+            case IVideoAds::ShowResult::Failed:
+                engine::Log::Error(kAdFailed);
+                notGranted();
+                break;
+        }
+    };
+    AdServices::Video().Show(kRewardedPlacement, std::move(onResult));
 }
 
 std::string TwoDigits(const char* format, int a, int b) {
@@ -56,7 +85,7 @@ void PauseViewController::NotificationStackRemove() {
 }
 
 void PauseViewController::OnRestart() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -67,7 +96,7 @@ void PauseViewController::OnRestart() {
 }
 
 void PauseViewController::OnExit() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -78,7 +107,7 @@ void PauseViewController::OnExit() {
 }
 
 void PauseViewController::OnSettings() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -152,49 +181,22 @@ bool ContinueViewController::OnBack() {
 }
 
 void ContinueViewController::ShowRewardedAd() {
-    if (isShowAd) {
+    if (isShowAd || !RewardedVideoReady()) {
         return;
     }
     engine::Ref<ContinueViewController> self(this);
-    if (AdMobUtil::IsRewardAdLoaded()) {
-        isShowAd = true;
-        AdMobUtil::ShowRewardedAd(
-            [self] {
-                if (ContinueViewController* s = self.get()) {
-                    s->Grant();
-                }
-            },
-            [self] {
-                if (ContinueViewController* s = self.get()) {
-                    s->isShowAd = false;
-                }
-            });
-        return;
-    }
-    if (!AdServices::Video().IsReady(kRewardedPlacement)) {
-        return;
-    }
     isShowAd = true;
-    AdServices::Video().Show(kRewardedPlacement, [self](IVideoAds::ShowResult result) {
-        ContinueViewController* s = self.get();
-        if (s == nullptr) {
-            return;
-        }
-        switch (result) {
-            case IVideoAds::ShowResult::Finished:
-                engine::Log::Info(kAdFinished);
+    ShowRewardedVideo(
+        [self] {
+            if (ContinueViewController* s = self.get()) {
                 s->Grant();
-                break;
-            case IVideoAds::ShowResult::Skipped:
-                engine::Log::Info(kAdSkipped);
+            }
+        },
+        [self] {
+            if (ContinueViewController* s = self.get()) {
                 s->isShowAd = false;
-                break;
-            case IVideoAds::ShowResult::Failed:
-                engine::Log::Error(kAdFailed);
-                s->isShowAd = false;
-                break;
-        }
-    });
+            }
+        });
 }
 
 void ContinueViewController::Grant() {
@@ -236,7 +238,7 @@ void EarnViewController::NotificationStackRemove() {
 }
 
 void EarnViewController::OnEarn() {
-    if (!ScreenInputOn() || isShowAd) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled() || isShowAd) {
         return;
     }
     AudioScript::Play("Click");
@@ -251,46 +253,23 @@ bool EarnViewController::OnBack() {
 }
 
 void EarnViewController::ShowRewardedAd() {
+    if (!RewardedVideoReady()) {
+        return;
+    }
     engine::Ref<EarnViewController> self(this);
-    if (AdMobUtil::IsRewardAdLoaded()) {
-        isShowAd = true;
-        AdMobUtil::ShowRewardedAd(
-            [self] {
-                if (EarnViewController* s = self.get()) {
-                    s->isShowAd = false;
-                    s->Grant();
-                }
-            },
-            [self] {
-                if (EarnViewController* s = self.get()) {
-                    s->isShowAd = false;
-                }
-            });
-        return;
-    }
-    if (!AdServices::Video().IsReady(kRewardedPlacement)) {
-        return;
-    }
     isShowAd = true;
-    AdServices::Video().Show(kRewardedPlacement, [self](IVideoAds::ShowResult result) {
-        EarnViewController* s = self.get();
-        if (s == nullptr) {
-            return;
-        }
-        s->isShowAd = false;
-        switch (result) {
-            case IVideoAds::ShowResult::Failed:
-                engine::Log::Error(kAdFailed);
-                break;
-            case IVideoAds::ShowResult::Skipped:
-                engine::Log::Info(kAdSkipped);
-                break;
-            case IVideoAds::ShowResult::Finished:
-                engine::Log::Info(kAdFinished);
+    ShowRewardedVideo(
+        [self] {
+            if (EarnViewController* s = self.get()) {
+                s->isShowAd = false;
                 s->Grant();
-                break;
-        }
-    });
+            }
+        },
+        [self] {
+            if (EarnViewController* s = self.get()) {
+                s->isShowAd = false;
+            }
+        });
 }
 
 void EarnViewController::Grant() {

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "game/GameScript.h"
-#include "game/ScreenSupport.h"
 #include "services/AudioScript.h"
+#include "ui/screens/ViewControllerManager.h"
+#include "ui/tween/Pulse.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ engine::Color LevelColour(size_t index) {
 }  // namespace
 
 void SelectViewController::OnStart(int level) {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -34,7 +35,7 @@ bool SelectViewController::OnBack() {
 
 void SelectViewController::OnFocusChanged(bool setfocus) {
     if (setfocus) {
-        ShowDemoBehindMenu();
+        GameScript::ShowDemoBehindMenu();
         BuildGrid();
     }
     TweenViewController::OnFocusChanged(setfocus);
@@ -109,7 +110,7 @@ void SelectViewController::BuildGrid() {
             if (image) {
                 image->color = LevelColour(2);
             }
-            AddPulse(*go);
+            Kesto::UI::AddPulse(*go);
         } else {
             if (image) {
                 image->color = LevelColour(1);

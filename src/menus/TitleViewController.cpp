@@ -2,10 +2,11 @@
 
 #include "game/GameScript.h"
 #include "game/LevelResume.h"
-#include "game/ScreenSupport.h"
 #include "json/JsonAccess.h"
 #include "services/AdConfig.h"
 #include "services/AudioScript.h"
+#include "ui/screens/Localized.h"
+#include "ui/screens/ViewControllerManager.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void StartFreePlay(Kesto::UI::ViewController& from) {
 }  // namespace
 
 void TitleViewController::OnStart() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -27,7 +28,7 @@ void TitleViewController::OnStart() {
 }
 
 void TitleViewController::OnResume() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -79,13 +80,13 @@ void TitleViewController::ShowResumeOffer() {
     engine::Transform* label = button->Find("Label");
     auto* text = label ? label->gameObject().GetComponent<engine::Text>() : nullptr;
     if (record && text) {
-        text->text = Localized(LevelResume::ButtonText(*record, true),
-                               LevelResume::ButtonText(*record, false));
+        text->text = Kesto::UI::Localized(LevelResume::ButtonText(*record, true),
+                                          LevelResume::ButtonText(*record, false));
     }
 }
 
 void TitleViewController::OnMission() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -93,23 +94,23 @@ void TitleViewController::OnMission() {
 }
 
 void TitleViewController::OnOtherGames() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
-    OpenLink(AdConfig::moreGamesUrl);
+    engine::Application::OpenURL(std::string(AdConfig::moreGamesUrl));
 }
 
 void TitleViewController::OnRate() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
-    OpenLink(AdConfig::appUrl);
+    engine::Application::OpenURL(std::string(AdConfig::appUrl));
 }
 
 void TitleViewController::OnSettings() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -118,7 +119,7 @@ void TitleViewController::OnSettings() {
 
 void TitleViewController::OnFocusChanged(bool setfocus) {
     if (setfocus) {
-        ShowDemoBehindMenu();
+        GameScript::ShowDemoBehindMenu();
         if (GameScript::Instance) {
             LevelResume::Disarm(*GameScript::Instance);
         }
@@ -133,7 +134,7 @@ bool TitleViewController::OnBack() {
 }
 
 void QuitViewController::OnQuit() {
-    if (!ScreenInputOn()) {
+    if (!Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
         return;
     }
     AudioScript::Play("Click");
@@ -147,7 +148,7 @@ void QuitViewController::Register() {
     });
     engine::TemplateRegistry::RegisterHandler<T>("OnQuit", &T::OnQuit);
     engine::TemplateRegistry::RegisterHandler<T>("OnBack", [](T& v, const Kesto::Util::JsonNode&) {
-        if (ScreenInputOn()) {
+        if (Kesto::UI::ViewControllerManager::IsEventSystemEnabled()) {
             AudioScript::Play("Click");
             v.OnBack();
         }
@@ -169,7 +170,7 @@ void TitleViewController::Register() {
 }
 
 void ModeViewController::Start() {
-    ShowDemoBehindMenu();
+    GameScript::ShowDemoBehindMenu();
 }
 
 void ModeViewController::OnPlay(int mode) {

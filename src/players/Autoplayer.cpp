@@ -60,6 +60,16 @@ void Autoplayer::Trace(const std::string& what) const {
     }
 }
 
+std::array<engine::InputEvent, 2> TapEvents(Vector2 p) {
+    engine::InputEvent down;
+    down.type = engine::InputEvent::Type::PointerDown;
+    down.pointerId = 0;
+    down.position = p;
+    engine::InputEvent up = down;
+    up.type = engine::InputEvent::Type::PointerUp;
+    return {down, up};
+}
+
 void Autoplayer::Tap(Vector2 p) {
     if (Tracing()) {
         GameObject* hit = nullptr;
@@ -72,14 +82,9 @@ void Autoplayer::Tap(Vector2 p) {
               std::to_string(static_cast<int>(p.y)) + " on " + (hit ? hit->name() : "nothing") +
               " (" + stuckAt_ + ")");
     }
-    engine::InputEvent down;
-    down.type = engine::InputEvent::Type::PointerDown;
-    down.pointerId = 0;
-    down.position = p;
-    engine::InputEvent up = down;
-    up.type = engine::InputEvent::Type::PointerUp;
-    pending_.push_back({down});
-    pending_.push_back({up});
+    for (const engine::InputEvent& e : TapEvents(p)) {
+        pending_.push_back({e});
+    }
     ++taps_;
     ++sinceChange_;
 }
@@ -612,11 +617,11 @@ bool Autoplayer::Reach(GetableScript* item) {
         return TapBack();
     }
     if (item->gameObject().activeInHierarchy()) {
-        return TapThing(item->thing ? item->thing : item->GetComponent<ThingScript>());
+        return TapThing(item->Thing());
     }
     // Hidden: open what holds it, from the outermost closed one inwards.
     OpenableScript* closed = nullptr;
-    ThingScript* self = item->thing ? item->thing : item->GetComponent<ThingScript>();
+    ThingScript* self = item->Thing();
     if (self && self->owner && !self->owner->IsOpen()) {
         closed = self->owner.get();
     }

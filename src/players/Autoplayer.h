@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <string>
@@ -10,6 +11,9 @@
 class GetableScript;
 class LockScript;
 class ThingScript;
+
+// The press and the release of a tap at `p` (pointer 0).
+std::array<engine::InputEvent, 2> TapEvents(engine::Vector2 p);
 
 // Plays the level the way a person would: it looks at the screen (what the
 // cameras show, where things are) and at the room dictionary (the solution),

@@ -206,14 +206,9 @@ bool MenuAutoplayer::TapUI(GameObject* go) {
     if (go == nullptr || !ScreenPointOf(*go, p)) {
         return false;
     }
-    engine::InputEvent down;
-    down.type = engine::InputEvent::Type::PointerDown;
-    down.pointerId = 0;
-    down.position = p;
-    engine::InputEvent up = down;
-    up.type = engine::InputEvent::Type::PointerUp;
-    pending_.push_back(down);
-    pending_.push_back(up);
+    for (const engine::InputEvent& e : TapEvents(p)) {
+        pending_.push_back(e);
+    }
     tapTarget_ = go;
     ++taps_;
     return true;

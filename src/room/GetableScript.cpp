@@ -8,6 +8,19 @@
 using engine::Vector3;
 using Kesto::Util::JsonPath;
 
+ThingScript* GetableScript::Thing() const {
+    return thing != nullptr ? thing : GetComponent<ThingScript>();
+}
+
+bool GetableScript::IsGem() const {
+    return getable != nullptr && JsonPath::getBool(getable->raw, "IsGem", false);
+}
+
+bool GetableScript::IsHourglass() const {
+    const ThingScript* t = Thing();
+    return t != nullptr && JsonPath::getString(t->raw, "Thing") == "Hourglass";
+}
+
 Vector3 GetableScript::Center() const {
     return getable != nullptr ? getable->center : Vector3{0, 0, 0};
 }

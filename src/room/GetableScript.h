@@ -15,6 +15,13 @@ class GetableScript : public engine::Behaviour {
     ThingScript* thing = nullptr;
     const Generater2::ThingInfo::Getable* getable = nullptr;
 
+    // The thing this item is: the builder's link, else the thing on its object.
+    ThingScript* Thing() const;
+    // Taken for a hint or for time rather than into a slot.
+    bool IsGem() const;
+    // The gem that buys time.
+    bool IsHourglass() const;
+
     engine::Vector3 Center() const;
     engine::Vector3 Rotation() const;
     float Scale() const;

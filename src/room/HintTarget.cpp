@@ -43,3 +43,23 @@ void HintTarget::UpdatePosition() {
     }
     gameObject().SetActive(visible);
 }
+
+HintTarget* HintTarget::Create(const std::shared_ptr<engine::Template>& prefab,
+                               engine::Transform* parent, engine::GameObject* target,
+                               engine::Vector3 offset) {
+    if (!prefab) {
+        return nullptr;
+    }
+    engine::GameObject* go = prefab->Instantiate(parent);
+    if (!go) {
+        return nullptr;
+    }
+    auto* h = go->GetComponentInChildren<HintTarget>(true);
+    if (!h) {
+        h = go->AddComponent<HintTarget>();
+    }
+    h->TargetObject = target;
+    h->TargetOffset = offset;
+    h->UpdatePosition();
+    return h;
+}

@@ -19,4 +19,10 @@ class HintTarget : public engine::Behaviour {
     engine::Vector3 position{0, 0, 0};
 
     void UpdatePosition();
+
+    // A marker from `prefab` under `parent` that follows `target` (at
+    // `offset` in its axes); null when the prefab is missing or fails.
+    static HintTarget* Create(const std::shared_ptr<engine::Template>& prefab,
+                              engine::Transform* parent, engine::GameObject* target,
+                              engine::Vector3 offset);
 };

@@ -9,6 +9,7 @@
 #include "room/GetableScript.h"
 #include "room/OpenableScript.h"
 #include "room/OutsideView.h"
+#include "room/PrimitiveBox.h"
 #include "room/ThingScript.h"
 
 using engine::GameObject;
@@ -80,16 +81,6 @@ struct Scene {
     }
 };
 
-void Box(engine::PrimitiveMesh mesh, Vector3& lo, Vector3& hi) {
-    lo = Vector3{-0.5f, -0.5f, -0.5f};
-    hi = Vector3{0.5f, 0.5f, 0.5f};
-    if (mesh == engine::PrimitiveMesh::Plane) {
-        lo.y = hi.y = 0;
-    } else if (mesh == engine::PrimitiveMesh::Quad) {
-        lo.z = hi.z = 0;
-    }
-}
-
 void ItemCorners(const GameObject& go, Scene& s) {
     if (IsShadow(go) || go.name() == "TouchPad") {
         return;
@@ -99,13 +90,8 @@ void ItemCorners(const GameObject& go, Scene& s) {
         if (r->mesh == engine::PrimitiveMesh::None) {
             continue;
         }
-        Vector3 lo;
-        Vector3 hi;
-        Box(r->mesh, lo, hi);
-        for (int i = 0; i < 8; ++i) {
-            s.itemCorners.emplace_back(m * engine::Vector4((i & 1) ? hi.x : lo.x,
-                                                           (i & 2) ? hi.y : lo.y,
-                                                           (i & 4) ? hi.z : lo.z, 1));
+        for (const Vector3& corner : PrimitiveCorners(r->mesh)) {
+            s.itemCorners.emplace_back(m * engine::Vector4(corner, 1));
         }
     }
     for (const Transform* child : go.transform().children()) {
@@ -124,7 +110,7 @@ void Blockers(const GameObject& go, const GameObject& item, Scene& s) {
     for (const auto* r : go.GetComponents<engine::MeshRenderer>()) {
         if (r->mesh != engine::PrimitiveMesh::None) {
             MeshBox b;
-            Box(r->mesh, b.lo, b.hi);
+            PrimitiveBox(r->mesh, b.lo, b.hi);
             b.toLocal = inverse;
             s.blockers.push_back(b);
         }
@@ -152,12 +138,8 @@ void Body(const GameObject& go, const GameObject& item, Scene& s) {
         if (r->mesh == engine::PrimitiveMesh::None) {
             continue;
         }
-        Vector3 lo;
-        Vector3 hi;
-        Box(r->mesh, lo, hi);
-        for (int i = 0; i < 8; ++i) {
-            const Vector3 c{m * engine::Vector4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y,
-                                                (i & 4) ? hi.z : lo.z, 1)};
+        for (const Vector3& corner : PrimitiveCorners(r->mesh)) {
+            const Vector3 c{m * engine::Vector4(corner, 1)};
             s.bodyLo = glm::min(s.bodyLo, c);
             s.bodyHi = glm::max(s.bodyHi, c);
         }
@@ -405,8 +387,24 @@ void FitItem(GetableScript& item) {
     if (!measure()) {
         return;
     }
-    Blockers(shown->gameObject(), item.gameObject(), s);
-    Body(shown->gameObject(), item.gameObject(), s);
+    // A box on a shelf is seen between the shelf's boards: what stands in
+    // the way is anything of the furniture it stands in or on.
+    const GameObject* standsIn = &shown->gameObject();
+    for (const Transform* up = shown->transform().parent(); up != nullptr; up = up->parent()) {
+        const auto* t = up->gameObject().GetComponent<ThingScript>();
+        if (t == nullptr || t->kindName() == "Wall" || t->kindName() == "Room") {
+            break;
+        }
+        standsIn = &up->gameObject();
+    }
+    auto surroundings = [&] {
+        s.blockers.clear();
+        s.bodyLo = Vector3{std::numeric_limits<float>::max()};
+        s.bodyHi = Vector3{-std::numeric_limits<float>::max()};
+        Blockers(*standsIn, item.gameObject(), s);
+        Body(shown->gameObject(), item.gameObject(), s);
+    };
+    surroundings();
 
     Vector3 eye = shown->CameraPos();
     eye.y = std::min(eye.y, FocusableScript::kMaxEyeHeight);
@@ -432,45 +430,87 @@ void FitItem(GetableScript& item) {
         const Vector3 inwards = glm::length(Vector3{towards.x, 0, towards.z}) > 1e-4f
                                     ? glm::normalize(Vector3{towards.x, 0, towards.z})
                                     : Vector3{0, 0, -1};
-        for (float step : {0.0f, 0.03f, 0.06f, 0.1f}) {
-            item.transform().SetLocalPosition(placed + inwards * step);
+        // No further than the middle, so it stays in what holds it.
+        const float toMiddle = holderLo.x <= holderHi.x
+                                   ? glm::length(Vector3{towards.x, 0, towards.z})
+                                   : std::numeric_limits<float>::max();
+        auto look = [&] {
+            for (float step : {0.0f, 0.03f, 0.06f, 0.1f}) {
+                if (step > toMiddle) {
+                    break;
+                }
+                item.transform().SetLocalPosition(placed + inwards * step);
+                measure();
+                // Off to one side of the furniture, look in from nearer its
+                // middle, clear of its side walls and open doors.
+                const Vector3 across = glm::inverse(shown->transform().rotation()) *
+                                       (s.middle - shown->transform().position());
+                bool seen = false;
+                for (float elevation : kElevations) {
+                    // Projected size falls off with distance: one step from a
+                    // trial distance lands near the aim.
+                    OwnView v{0.5f, elevation, 0};
+                    const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
+                    v.distance = atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
+                    v.distance = std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
+                    const float level = v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
+                    v.turn = std::asin(std::clamp(-0.6f * across.x / level, -0.5f, 0.5f)) *
+                             engine::Math::kRad2Deg;
+                    // The eye looks in from outside, even if that is further.
+                    while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
+                        v.distance += 0.02f;
+                    }
+                    if (chosen.distance == 0) {
+                        chosen = v;
+                    }
+                    const Vector3 at = v.Eye(s.middle, yaw);
+                    if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 &&
+                        Seen(s, at)) {
+                        chosen = v;
+                        seen = true;
+                        break;
+                    }
+                }
+                if (seen) {
+                    return true;
+                }
+            }
+            // Seen from nowhere: leave it where it was.
+            item.transform().SetLocalPosition(placed);
             measure();
-            // Off to one side of the furniture, look in from nearer its
-            // middle, clear of its side walls and open doors.
-            const Vector3 across = glm::inverse(shown->transform().rotation()) *
-                                   (s.middle - shown->transform().position());
+            return false;
+        };
+        if (!look() && standsIn != &shown->gameObject()) {
+            // A box at the back of a shelf is looked into over its front
+            // only from above, where the board over it is in the way: it
+            // stands further forward, as far as the shelf goes.
+            Transform& box = shown->transform();
+            const Vector3 stood = box.localPosition();
+            const ThingScript* boxThing = shown->thing;
+            const auto* under = box.parent() != nullptr
+                                    ? box.parent()->gameObject().GetComponentInParent<ThingScript>()
+                                    : nullptr;
+            const float room =
+                boxThing != nullptr && boxThing->info && under != nullptr && under->info
+                    ? under->info->size.z - boxThing->info->size.z - stood.z
+                    : 0;
             bool seen = false;
-            for (float elevation : kElevations) {
-                // Projected size falls off with distance: one step from a
-                // trial distance lands near the aim.
-                OwnView v{0.5f, elevation, 0};
-                const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
-                v.distance = atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
-                v.distance = std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
-                const float level = v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
-                v.turn = std::asin(std::clamp(-0.6f * across.x / level, -0.5f, 0.5f)) *
-                         engine::Math::kRad2Deg;
-                // The eye looks in from outside, even if that is further.
-                while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
-                    v.distance += 0.02f;
+            for (float forward : {0.05f, 0.1f, 0.15f, 0.2f, 0.25f}) {
+                if (forward > room) {
+                    break;
                 }
-                if (chosen.distance == 0) {
-                    chosen = v;
-                }
-                const Vector3 at = v.Eye(s.middle, yaw);
-                if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 &&
-                    Seen(s, at)) {
-                    chosen = v;
-                    seen = true;
+                box.SetLocalPosition(stood + Vector3{0, 0, forward});
+                surroundings();
+                measure();
+                if ((seen = look())) {
                     break;
                 }
             }
-            if (seen) {
-                break;
-            }
-            if (step == 0.1f) {  // seen from nowhere: leave it where it was
-                item.transform().SetLocalPosition(placed);
+            if (!seen) {
+                box.SetLocalPosition(stood);
+                surroundings();
                 measure();
+                look();
             }
         }
         MakeView(*thing, s, chosen);

@@ -312,6 +312,17 @@ void OpenableScript::CloseItem() {
     }
 }
 
+void OpenableScript::AbortWhenStuck(float& busySeconds, float dt) {
+    if (!IsBussy()) {
+        busySeconds = 0;
+        return;
+    }
+    busySeconds += dt;
+    if (busySeconds > kBusyLimit) {
+        AbortClose();
+    }
+}
+
 void OpenableScript::AbortClose() {
     for (OpenableScript* o : actionOpenables) {
         engine::Log::Error("AbortClose:" + o->gameObject().name());

@@ -61,6 +61,9 @@ class OpenableScript : public engine::Behaviour {
     static void CloseExceptFocusable(FocusableScript* focus);
     static void CloseItem();
     static void AbortClose();
+    // Counts in `busySeconds` (the caller's) how long openables have been
+    // busy, and lets them go once that passes kBusyLimit.
+    static void AbortWhenStuck(float& busySeconds, float dt);
     static void Clear();
     // The enabled openables, kept as they come and go.
     static const std::vector<OpenableScript*>& Enabled();

@@ -57,3 +57,14 @@ void FitRoomFieldOfView(engine::Camera& camera) {
         engine::Math::kRad2Deg;
     camera.fieldOfView = std::max(across, kRoomVerticalFov);
 }
+
+void FitPlayFieldOfView(engine::Camera& camera) {
+    FitRoomFieldOfView(camera);
+    constexpr float kMaxAcross = 95 * engine::Math::kDeg2Rad;
+    const float aspect = camera.aspect();
+    const float up = camera.fieldOfView * engine::Math::kDeg2Rad;
+    if (aspect > 1 && 2 * std::atan(std::tan(up / 2) * aspect) > kMaxAcross) {
+        camera.fieldOfView =
+            2 * std::atan(std::tan(kMaxAcross / 2) / aspect) * engine::Math::kRad2Deg;
+    }
+}

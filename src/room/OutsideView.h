@@ -16,3 +16,7 @@ constexpr float kRoomVerticalFov = 60;
 // Gives `camera` at least both views at its current aspect: wide screens
 // see more across, tall ones more up and down.
 void FitRoomFieldOfView(engine::Camera& camera);
+// The same, but on a wide (landscape) view the angle across stops at 95°:
+// the room shows less up and down rather than bending its edges like a
+// wide-angle lens.
+void FitPlayFieldOfView(engine::Camera& camera);

@@ -13,6 +13,7 @@
 #include "json/JsonReader.h"
 #include "room/ClickPassThrough.h"
 #include "room/ColourMark.h"
+#include "room/FirstView.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
@@ -20,6 +21,7 @@
 #include "room/ItemViews.h"
 #include "room/LockScript.h"
 #include "room/OpenableScript.h"
+#include "room/RoomDecor.h"
 #include "room/RoomGame.h"
 #include "room/ThingScript.h"
 #include "room/TriggerEvent.h"
@@ -211,11 +213,13 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     if (root != nullptr && roomParent != nullptr) {
         root->transform().SetParent(roomParent, false);
     }
-    if (root != nullptr) {
-        FitItemViews(root->gameObject());
-    }
     const auto rootEntry = table.find(0);
     const JsonNode rootDic = rootEntry != table.end() ? rootEntry->second->raw : nullptr;
+    if (root != nullptr) {
+        FitItemViews(root->gameObject());
+        DressRoom(root->gameObject(), JsonPath::getInt(rootDic, "Seed", 0));
+        FocusableScript::crntDir = FirstViewDirection(root->gameObject());
+    }
     const float ambient = JsonPath::getFloat(rootDic, "Ambient", 0.5f);
     const float intensity = JsonPath::getFloat(rootDic, "Intensity", 0.5f);
     auto& rs = engine::Engine::current().renderSettings;

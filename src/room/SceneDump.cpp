@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "json/JsonPath.h"
+#include "room/PrimitiveBox.h"
 #include "room/ThingScript.h"
 
 using engine::GameObject;
@@ -31,38 +32,13 @@ void WorldBounds::Add(const WorldBounds& b) {
 
 namespace {
 
-// Corners of a primitive's local box (every primitive is centred on the
-// origin within the unit cube).
 void AddMesh(WorldBounds& b, const engine::MeshRenderer& r) {
-    Vector3 lo{-0.5f, -0.5f, -0.5f};
-    Vector3 hi{0.5f, 0.5f, 0.5f};
-    switch (r.mesh) {
-        case engine::PrimitiveMesh::None:
-            return;
-        case engine::PrimitiveMesh::Plane:
-            lo.y = hi.y = 0;
-            break;
-        case engine::PrimitiveMesh::Quad:
-            lo.z = hi.z = 0;
-            break;
-        default:
-            break;
+    if (r.mesh == engine::PrimitiveMesh::None) {
+        return;
     }
     const engine::Transform& t = r.transform();
-    for (int i = 0; i < 8; ++i) {
-        b.Add(t.TransformPoint(
-            {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}));
-    }
-}
-
-// The unit box of a primitive mesh in its object's space.
-void PrimitiveBox(engine::PrimitiveMesh mesh, Vector3& lo, Vector3& hi) {
-    lo = Vector3{-0.5f, -0.5f, -0.5f};
-    hi = Vector3{0.5f, 0.5f, 0.5f};
-    if (mesh == engine::PrimitiveMesh::Plane) {
-        lo.y = hi.y = 0;
-    } else if (mesh == engine::PrimitiveMesh::Quad) {
-        lo.z = hi.z = 0;
+    for (const Vector3& corner : PrimitiveCorners(r.mesh)) {
+        b.Add(t.TransformPoint(corner));
     }
 }
 
@@ -239,13 +215,10 @@ std::optional<engine::Rect> ScreenRect(const GameObject& go) {
             if (r->mesh == engine::PrimitiveMesh::None || !r->isActiveAndEnabled()) {
                 continue;
             }
-            Vector3 lo;
-            Vector3 hi;
-            PrimitiveBox(r->mesh, lo, hi);
             Vector3 corners[8];
-            for (int i = 0; i < 8; ++i) {
-                corners[i] = r->transform().TransformPoint(
-                    {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+            const auto local = PrimitiveCorners(r->mesh);
+            for (size_t i = 0; i < local.size(); ++i) {
+                corners[i] = r->transform().TransformPoint(local[i]);
             }
             ScreenBox box;
             ProjectCorners(camera, corners, box);

@@ -13,6 +13,7 @@ class FocusableScript;
 class GetableScript;
 class LockScript;
 class OpenableScript;
+class RoomGame;
 
 // The component on every built thing: its record and kind, and the touch
 // handling of room objects. A click on any collider of the thing, or of a
@@ -41,6 +42,7 @@ class ThingScript : public engine::Behaviour,
     // The openable whose contents this thing is.
     engine::Ref<OpenableScript> owner;
 
+    // ---- touches (ThingTouch.cpp) ----
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnPointerClick(engine::PointerEventData& e) override;
     void OnDrag(engine::PointerEventData& e) override;
@@ -59,9 +61,13 @@ class ThingScript : public engine::Behaviour,
                               const engine::Vector3& touchvec, ThingScript& entry,
                               engine::GameObject* target);
 
+    // ---- the thing tree (ThingScript.cpp) ----
     // The nearest thing at or above this one that is a whole of its own
     // (neither a part nor "Rootable"); null when the walk leaves the things.
     ThingScript* GetPartsRoot();
+    // A lock or a collectible on this thing's object, linked by the builder or not.
+    bool HasLock() const;
+    bool IsCollectible() const;
     // Parts with group `gid` under the same parts root.
     std::vector<ThingScript*> GetGroupList(int32_t gid);
     // The outermost focus target at or above this thing.
@@ -76,4 +82,13 @@ class ThingScript : public engine::Behaviour,
 
     // The kind name of the record ("" without one).
     std::string kindName() const;
+
+  private:
+    // The steps of ThingClick; true when the touch goes on to TouchAction.
+    bool UseSelectedItem(RoomGame& game, engine::GameObject* target);
+    bool TouchInRoom(engine::PointerEventData* eventData);
+    void PassToNearby(engine::PointerEventData* eventData);
+    bool TouchInFocus(engine::PointerEventData* eventData, engine::GameObject* target);
+    bool TouchBesideFocus(FocusableScript& current, engine::PointerEventData* eventData);
+    void StepBack(FocusableScript& current);
 };

@@ -196,6 +196,42 @@ TEST_F(GameScriptTest, SlotsStackTheSameItemAndRefuseATwentyFifth) {
     EXPECT_EQ(game->keylockarrbit[1], States::Done);  // taken = found
 }
 
+// A landscape screen: the bar stands down the side and scrolls downwards.
+class LandscapeGameScriptTest : public GameFixture {
+  protected:
+    LandscapeGameScriptTest() { screen_ = {1280, 720, 320}; }
+};
+
+TEST_F(LandscapeGameScriptTest, SlotBarAtTheSideRunsDownAndScrollsPastEightSlots) {
+    game->gameLevel = 1;
+    game->GameStart();
+    Frames(1);
+    ASSERT_TRUE(game->SlotBarAtSide());
+    std::vector<GetableScript*> items;
+    std::vector<ThingScript*> things;
+    for (int i = 0; i < 10; ++i) {
+        items.push_back(MakeItem("Item" + std::to_string(i), i + 1));
+        things.push_back(items.back()->thing);
+    }
+    Standby(things);
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(game->GetItem(items[static_cast<size_t>(i)], false)) << i;
+    }
+    EXPECT_FALSE(game->itemFrameScroll->enabled());
+    for (int i = 7; i < 10; ++i) {
+        ASSERT_TRUE(game->GetItem(items[static_cast<size_t>(i)], false)) << i;
+    }
+    EXPECT_TRUE(game->itemFrameScroll->enabled());
+    EXPECT_TRUE(game->itemFrameScroll->vertical);
+    EXPECT_FALSE(game->itemFrameScroll->horizontal);
+    EXPECT_EQ(game->ItemFrameContent->sizeDelta().y, 80 * 10);
+    // Slot by slot from the top down.
+    for (int i : {0, 9}) {
+        EXPECT_EQ(game->ItemFrames[static_cast<size_t>(i)]->rectTransform()->anchoredPosition(),
+                  engine::Vector2(0, -40 - 80 * i));
+    }
+}
+
 TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     game->gameLevel = 1;
     game->GameStart();
@@ -207,21 +243,40 @@ TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     auto colour = [&](int slot) {
         return game->ItemFrames[static_cast<size_t>(slot)]->GetComponent<engine::Image>()->color;
     };
+    // The slot whose item is on view says so.
+    auto viewed = [&] {
+        Frames(1);
+        std::vector<int> marked;
+        for (int i = 0; i < GameScript::FRAME_MAX; ++i) {
+            if (game->ItemFrames[static_cast<size_t>(i)]
+                    ->transform()
+                    .Find("Viewing")
+                    ->gameObject()
+                    .activeSelf()) {
+                marked.push_back(i);
+            }
+        }
+        return marked;
+    };
     game->OnItem(0);
     EXPECT_EQ(game->useItem, 0);
     EXPECT_EQ(colour(0), game->ColorAt(2));
     EXPECT_EQ(game->GetUseItem(), a);
+    EXPECT_EQ(viewed(), std::vector<int>{});
     game->OnItem(0);
     EXPECT_EQ(game->focusItem, 0);
     EXPECT_EQ(game->useItem, -1);
     EXPECT_TRUE(game->IsBackEnable());
+    EXPECT_EQ(viewed(), std::vector<int>{0});
     game->OnItem(1);  // selects 1, 0 stays inspected
     EXPECT_EQ(game->useItem, 1);
     EXPECT_EQ(game->focusItem, 0);
     game->OnItem(1);  // inspects 1
     EXPECT_EQ(game->focusItem, 1);
+    EXPECT_EQ(viewed(), std::vector<int>{1});
     game->OnItem(1);  // closes
     EXPECT_EQ(game->focusItem, -1);
+    EXPECT_EQ(viewed(), std::vector<int>{});
     game->OnItem(5);  // an empty slot clears the selection
     EXPECT_EQ(game->useItem, -1);
     EXPECT_EQ(colour(5), game->ColorAt(0));

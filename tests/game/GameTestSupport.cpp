@@ -28,7 +28,7 @@ void GameFixture::OpenScene() {
     engine::EngineOptions o;
     o.assetsRoot = KESTO_ASSETS_DIR;
     o.settingsFile = dir_ / "settings.json";
-    o.headlessScreen = {720, 1280, 320};
+    o.headlessScreen = screen_;
     o.language = "en";
     engine_ = std::make_unique<engine::Engine>(o);
     RegisterGameComponents();

@@ -31,6 +31,8 @@ class GameFixture : public ::testing::Test {
     // Gives the controller a room of these things (uid 0 is made as the room).
     void Standby(const std::vector<ThingScript*>& things);
 
+    // The headless screen the scene opens on.
+    engine::ScreenInfo screen_{720, 1280, 320};
     std::filesystem::path dir_;
     std::unique_ptr<engine::Engine> engine_;
     GameScript* game = nullptr;

@@ -131,8 +131,8 @@ class ContentTest : public testing::Test {
     }
 
     // The box a kind fills: origin at the centre of its bottom rear edge;
-    // doors extend from their hinge, hangings with a raised offset hang down
-    // from their top edge.
+    // doors extend from their hinge, hangings raised by their height hang
+    // down from their top edge.
     static Box Expected(const ThingInfo& kind) {
         const Vector3 s = kind.size;
         Box b;
@@ -145,7 +145,7 @@ class ContentTest : public testing::Test {
             b.min.x = -s.x;
             b.max.x = 0;
         }
-        if (kind.offset.y > 0) {
+        if (kind.offset.y >= s.y) {
             b.min.y = -s.y;
             b.max.y = 0;
         }
@@ -354,6 +354,88 @@ TEST_F(ContentTest, LocksHaveTheInputsOfTheirMechanismAndAnUnlockTween) {
         EXPECT_TRUE(unlock) << "a stopped tween labelled Unlock";
     }
     EXPECT_GE(locks, 13);
+}
+
+// An open door stays within the width of what it hangs in, so it never
+// swings into the furniture standing beside it.
+TEST_F(ContentTest, OpenDoorsKeepWithinTheirBodysWidth) {
+    int doors = 0;
+    for (const auto& [name, kind] : Master().things) {
+        for (const ThingInfo::Entry& part : kind.parts.value_or(std::vector<ThingInfo::Entry>{})) {
+            const ThingInfo* door = part.things ? Master().Find(part.things->front()) : nullptr;
+            if (!door || !door->openable || door->openable->rotation.y == 0) {
+                continue;
+            }
+            GameObject* made = Make(ShapeOf(*door));
+            if (!made) {
+                continue;
+            }
+            SCOPED_TRACE(name + "/" + door->name);
+            const Box closed = MeshBounds(*made);
+            const engine::Quaternion turn = engine::Math::Euler(door->openable->rotation);
+            Box open;
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 corner((i & 1) ? closed.max.x : closed.min.x,
+                                     (i & 2) ? closed.max.y : closed.min.y,
+                                     (i & 4) ? closed.max.z : closed.min.z);
+                open.Add(part.pos + door->openable->position + turn * corner);
+            }
+            EXPECT_GE(open.min.x, -kind.size.x / 2 - 0.012f);
+            EXPECT_LE(open.max.x, kind.size.x / 2 + 0.012f);
+            ++doors;
+        }
+    }
+    EXPECT_GE(doors, 8);
+}
+
+// A lock mounted on a drawer or door lies on that piece's front, clear of
+// its handle, whichever lock kind the mount takes; lids carry theirs below,
+// on the body's front, like a hasp.
+TEST_F(ContentTest, LocksSitOnTheFrontOfThePieceTheyClose) {
+    int checked = 0;
+    for (const auto& [name, kind] : Master().things) {
+        if (!kind.locks || !kind.openable || kind.openable->rotation.x != 0) {
+            continue;
+        }
+        GameObject* piece = Make(ShapeOf(kind));
+        if (!piece) {
+            continue;
+        }
+        const Box body = MeshBounds(*piece);
+        std::vector<Box> handles;
+        for (const char* h : {"Handle", "Knob", "Lever"}) {
+            for (GameObject* go : Named(piece, h)) {
+                handles.push_back(MeshBounds(*go));
+            }
+        }
+        for (const ThingInfo::Entry& mount : *kind.locks) {
+            for (const std::string& lockName : mount.things.value_or(std::vector<std::string>{})) {
+                const ThingInfo* lock = Master().Find(lockName);
+                GameObject* made = lock ? Make(ShapeOf(*lock)) : nullptr;
+                if (!made) {
+                    continue;
+                }
+                SCOPED_TRACE(name + " with " + lockName);
+                Box b = MeshBounds(*made);
+                b.min += mount.pos + lock->offset;
+                b.max += mount.pos + lock->offset;
+                EXPECT_GE(b.min.x, body.min.x - kTolerance);
+                EXPECT_LE(b.max.x, body.max.x + kTolerance);
+                EXPECT_GE(b.min.y, body.min.y - kTolerance);
+                EXPECT_LE(b.max.y, body.max.y + kTolerance);
+                // Against the front, not floating before it or sunk in it.
+                EXPECT_NEAR(b.min.z, body.max.z, 0.012f);
+                for (const Box& h : handles) {
+                    const bool apart =
+                        b.max.x <= h.min.x + kTolerance || h.max.x <= b.min.x + kTolerance ||
+                        b.max.y <= h.min.y + kTolerance || h.max.y <= b.min.y + kTolerance;
+                    EXPECT_TRUE(apart) << "covers the handle";
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
 }
 
 TEST_F(ContentTest, CardsHaveATextReadableWhenFocused) {

@@ -55,6 +55,15 @@ std::string Show(const std::optional<Rect>& r) {
     return s.str();
 }
 
+std::string Report(const std::vector<std::string>& faults, int cases) {
+    std::ostringstream report;
+    report << faults.size() << " of " << cases << " cases:\n";
+    for (const std::string& f : faults) {
+        report << f << "\n";
+    }
+    return report.str();
+}
+
 // One place a collectible can lie: a slot of a container kind or of one of
 // its moving pieces.
 struct Place {
@@ -331,17 +340,58 @@ TEST_F(FindableItemsTest, EveryCollectibleIsSeenAndTakenWhereItLies) {
             }
         }
     }
-    std::ostringstream report;
-    for (const std::string& f : faults) {
-        report << f << "\n";
-    }
-    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases:\n" << report.str();
+    EXPECT_TRUE(faults.empty()) << Report(faults, cases);
     // Every collectible kind lies somewhere.
     for (const auto& [name, item] : catalogue->things) {
         if (item.getable && name != "PictureDummy") {
             EXPECT_TRUE(kindsSeen.count(name)) << name;
         }
     }
+}
+
+// Generated rooms put several things on one shelf, boxes among books and
+// vases, items beside and behind each other: what the single placements
+// above do not show. Each collectible on a bookshelf is looked at in turn,
+// in the order a player would take them (the front ones first).
+TEST_F(FindableItemsTest, CollectiblesOnBookshelvesOfGeneratedRoomsAreFound) {
+    ASSERT_TRUE(
+        Generater2::LoadMasterFile(std::string(KESTO_ASSETS_DIR) + "/Data/masterJson.json"));
+    std::vector<std::string> faults;
+    int cases = 0;
+    for (int level : {3, 30, 100}) {
+        for (int seed = 1; seed <= 10; ++seed) {
+            const Kesto::Util::JsonNode dic = Generater2::MakeRoomDictionary(level, seed);
+            ASSERT_TRUE(dic) << "level " << level << " seed " << seed;
+            FreshRoom();
+            Build(dic);
+            std::vector<ThingScript*> items;
+            for (ThingScript* t : engine::FindObjectsOfType<ThingScript>(true)) {
+                // What lies in a collectible is found in the item view.
+                const engine::Transform* up = t->transform().parent();
+                if (t->getable != nullptr && up != nullptr &&
+                    up->gameObject().GetComponentInParent<GetableScript>(true) == nullptr &&
+                    t->FindThingInParent("Bookshelf") != nullptr) {
+                    items.push_back(t);
+                }
+            }
+            // Front ones first: nearer the shelf's front edge.
+            std::sort(items.begin(), items.end(), [](ThingScript* a, ThingScript* b) {
+                return a->transform().localPosition().z > b->transform().localPosition().z;
+            });
+            for (ThingScript* t : items) {
+                std::ostringstream what;
+                what << "level " << level << " seed " << seed << ": " << t->kindName() << " "
+                     << t->gameObject().name() << " on "
+                     << t->transform().parent()->gameObject().name();
+                for (const std::string& f : Look(what.str(), t)) {
+                    faults.push_back(f);
+                }
+                ++cases;
+            }
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << Report(faults, cases);
+    EXPECT_GT(cases, 10);
 }
 
 }  // namespace

@@ -58,9 +58,22 @@ export async function openGame(page, query = "", hook = "gameTitleMs") {
   await page.waitForFunction((h) => window[h] !== undefined, hook, { timeout: 90000 });
 }
 
+// Playwright's page.evaluate runs as a user gesture, which lets a page start
+// sound; what this returns evaluates `fn(arg)` in the page without one, as
+// a phone's page sees it before the first touch.
+export async function gestureFreeEvaluate(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return async (fn, arg) => {
+    const r = await cdp.send("Runtime.evaluate", { expression: `(${fn})(${JSON.stringify(arg)})`,
+                                                   returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description);
+    return r.result.value;
+  };
+}
+
 // The element's rectangle in CSS pixels of the page, or null while it is not shown.
-export async function rectOf(page, elementPath) {
-  return page.evaluate((p) => {
+export async function rectOf(page, elementPath, evaluate = (fn, arg) => page.evaluate(fn, arg)) {
+  return evaluate((p) => {
     const text = Module.ccall("WebElementRect", "string", ["string"], [p]);
     if (!text) return null;
     const [x0, y0, x1, y1] = text.split(" ").map(Number);

@@ -40,12 +40,79 @@ test("touches on Play levels, the grid, level 1 and Start reach play", async () 
   await context.close();
 });
 
-test("the autoplayer escapes level 3 through the page's touch input", async () => {
+test("the autoplayer escapes level 3 through the page's touch input to the result", async () => {
   const { context, page } = await h.newPhone();
-  await h.openGame(page, "?autoplay=1&level=3&seed=11&lang=en", "gameFirstFrameMs");
+  await h.openGame(page, "?autoplay=1&level=3&seed=11&lang=en&hold=result", "gameFirstFrameMs");
   const line = await h.waitFor("the autoplayer's line",
     () => page.lines.find((l) => /^(escaped|failed) level/.test(l)), 600000);
   assert.match(line, /^escaped level 3 seed 11 /);
+  // The page goes on to the result screen, where it holds.
+  await h.waitFor("the result screen",
+                  () => page.lines.some((l) => l.startsWith("held at result")), 120000);
+  assert.equal(await h.textOf(page, "ResultMenu/Card/Result"), "LEVEL 3 CLEARED");
+  const png = await page.screenshot({ path: path.join(h.shots, "result-portrait.png") });
+  const next = await h.rectOf(page, "ResultMenu/Card/Next");
+  const shot = await h.inspect(page, png, [next]);
+  assert.ok(shot.colours > 50, `a blank-looking result (${shot.colours} colours)`);
+  assert.ok(orange(shot.at[0]), `Next level is not drawn at its place: ${shot.at[0]}`);
+  await context.close();
+});
+
+// Keeps the loudest sample the game's mixer has handed to the browser's
+// audio output (its script node, as SDL feeds it) and whether that node
+// leads to the speakers.
+function listenToSound() {
+  window.soundPeak = 0;
+  window.soundToSpeakers = false;
+  const create = AudioContext.prototype.createScriptProcessor;
+  const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = create.apply(this, args);
+    Object.defineProperty(node, "onaudioprocess", {
+      get() { return handler.get.call(node); },
+      set(feed) {
+        handler.set.call(node, (e) => {
+          feed(e);
+          for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c) {
+            for (const v of e.outputBuffer.getChannelData(c)) {
+              window.soundPeak = Math.max(window.soundPeak, Math.abs(v));
+            }
+          }
+        });
+      },
+    });
+    return node;
+  };
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (this instanceof ScriptProcessorNode && target instanceof AudioDestinationNode) {
+      window.soundToSpeakers = true;
+    }
+    return connect.call(this, target, ...rest);
+  };
+}
+
+test("sound starts with the first touch", async () => {
+  const { context, page } = await h.newPhone();
+  await page.addInitScript(listenToSound);
+  const look = await h.gestureFreeEvaluate(page);
+  await page.goto(h.base + "?lang=en");
+  await h.waitFor("the title", () => look(() => window.gameTitleMs !== undefined), 90000);
+  await page.waitForTimeout(1500);  // the title's tweens settle
+  const sound = () => look(() => ({ state: Module.SDL2?.audioContext?.state,
+                                    peak: window.soundPeak, speakers: window.soundToSpeakers }));
+  assert.deepEqual(await sound(), { state: "suspended", peak: 0, speakers: true },
+                   "sound before any touch");
+  const levels = await h.rectOf(page, "TitleMenu/Levels", look);
+  await page.touchscreen.tap(levels.x, levels.y);
+  // The touches' clicks reach the output.
+  await h.touchUntil(page, "TitleMenu/Levels", "Content/1");
+  const heard = await h.waitFor("sound at the output", async () => {
+    const s = await sound();
+    return s.state === "running" && s.peak > 0.01 && s;
+  }, 20000).catch(sound);
+  assert.equal(heard.state, "running");
+  assert.ok(heard.peak > 0.01, `silence at the output (loudest sample ${heard.peak})`);
   await context.close();
 });
 

@@ -108,11 +108,10 @@ bool TakeViewerOptions(std::vector<std::string>& args, ViewerOptions& out, std::
     return true;
 }
 
-bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
-                    const ViewerOptions& options, std::string* error) {
-    FocusableScript::Clear();
-    OpenableScript::Clear();
+namespace {
 
+// The camera's trigger volume hides what stands in the way.
+engine::Camera* AddCamera() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->SetLayer(engine::Layers::IgnoreRaycast);
@@ -122,41 +121,37 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
     camera->farClipPlane = 30;
     camera->backgroundColor = Color{0.08f, 0.07f, 0.07f, 1};
     cam->AddComponent<engine::PhysicsRaycaster>();
-    // The camera's trigger volume: it hides what stands in the way.
     auto* trigger = cam->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = {0.16f, 0.16f, 0.16f};
     cam->AddComponent<Kesto::TriggerEvent>();
-    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    return camera;
+}
 
+RoomViewerScript* AddViewer(engine::Camera* camera) {
     GameObject* viewerObject = GameObject::Create("RoomViewer");
     auto* viewer = viewerObject->AddComponent<RoomViewerScript>();
     viewer->camera = camera;
     viewer->inventory = GameObject::Create("Inventory", &viewerObject->transform());
     viewer->inventory->SetActive(false);
+    return viewer;
+}
 
-    // Drags that start where the room has nothing to touch still turn it.
+// Drags that start where the room has nothing to touch still turn it.
+void AddDragSurface(RoomViewerScript* viewer) {
     GameObject* back = GameObject::CreateUI("DragSurface");
     auto* backCanvas = back->AddComponent<engine::Canvas>();
     backCanvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceCamera;
-    backCanvas->worldCamera = camera;
+    backCanvas->worldCamera = viewer->camera;
     backCanvas->planeDistance = 25;
     GameObject* surface = GameObject::CreateUI("Surface", &back->transform());
     surface->AddComponent<engine::Image>()->color = Color{0, 0, 0, 0};
     surface->rectTransform()->SetAnchors({0, 0}, {1, 1});
     surface->rectTransform()->SetSizeDelta({0, 0});
     surface->AddComponent<DragSurface>()->viewer = viewer;
+}
 
-    // The slot bar, the commands and a status line.
-    GameObject* canvas = GameObject::CreateUI("ViewerCanvas");
-    canvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
-    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {720, 1280};
-    scaler->matchWidthOrHeight = 0;
-    GameObject* top = GameObject::CreateUI("Status", &canvas->transform());
-    Place(top, {0.5f, 1}, {700, 60}, {0, -40});
-    viewer->status = AddText(top, "", 26, {700, 60});
+void AddSlotBar(RoomViewerScript* viewer, GameObject* canvas) {
     const float slotSize = 80;
     for (int i = 0; i < RoomViewerScript::kSlots; ++i) {
         GameObject* slot = GameObject::CreateUI("Slot" + std::to_string(i), &canvas->transform());
@@ -169,12 +164,51 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
         viewer->slotImages.push_back(image);
         viewer->slotLabels.push_back(AddText(slot, "", 15, {slotSize - 4, slotSize - 4}));
     }
+}
+
+// The slot bar, the commands and a status line.
+void AddControls(RoomViewerScript* viewer) {
+    GameObject* canvas = GameObject::CreateUI("ViewerCanvas");
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {720, 1280};
+    scaler->matchWidthOrHeight = 0;
+    GameObject* top = GameObject::CreateUI("Status", &canvas->transform());
+    Place(top, {0.5f, 1}, {700, 60}, {0, -40});
+    viewer->status = AddText(top, "", 26, {700, 60});
+    AddSlotBar(viewer, canvas);
     AddButton(canvas, "Left", "<", {0, 0}, {110, 90}, {75, 70}, [viewer] { viewer->OnLeft(); });
     AddButton(canvas, "Right", ">", {1, 0}, {110, 90}, {-75, 70}, [viewer] { viewer->OnRight(); });
     viewer->backButton = AddButton(canvas, "Back", "Back", {0.5f, 0}, {200, 90}, {0, 70},
                                    [viewer] { viewer->OnBack(); });
+}
 
-    // The room. The generator's own log is for roomgen --log.
+// The room dictionary the options ask for: a stored one, one around a
+// thing kind, or a generated level.
+JsonNode MakeRoom(int32_t level, int32_t seed, const ViewerOptions& options, std::string* error) {
+    JsonNode room;
+    if (!options.room.empty()) {
+        room = RoomScript::LoadRoomDictionary(options.room, error);
+    } else if (!options.thing.empty()) {
+        if (Generater2::GetThing(options.thing) == nullptr) {
+            *error = "--thing: no kind \"" + options.thing + "\" in the catalogue";
+            return nullptr;
+        }
+        room = Generater2::MakeDebugRoomDictionary(options.thing, level, seed);
+    } else {
+        room = Generater2::MakeRoomDictionary(level, seed);
+    }
+    if (room == nullptr && error->empty()) {
+        *error = "no room could be made: " + Generater2::LastError();
+    }
+    return room;
+}
+
+// Builds the room of the options and names it in the viewer's caption.
+// The generator's own log is for roomgen --log.
+bool BuildRoom(std::optional<int> level, std::optional<uint32_t> seed, const ViewerOptions& options,
+               RoomViewerScript* viewer, std::string* error) {
     Generater2::SetLogSink([](const std::string&) {});
     RoomScript builder;
     if (!builder.catalogueLoaded()) {
@@ -183,22 +217,8 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
     }
     const int32_t lv = level.value_or(1);
     const int32_t sd = seed ? static_cast<int32_t>(*seed & 0x7fffffff) : -1;
-    JsonNode room;
-    if (!options.room.empty()) {
-        room = RoomScript::LoadRoomDictionary(options.room, error);
-    } else if (!options.thing.empty()) {
-        if (Generater2::GetThing(options.thing) == nullptr) {
-            *error = "--thing: no kind \"" + options.thing + "\" in the catalogue";
-            return false;
-        }
-        room = Generater2::MakeDebugRoomDictionary(options.thing, lv, sd);
-    } else {
-        room = Generater2::MakeRoomDictionary(lv, sd);
-    }
+    const JsonNode room = MakeRoom(lv, sd, options, error);
     if (room == nullptr) {
-        if (error->empty()) {
-            *error = "no room could be made: " + Generater2::LastError();
-        }
         return false;
     }
     const UidTable table = builder.CreateRoom(room);
@@ -210,60 +230,96 @@ bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
                           ? "Level " + std::to_string(lv) + "  seed " +
                                 std::to_string(Kesto::Util::JsonPath::getInt(room, "Seed", sd))
                           : options.room;
-    if (!options.focus.empty()) {
-        ThingScript* thing = nullptr;
-        auto pathOf = [](const engine::Transform& t) {
-            std::string path = t.gameObject().name();
-            for (const engine::Transform* p = t.parent(); p != nullptr; p = p->parent()) {
-                path = p->gameObject().name() + "/" + path;
-            }
-            return "/" + path;
-        };
-        for (ThingScript* t : engine::FindObjectsOfType<ThingScript>(true)) {
-            if (t->kindName() == options.focus ||
-                pathOf(t->transform()).ends_with("/" + options.focus)) {
-                thing = t;
-                break;
-            }
+    return true;
+}
+
+std::string PathOf(const engine::Transform& t) {
+    std::string path = t.gameObject().name();
+    for (const engine::Transform* p = t.parent(); p != nullptr; p = p->parent()) {
+        path = p->gameObject().name() + "/" + path;
+    }
+    return "/" + path;
+}
+
+// The thing of this kind, or whose path ends in `name`.
+ThingScript* FindThing(const std::string& name) {
+    for (ThingScript* t : engine::FindObjectsOfType<ThingScript>(true)) {
+        if (t->kindName() == name || PathOf(t->transform()).ends_with("/" + name)) {
+            return t;
         }
-        if (thing == nullptr) {
-            *error = "--focus: no thing \"" + options.focus + "\" in the room";
-            return false;
+    }
+    return nullptr;
+}
+
+// The openables that hold `thing`, outermost first. A part (a lock, a
+// drawer) sits on its openable, not in it.
+std::vector<OpenableScript*> HoldersOf(const ThingScript* thing) {
+    std::vector<OpenableScript*> holders;
+    auto hold = [&holders](OpenableScript* o) {
+        if (o != nullptr && std::find(holders.begin(), holders.end(), o) == holders.end()) {
+            holders.insert(holders.begin(), o);
         }
-        // Open what holds it, locked or not, outermost first, and look at
-        // it from the nearest view.
-        std::vector<OpenableScript*> holders;
-        auto hold = [&holders](OpenableScript* o) {
-            if (o != nullptr && std::find(holders.begin(), holders.end(), o) == holders.end()) {
-                holders.insert(holders.begin(), o);
+    };
+    const ThingScript* inner = thing;
+    for (engine::Transform* t = thing->transform().parent(); t != nullptr; t = t->parent()) {
+        if (auto* ts = t->gameObject().GetComponent<ThingScript>()) {
+            hold(inner->owner.get());
+            if (!inner->isParts) {
+                hold(ts->openable);
             }
-        };
-        // A part (a lock, a drawer) sits on its openable, not in it.
-        const ThingScript* inner = thing;
-        for (engine::Transform* t = thing->transform().parent(); t != nullptr; t = t->parent()) {
-            if (auto* ts = t->gameObject().GetComponent<ThingScript>()) {
-                hold(inner->owner.get());
-                if (!inner->isParts) {
-                    hold(ts->openable);
-                }
-                inner = ts;
-            }
+            inner = ts;
         }
-        for (OpenableScript* o : holders) {
-            std::vector<ThingScript*> members{o->thing};
-            if (o->thing != nullptr && o->thing->group > 0) {
-                members = o->thing->GetGroupList(o->thing->group);
-            }
-            for (ThingScript* m : members) {
-                if (m != nullptr && m->openable != nullptr) {
-                    m->openable->Open(true);
-                    m->openable->UpdateStep(2);
-                }
-            }
+    }
+    return holders;
+}
+
+// Opens an openable at once, with the rest of its group.
+void OpenNow(OpenableScript* o) {
+    std::vector<ThingScript*> members{o->thing};
+    if (o->thing != nullptr && o->thing->group > 0) {
+        members = o->thing->GetGroupList(o->thing->group);
+    }
+    for (ThingScript* m : members) {
+        if (m != nullptr && m->openable != nullptr) {
+            m->openable->Open(true);
+            m->openable->UpdateStep(2);
         }
-        if (auto* f = thing->gameObject().GetComponentInParent<FocusableScript>(true)) {
-            f->SetFocus();
-        }
+    }
+}
+
+// Opens what holds the named thing, locked or not, and looks at it from the
+// nearest view.
+bool FocusOn(const std::string& name, std::string* error) {
+    ThingScript* thing = FindThing(name);
+    if (thing == nullptr) {
+        *error = "--focus: no thing \"" + name + "\" in the room";
+        return false;
+    }
+    for (OpenableScript* o : HoldersOf(thing)) {
+        OpenNow(o);
+    }
+    if (auto* f = thing->gameObject().GetComponentInParent<FocusableScript>(true)) {
+        f->SetFocus();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool OpenRoomViewer(std::optional<int> level, std::optional<uint32_t> seed,
+                    const ViewerOptions& options, std::string* error) {
+    FocusableScript::Clear();
+    OpenableScript::Clear();
+    engine::Camera* camera = AddCamera();
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    RoomViewerScript* viewer = AddViewer(camera);
+    AddDragSurface(viewer);
+    AddControls(viewer);
+    if (!BuildRoom(level, seed, options, viewer, error)) {
+        return false;
+    }
+    if (!options.focus.empty() && !FocusOn(options.focus, error)) {
+        return false;
     }
     FocusableScript::SetCamera(camera->transform(), 1);
     return true;
@@ -287,14 +343,7 @@ void RoomViewerScript::Update() {
         FitRoomFieldOfView(*camera);
         FocusableScript::SetCamera(camera->transform(), dt * 15);
     }
-    if (OpenableScript::IsBussy()) {
-        busySeconds_ += dt;
-        if (busySeconds_ > OpenableScript::kBusyLimit) {
-            OpenableScript::AbortClose();
-        }
-    } else {
-        busySeconds_ = 0;
-    }
+    OpenableScript::AbortWhenStuck(busySeconds_, dt);
     using engine::Input;
     using engine::KeyCode;
     if (Input::GetKeyDown(KeyCode::Escape)) {

@@ -44,15 +44,13 @@ constexpr double kMinFrameSeconds = 1.0 / 144.0;
 // --view-room and --dump-scene.
 ViewerOptions viewerOptions;
 
-int Run(const LaunchOptions& o, const GameOptions& g) {
-    const std::filesystem::path assets =
-        o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
-    if (!std::filesystem::is_directory(assets)) {
-        std::fprintf(stderr, "escape-room: content folder %s not found\n", assets.c_str());
-        return 1;
-    }
+int Fail(const std::string& message, int code = 1) {
+    std::fprintf(stderr, "escape-room: %s\n", message.c_str());
+    return code;
+}
 
-    engine::sdl::SdlBackend backend;
+engine::sdl::SdlBackendOptions WindowOptions(const LaunchOptions& o,
+                                             const std::filesystem::path& assets) {
     engine::sdl::SdlBackendOptions bo;
     bo.window.width = o.width;
     bo.window.height = o.height;
@@ -66,31 +64,34 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
                                                    : engine::sdl::Antialiasing::Auto;
     bo.audio = !o.mute;
     bo.assetsRoot = assets;
-    std::string error;
-    if (!backend.Open(bo, &error)) {
-        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
-        return 1;
-    }
-    engine::Log::Info("escape-room: " + backend.gl().driverDescription());
+    return bo;
+}
 
+engine::EngineOptions EngineOptionsFor(const LaunchOptions& o, const GameOptions& g,
+                                       const std::filesystem::path& assets) {
     engine::EngineOptions eo;
     eo.assetsRoot = assets;
     eo.language = o.language;
     if (g.autoplay) {
         eo.settingsStorage = AutoplaySettings;
     }
-    engine::Engine engine(eo, backend.backend());
-    InstallTerminateRequest();
+    return eo;
+}
+
+// The player's stored choices first; the command line wins over them for
+// this run without changing what is stored.
+void ApplySettings(const LaunchOptions& o, engine::Engine& engine) {
     // A given seed makes the visuals' random source repeat too.
     if (o.seed) {
         engine::Random::InitState(*o.seed);
     }
-    // The player's stored choices first; the command line wins over them
-    // for this run without changing what is stored.
     SettingsOptions::ApplyStored();
     if (o.colourFilter) {
         engine.renderSettings.colourFilter = *o.colourFilter;
     }
+}
+
+void RegisterTypes(const LaunchOptions& o, const GameOptions& g) {
     // Thing templates carry tweens (a lock's "Unlock").
     Kesto::UI::RegisterTweenTemplateTypes();
     Kesto::UI::RegisterScreenComponents();
@@ -102,48 +103,39 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
     PrepareGame(g);
     ShowroomScript::launchLevel = o.level;
     ShowroomScript::launchSeed = o.seed;
+}
 
-    // --scene opens another scene; a content folder without the game's scene
-    // opens the showroom.
-    std::string scenePath = o.scene;
+// The room viewer, or the scene of --scene; a content folder without the
+// game's scene opens the showroom. False (and a message) when it cannot open.
+bool OpenFirstScene(const LaunchOptions& o, const GameOptions& g, engine::Engine& engine,
+                    std::string* error) {
     if (viewerOptions.viewRoom) {
-        if (!OpenRoomViewer(o.level, o.seed, viewerOptions, &error)) {
-            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
-            return 1;
-        }
-    } else if (scenePath.empty()) {
+        return OpenRoomViewer(o.level, o.seed, viewerOptions, error);
+    }
+    std::string scenePath = o.scene;
+    if (scenePath.empty()) {
         scenePath = engine.resources().Locate<engine::Template>("Scenes/Game").empty()
                         ? "Scenes/Showroom"
                         : "Scenes/Game";
     }
-    if (!viewerOptions.viewRoom) {
-        const auto scene = engine::Resources::Load<engine::Template>(scenePath);
-        if (!scene || !engine::Instantiate(scene)) {
-            std::fprintf(stderr, "escape-room: cannot open the scene %s (see the log above)\n",
-                         scenePath.c_str());
-            return 1;
-        }
+    const auto scene = engine::Resources::Load<engine::Template>(scenePath);
+    if (!scene || !engine::Instantiate(scene)) {
+        *error = "cannot open the scene " + scenePath + " (see the log above)";
+        return false;
     }
-    if (!viewerOptions.viewRoom && scenePath == "Scenes/Game" && !ConfigureGame(o, g, &error)) {
-        std::fprintf(stderr, "escape-room: %s\n", error.c_str());
-        return 1;
-    }
+    return scenePath != "Scenes/Game" || ConfigureGame(o, g, error);
+}
 
+// Runs frames until the game quits, the script ends or --frames are done;
+// returns how many ran.
+int RunFrames(const LaunchOptions& o, const GameOptions& g, engine::Engine& engine,
+              engine::sdl::SdlBackend& backend) {
     engine::sdl::SdlInput& input = backend.input();
-    if (!o.script.empty()) {
-        try {
-            input.SetScript(engine::sdl::InputScript::Load(o.script));
-        } catch (const engine::sdl::ScriptError& e) {
-            std::fprintf(stderr, "escape-room: %s\n", e.what());
-            return 2;
-        }
-    }
     const bool fixedStep = o.frames.has_value() || !o.script.empty() || g.autoplay;
     const bool wantShot = !o.screenshot.empty();
     // Reading a frame back is slow: only the last one when it is known,
     // every one when the run may end sooner (a quit, a script).
     backend.renderer().SetCapture(wantShot && (!o.frames || !o.script.empty()));
-
     int frame = 0;
     for (;;) {
         const auto start = std::chrono::steady_clock::now();
@@ -162,7 +154,7 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
         backend.Present();
         ++frame;
         if (engine.quitRequested() || input.scriptQuit() || (o.frames && frame >= *o.frames)) {
-            break;
+            return frame;
         }
         if (!fixedStep) {
             const double spent =
@@ -173,23 +165,59 @@ int Run(const LaunchOptions& o, const GameOptions& g) {
             }
         }
     }
+}
 
+// The scene description and the screenshot the options ask for after the
+// last frame; false (and a message) when one cannot be written.
+bool WriteResults(const LaunchOptions& o, engine::sdl::SdlBackend& backend, int frame,
+                  std::string* error) {
     if (!viewerOptions.dumpScene.empty()) {
-        if (!WriteSceneDump(viewerOptions.dumpScene, &error)) {
-            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
-            return 1;
+        if (!WriteSceneDump(viewerOptions.dumpScene, error)) {
+            return false;
         }
         engine::Log::Info("escape-room: described the scene in " + viewerOptions.dumpScene);
     }
-    if (wantShot) {
+    if (!o.screenshot.empty()) {
         const engine::sdl::Bitmap& shot = backend.renderer().lastFrame();
-        if (!engine::sdl::WritePng(o.screenshot, shot, &error)) {
-            std::fprintf(stderr, "escape-room: %s\n", error.c_str());
-            return 1;
+        if (!engine::sdl::WritePng(o.screenshot, shot, error)) {
+            return false;
         }
         engine::Log::Info("escape-room: wrote " + o.screenshot + " (" + std::to_string(shot.width) +
                           "x" + std::to_string(shot.height) + ", frame " + std::to_string(frame) +
                           ")");
+    }
+    return true;
+}
+
+int Run(const LaunchOptions& o, const GameOptions& g) {
+    const std::filesystem::path assets =
+        o.assets.empty() ? DefaultAssetsFolder() : std::filesystem::path(o.assets);
+    if (!std::filesystem::is_directory(assets)) {
+        return Fail("content folder " + assets.string() + " not found");
+    }
+    engine::sdl::SdlBackend backend;
+    std::string error;
+    if (!backend.Open(WindowOptions(o, assets), &error)) {
+        return Fail(error);
+    }
+    engine::Log::Info("escape-room: " + backend.gl().driverDescription());
+    engine::Engine engine(EngineOptionsFor(o, g, assets), backend.backend());
+    InstallTerminateRequest();
+    ApplySettings(o, engine);
+    RegisterTypes(o, g);
+    if (!OpenFirstScene(o, g, engine, &error)) {
+        return Fail(error);
+    }
+    if (!o.script.empty()) {
+        try {
+            backend.input().SetScript(engine::sdl::InputScript::Load(o.script));
+        } catch (const engine::sdl::ScriptError& e) {
+            return Fail(e.what(), 2);
+        }
+    }
+    const int frames = RunFrames(o, g, engine, backend);
+    if (!WriteResults(o, backend, frames, &error)) {
+        return Fail(error);
     }
     return GameExitCode(0);
 }

@@ -2,8 +2,9 @@
 // browser's animation frames, with the saved state in IndexedDB.
 //
 // The page's query string stands in for the command line: lang, level,
-// seed, ads, autoplay (=1), from-title (=1), colour-filter, mute (=1), and
-// keep (=1: an autoplayed run saves to the player's store).
+// seed, ads, autoplay (=1), from-title (=1), colour-filter, mute (=1),
+// keep (=1: an autoplayed run saves to the player's store) and hold (lock
+// or result: an autoplayed run stops there and stays).
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -13,12 +14,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/escape_room/GameLaunch.h"
 #include "app/escape_room/LaunchOptions.h"
+#include "app/web/PageHold.h"
 #include "app/web/WebPage.h"
 #include "engine/All.h"
 #include "engine/core/Engine.h"
@@ -33,6 +36,7 @@
 #include "menus/SettingsMenu.h"
 #include "menus/SettingsOptions.h"
 #include "menus/TitleViewController.h"
+#include "players/Autoplayer.h"
 #include "room/RoomScript.h"
 #include "ui/screens/ScreenComponents.h"
 #include "ui/tween/TweenTemplates.h"
@@ -51,6 +55,8 @@ struct WebGame {
     engine::sdl::SdlBackend backend;
     std::unique_ptr<engine::Engine> engine;
     std::filesystem::path settingsFile;
+    std::optional<PageHold> hold;
+    bool held = false;
     bool titleSeen = false;
     int frame = 0;
 };
@@ -92,10 +98,28 @@ void BenchFrame(double ms) {
     }
 }
 
+// One step of an autoplayed run, drawn or not; true once it reaches the
+// place the page holds it at.
+bool AutoplayStep(engine::Engine& engine) {
+    engine.Tick(kFixedFrame);
+    if (game->hold && game->hold->Reached()) {
+        game->held = true;
+        // The step number matches a desktop run's --frames.
+        std::printf("held at %s, step %d\n", game->hold->what().c_str(),
+                    engine::Time::frameCount());
+        std::fflush(stdout);
+    }
+    return game->held;
+}
+
 void Frame() {
     engine::Engine& engine = *game->engine;
     const double start = bench ? emscripten_get_now() : 0;
-    if (game->game.autoplay) {
+    engine::IRenderer* renderer = engine.backend().renderer;
+    if (game->held) {
+        // The same state drawn again, so the page always shows it.
+        renderer->Render(engine);
+    } else if (game->game.autoplay) {
         // Autoplayed runs repeat exactly, as on the desktop, and go faster
         // than the screen: a few fixed steps undrawn, then one drawn. The
         // touches they relay are polled by the step after, as in one step
@@ -103,16 +127,20 @@ void Frame() {
         struct : engine::IRenderer {
             void Render(engine::Engine&) override {}
         } static undrawn;
-        engine::IRenderer* renderer = engine.backend().renderer;
         engine.backend().renderer = &undrawn;
         const double until = emscripten_get_now() + kAutoplayStepMs;
-        for (int i = 0;
-             i < kAutoplayMaxSteps && emscripten_get_now() < until && !engine.quitRequested();
+        bool held = false;
+        for (int i = 0; i < kAutoplayMaxSteps && emscripten_get_now() < until &&
+                        !engine.quitRequested() && !held;
              ++i) {
-            engine.Tick(kFixedFrame);
+            held = AutoplayStep(engine);
         }
         engine.backend().renderer = renderer;
-        engine.Tick(kFixedFrame);
+        if (held) {
+            renderer->Render(engine);
+        } else {
+            AutoplayStep(engine);
+        }
     } else {
         engine.RunFrame();
     }
@@ -184,6 +212,10 @@ bool Start(std::string* error) {
     }
     if (game->game.autoplay) {
         web::RelayInjectedTouches(*game->engine);
+        // The page goes on after the level: the result comes as in play.
+        if (auto* player = engine::FindObjectOfType<Autoplayer>()) {
+            player->quitWhenDone = false;
+        }
     }
     return true;
 }
@@ -308,6 +340,14 @@ int main() {
         return 2;
     }
     game->launch = *options;
+    if (const std::string hold = web::QueryValue("hold"); !hold.empty()) {
+        const std::optional<PageHold::At> at = PageHold::Parse(hold);
+        if (!at || !game->game.autoplay) {
+            web::ReportFailure("hold takes lock or result, with autoplay=1, not \"" + hold + "\"");
+            return 2;
+        }
+        game->hold.emplace(*at);
+    }
     web::MountSaves(kSaveFolder);  // calls WebStart when the saves are read
     return 0;
 }

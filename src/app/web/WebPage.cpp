@@ -127,6 +127,16 @@ bool QueryFlag(const std::string& key) {
     return false;
 }
 
+std::string QueryValue(const std::string& key) {
+    std::string value;
+    for (const auto& [k, v] : QueryPairs()) {
+        if (k == key) {
+            value = v;
+        }
+    }
+    return value;
+}
+
 std::vector<std::string> QueryArguments() {
     static const std::set<std::string, std::less<>> valued = {"lang", "level", "seed", "ads",
                                                               "colour-filter"};

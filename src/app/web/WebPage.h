@@ -16,6 +16,8 @@ namespace web {
 std::vector<std::string> QueryArguments();
 // Whether the query string sets `key` to something other than 0.
 bool QueryFlag(const std::string& key);
+// The value the query string gives `key` last; empty without one.
+std::string QueryValue(const std::string& key);
 // "ja" when the browser prefers Japanese, otherwise "en".
 std::string BrowserLanguage();
 // Whether the browser draws WebGL in software (SwiftShader), where the

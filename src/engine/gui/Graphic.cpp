@@ -310,95 +310,131 @@ void AddSliced(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, con
 
 }  // namespace
 
+// Where an image with a kept aspect lies in `r`: the sprite's shape as large
+// as fits, the spare room split by the pivot.
+Rect Image::AspectFitted(Rect r, Vector2 pivot) const {
+    if (!preserveAspect || !sprite || sprite->rect.width <= 0 || sprite->rect.height <= 0 ||
+        r.width <= 0 || r.height <= 0) {
+        return r;
+    }
+    float spriteAspect = sprite->rect.width / sprite->rect.height;
+    float rectAspect = r.width / r.height;
+    if (spriteAspect > rectAspect) {
+        float h = r.width / spriteAspect;
+        r.y += (r.height - h) * pivot.y;
+        r.height = h;
+    } else {
+        float w = r.height * spriteAspect;
+        r.x += (r.width - w) * pivot.x;
+        r.width = w;
+    }
+    return r;
+}
+
 void Image::OnPopulateMesh(std::vector<UIVertex>& stream) const {
     RectTransform* rt = rectTransform();
     if (rt == nullptr) {
         return;
     }
-    Rect r = rt->rect();
-    Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
-    Color32 col = Math::ToColor32(color);
-    if (preserveAspect && sprite && sprite->rect.width > 0 && sprite->rect.height > 0 &&
-        r.width > 0 && r.height > 0) {
-        float spriteAspect = sprite->rect.width / sprite->rect.height;
-        float rectAspect = r.width / r.height;
-        if (spriteAspect > rectAspect) {
-            float h = r.width / spriteAspect;
-            r.y += (r.height - h) * rt->pivot().y;
-            r.height = h;
-        } else {
-            float w = r.height * spriteAspect;
-            r.x += (r.width - w) * rt->pivot().x;
-            r.width = w;
-        }
-    }
-    const bool bordered = sprite && sprite->border != Vector4(0, 0, 0, 0);
-    if (type == Type::Sliced && bordered) {
+    const Rect r = AspectFitted(rt->rect(), rt->pivot());
+    const Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
+    const Color32 col = Math::ToColor32(color);
+    if (type == Type::Sliced && Bordered()) {
         AddSliced(stream, r, uv, *sprite, col);
-        return;
-    }
-    if (type != Type::Filled) {
+    } else if (type == Type::Filled) {
+        AddFilled(stream, r, uv, col);
+    } else {
         AddQuad(stream, r, uv, col);
-        return;
     }
-    float fill = Math::Clamp01(fillAmount);
+}
+
+bool Image::Bordered() const {
+    return sprite && sprite->border != Vector4(0, 0, 0, 0);
+}
+
+void Image::AddFilled(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv,
+                      Color32 col) const {
+    const float fill = Math::Clamp01(fillAmount);
     if (fill <= 0) {
         return;
     }
     switch (fillMethod) {
-        case FillMethod::Horizontal: {
-            Rect q = r, u = uv;
-            q.width *= fill;
-            u.width *= fill;
-            if (fillOrigin == 1) {
-                q.x = r.xMax() - q.width;
-                u.x = uv.xMax() - u.width;
-            }
-            if (bordered) {
-                // A bar's fill keeps the sprite's ends at its filled length
-                // rather than cutting one stretched end off.
-                AddSliced(stream, q, uv, *sprite, col);
-            } else {
-                AddQuad(stream, q, u, col);
-            }
+        case FillMethod::Horizontal:
+        case FillMethod::Vertical:
+            AddLinearFill(stream, r, uv, col, fill);
             return;
+        case FillMethod::Radial90:
+        case FillMethod::Radial180:
+        case FillMethod::Radial360:
+            AddRadialFill(stream, r, uv, col, fill);
+            return;
+    }
+}
+
+namespace {
+
+// The part of `r` a linear fill covers: `fill` of its width (or height) from
+// the left (bottom), or from the right (top) when `fromEnd`.
+Rect LinearPart(Rect r, float fill, bool horizontal, bool fromEnd) {
+    if (horizontal) {
+        const float end = r.xMax();
+        r.width *= fill;
+        if (fromEnd) {
+            r.x = end - r.width;
         }
-        case FillMethod::Vertical: {
-            Rect q = r, u = uv;
-            q.height *= fill;
-            u.height *= fill;
-            if (fillOrigin == 1) {
-                q.y = r.yMax() - q.height;
-                u.y = uv.yMax() - u.height;
-            }
-            AddQuad(stream, q, u, col);
-            return;
-        }
-        case FillMethod::Radial90: {
-            static const Vector2 kCorner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-            static const float kStartCw[4] = {90, 0, -90, 180};
-            int o = std::clamp(fillOrigin, 0, 3);
-            Vector2 c(r.x + kCorner[o].x * r.width, r.y + kCorner[o].y * r.height);
-            float start = fillClockwise ? kStartCw[o] : kStartCw[o] - 90;
-            AddSector(stream, r, uv, col, c, start, 90 * fill, fillClockwise);
-            return;
-        }
-        case FillMethod::Radial180: {
-            static const Vector2 kEdge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-            static const float kStartCw[4] = {180, 90, 0, -90};
-            int o = std::clamp(fillOrigin, 0, 3);
-            Vector2 c(r.x + kEdge[o].x * r.width, r.y + kEdge[o].y * r.height);
-            float start = fillClockwise ? kStartCw[o] : kStartCw[o] - 180;
-            AddSector(stream, r, uv, col, c, start, 180 * fill, fillClockwise);
-            return;
-        }
-        case FillMethod::Radial360: {
-            static const float kStart[4] = {-90, 0, 90, 180};
-            int o = std::clamp(fillOrigin, 0, 3);
-            AddSector(stream, r, uv, col, r.center(), kStart[o], 360 * fill, fillClockwise);
-            return;
+    } else {
+        const float end = r.yMax();
+        r.height *= fill;
+        if (fromEnd) {
+            r.y = end - r.height;
         }
     }
+    return r;
+}
+
+}  // namespace
+
+void Image::AddLinearFill(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, Color32 col,
+                          float fill) const {
+    const bool horizontal = fillMethod == FillMethod::Horizontal;
+    const bool fromEnd = fillOrigin == 1;
+    const Rect q = LinearPart(r, fill, horizontal, fromEnd);
+    if (horizontal && Bordered()) {
+        // A bar's fill keeps the sprite's ends at its filled length rather
+        // than cutting one stretched end off.
+        AddSliced(stream, q, uv, *sprite, col);
+        return;
+    }
+    AddQuad(stream, q, LinearPart(uv, fill, horizontal, fromEnd), col);
+}
+
+void Image::AddRadialFill(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, Color32 col,
+                          float fill) const {
+    const int o = std::clamp(fillOrigin, 0, 3);
+    Vector2 centre = r.center();
+    float start = 0;
+    float sweep = 0;
+    if (fillMethod == FillMethod::Radial90) {
+        // From a corner, a quarter turn.
+        static const Vector2 kCorner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        static const float kStartCw[4] = {90, 0, -90, 180};
+        centre = Vector2(r.x + kCorner[o].x * r.width, r.y + kCorner[o].y * r.height);
+        start = fillClockwise ? kStartCw[o] : kStartCw[o] - 90;
+        sweep = 90;
+    } else if (fillMethod == FillMethod::Radial180) {
+        // From the middle of an edge, a half turn.
+        static const Vector2 kEdge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+        static const float kStartCw[4] = {180, 90, 0, -90};
+        centre = Vector2(r.x + kEdge[o].x * r.width, r.y + kEdge[o].y * r.height);
+        start = fillClockwise ? kStartCw[o] : kStartCw[o] - 180;
+        sweep = 180;
+    } else {
+        // From the centre, a whole turn.
+        static const float kStart[4] = {-90, 0, 90, 180};
+        start = kStart[o];
+        sweep = 360;
+    }
+    AddSector(stream, r, uv, col, centre, start, sweep * fill, fillClockwise);
 }
 
 bool RawImage::AddMeshKey(MeshKey& key) const {

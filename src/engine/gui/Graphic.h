@@ -178,6 +178,15 @@ class Image : public Graphic {
   protected:
     void OnPopulateMesh(std::vector<UIVertex>& stream) const override;
     bool AddMeshKey(MeshKey& key) const override;
+
+  private:
+    Rect AspectFitted(Rect r, Vector2 pivot) const;
+    bool Bordered() const;
+    void AddFilled(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, Color32 col) const;
+    void AddLinearFill(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, Color32 col,
+                       float fill) const;
+    void AddRadialFill(std::vector<UIVertex>& stream, const Rect& r, const Rect& uv, Color32 col,
+                       float fill) const;
 };
 
 class RawImage : public Graphic {

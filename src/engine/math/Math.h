@@ -5,7 +5,8 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "json/MathTypes.h"
+#include "base/Color.h"
+#include "base/Vector.h"
 
 // Value types of the engine and the conventions they follow.
 //

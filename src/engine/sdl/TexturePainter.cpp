@@ -69,140 +69,195 @@ std::vector<glm::vec2> Rotated(std::vector<glm::vec2> poly, float degrees) {
     return poly;
 }
 
-Bitmap Paint(const JsonNode& description, std::string_view sourceName) {
-    Reader r(description, std::string(sourceName) + ":");
+// Signed distance from a point (pixels, origin at the cell centre, +Y up) to
+// a shape's edge: negative inside.
+using Distance = std::function<float(glm::vec2)>;
+
+// What a description asks for, read and checked.
+struct Layout {
+    int width = 64;
+    int height = 64;
+    std::string shape;
+    float margin = 1;
+    bool banded = false;  // only a band of `thickness` inside the edge
+    float thickness = 0;
+    float rotation = 0;
+    int count = 1;  // copies side by side, a cell of the width each
+    float cell = 64;
+    // A row of copies of which the first `lit` are in colour and the rest in
+    // "unlitColor" (a row of three stars with those earned lit).
+    int lit = 1;
+    glm::vec4 top{1};
+    glm::vec4 bottom{1};
+    glm::vec4 unlit{1, 1, 1, 0.25f};
+
+    // Half the cell's extent inside the margin, and the smaller of the two.
+    float halfWidth() const { return cell * 0.5f - margin; }
+    float halfHeight() const { return static_cast<float>(height) * 0.5f - margin; }
+    float half() const { return std::min(halfWidth(), halfHeight()); }
+};
+
+Layout ReadLayout(Reader& r) {
     if (r.Has("kind") && r.String("kind", "") != "texture") {
         r.Fail("is not a texture description");
     }
-    const int width = static_cast<int>(r.Number("width", 64, 1, 2048));
-    const int height = static_cast<int>(r.Number("height", 64, 1, 2048));
-    const std::string shape = r.String("shape", "");
-    const float margin = static_cast<float>(r.Number("margin", 1, 0, 1024));
-    const bool banded = r.Has("thickness");
-    const float thickness = static_cast<float>(r.Number("thickness", 0, 0.5, 1024));
-    const float rotation = static_cast<float>(r.Number("rotation", 0, -3600, 3600));
-    const int count = static_cast<int>(r.Number("count", 1, 1, 8));
-    const float cell = static_cast<float>(width) / static_cast<float>(count);
-    // A row of copies of which the first `lit` are in colour and the rest in
-    // "unlitColor" (a row of three stars with those earned lit).
-    const int lit = static_cast<int>(r.Number("lit", count, 0, count));
-    glm::vec4 top(1);
-    glm::vec4 bottom(1);
+    Layout l;
+    l.width = static_cast<int>(r.Number("width", 64, 1, 2048));
+    l.height = static_cast<int>(r.Number("height", 64, 1, 2048));
+    l.shape = r.String("shape", "");
+    l.margin = static_cast<float>(r.Number("margin", 1, 0, 1024));
+    l.banded = r.Has("thickness");
+    l.thickness = static_cast<float>(r.Number("thickness", 0, 0.5, 1024));
+    l.rotation = static_cast<float>(r.Number("rotation", 0, -3600, 3600));
+    l.count = static_cast<int>(r.Number("count", 1, 1, 8));
+    l.cell = static_cast<float>(l.width) / static_cast<float>(l.count);
+    l.lit = static_cast<int>(r.Number("lit", l.count, 0, l.count));
+    return l;
+}
+
+void ReadColours(Reader& r, Layout& l) {
     if (r.Has("color") && r.Has("gradient")) {
         r.Fail("has both \"color\" and \"gradient\"");
     }
     if (r.Has("color")) {
-        top = bottom = ColorOf(r, r.Node("color"), "member \"color\"");
+        l.top = l.bottom = ColorOf(r, r.Node("color"), "member \"color\"");
     }
-    glm::vec4 unlit(1, 1, 1, 0.25f);
     if (r.Has("unlitColor")) {
-        unlit = ColorOf(r, r.Node("unlitColor"), "member \"unlitColor\"");
+        l.unlit = ColorOf(r, r.Node("unlitColor"), "member \"unlitColor\"");
     }
     if (r.Has("gradient")) {
         const JsonNode g = r.Node("gradient");
         if (!g || !g->isArray() || g->asArray().size() != 2) {
             r.Fail("member \"gradient\" is not a list of two colours");
         }
-        top = ColorOf(r, g->asArray()[0], "member \"gradient\"");
-        bottom = ColorOf(r, g->asArray()[1], "member \"gradient\"");
+        l.top = ColorOf(r, g->asArray()[0], "member \"gradient\"");
+        l.bottom = ColorOf(r, g->asArray()[1], "member \"gradient\"");
     }
+}
 
-    // Shapes live in pixel space with the origin at the image centre, +Y up.
-    const float hw = cell * 0.5f - margin;
-    const float hh = static_cast<float>(height) * 0.5f - margin;
-    const float half = std::min(hw, hh);
-    std::function<float(glm::vec2)> distance;
+Distance BoxShape(Reader& r, const Layout& l) {
+    const float hw = l.halfWidth();
+    const float hh = l.halfHeight();
+    const float radius =
+        l.shape == "roundedRect"
+            ? std::min(static_cast<float>(r.Number("radius", l.half() * 0.25, 0, 1024)), l.half())
+            : 0.0f;
+    return [=](glm::vec2 p) {
+        const glm::vec2 q = glm::abs(p) - glm::vec2(hw - radius, hh - radius);
+        return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+    };
+}
+
+std::vector<glm::vec2> StarPolygon(Reader& r, float half) {
+    const int points = static_cast<int>(r.Number("points", 5, 3, 32));
+    const float inner = static_cast<float>(r.Number("inner", 0.45, 0.05, 1));
+    std::vector<glm::vec2> poly;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = kPi * 0.5f + kPi * static_cast<float>(i) / points;
+        const float radius = (i % 2 == 0) ? half : half * inner;
+        poly.push_back({std::cos(a) * radius, std::sin(a) * radius});
+    }
+    return poly;
+}
+
+// "triangle", "diamond", "star" and "arrow", turned by "rotation".
+Distance PolygonShape(Reader& r, const Layout& l) {
+    const float hw = l.halfWidth();
+    const float hh = l.halfHeight();
+    const float half = l.half();
+    std::vector<glm::vec2> poly;
+    if (l.shape == "triangle") {
+        poly = {{0, half}, {half * 0.866f, -half * 0.5f}, {-half * 0.866f, -half * 0.5f}};
+    } else if (l.shape == "diamond") {
+        poly = {{0, hh}, {hw, 0}, {0, -hh}, {-hw, 0}};
+    } else if (l.shape == "arrow") {
+        poly = {{0, half},
+                {half, 0},
+                {half * 0.4f, 0},
+                {half * 0.4f, -half},
+                {-half * 0.4f, -half},
+                {-half * 0.4f, 0},
+                {-half, 0}};
+    } else {
+        poly = StarPolygon(r, half);
+    }
+    // Clockwise listing is irrelevant: the even-odd test decides inside.
+    poly = Rotated(std::move(poly), l.rotation);
+    return [poly](glm::vec2 p) { return PolygonDistance(p, poly); };
+}
+
+Distance HeartShape(float half) {
+    std::vector<glm::vec2> poly;
+    for (int i = 0; i < 96; ++i) {
+        const float t = 2.0f * kPi * static_cast<float>(i) / 96.0f;
+        const float x = 16.0f * std::pow(std::sin(t), 3.0f);
+        const float y =
+            13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
+        // The curve spans x in [-16, 16] and y in [-17, 12]; centre it.
+        poly.push_back({x / 17.0f * half, (y + 2.5f) / 17.0f * half});
+    }
+    return [poly](glm::vec2 p) { return PolygonDistance(p, poly); };
+}
+
+// The distance of the named shape, reading the members only it takes.
+Distance ReadShape(Reader& r, const Layout& l) {
+    const std::string& shape = l.shape;
     if (shape == "rect" || shape == "roundedRect") {
-        const float radius =
-            shape == "roundedRect"
-                ? std::min(static_cast<float>(r.Number("radius", half * 0.25, 0, 1024)), half)
-                : 0.0f;
-        distance = [=](glm::vec2 p) {
-            const glm::vec2 q = glm::abs(p) - glm::vec2(hw - radius, hh - radius);
-            return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) -
-                   radius;
-        };
-    } else if (shape == "circle" || shape == "ring") {
-        if (shape == "ring" && !banded) {
+        return BoxShape(r, l);
+    }
+    if (shape == "circle" || shape == "ring") {
+        if (shape == "ring" && !l.banded) {
             r.Fail("shape \"ring\" needs \"thickness\"");
         }
-        distance = [=](glm::vec2 p) { return glm::length(p) - half; };
-    } else if (shape == "triangle" || shape == "diamond" || shape == "star" || shape == "arrow") {
-        std::vector<glm::vec2> poly;
-        if (shape == "triangle") {
-            poly = {{0, half}, {half * 0.866f, -half * 0.5f}, {-half * 0.866f, -half * 0.5f}};
-        } else if (shape == "diamond") {
-            poly = {{0, hh}, {hw, 0}, {0, -hh}, {-hw, 0}};
-        } else if (shape == "arrow") {
-            poly = {{0, half},
-                    {half, 0},
-                    {half * 0.4f, 0},
-                    {half * 0.4f, -half},
-                    {-half * 0.4f, -half},
-                    {-half * 0.4f, 0},
-                    {-half, 0}};
-        } else {
-            const int points = static_cast<int>(r.Number("points", 5, 3, 32));
-            const float inner = static_cast<float>(r.Number("inner", 0.45, 0.05, 1));
-            for (int i = 0; i < points * 2; ++i) {
-                const float a = kPi * 0.5f + kPi * static_cast<float>(i) / points;
-                const float radius = (i % 2 == 0) ? half : half * inner;
-                poly.push_back({std::cos(a) * radius, std::sin(a) * radius});
-            }
-        }
-        // Clockwise listing is irrelevant: the even-odd test decides inside.
-        poly = Rotated(std::move(poly), rotation);
-        distance = [poly](glm::vec2 p) { return PolygonDistance(p, poly); };
-    } else if (shape == "heart") {
-        std::vector<glm::vec2> poly;
-        for (int i = 0; i < 96; ++i) {
-            const float t = 2.0f * kPi * static_cast<float>(i) / 96.0f;
-            const float x = 16.0f * std::pow(std::sin(t), 3.0f);
-            const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) -
-                            std::cos(4 * t);
-            // The curve spans x in [-16, 16] and y in [-17, 12]; centre it.
-            poly.push_back({x / 17.0f * half, (y + 2.5f) / 17.0f * half});
-        }
-        distance = [poly](glm::vec2 p) { return PolygonDistance(p, poly); };
-    } else if (shape.empty()) {
+        return [half = l.half()](glm::vec2 p) { return glm::length(p) - half; };
+    }
+    if (shape == "triangle" || shape == "diamond" || shape == "star" || shape == "arrow") {
+        return PolygonShape(r, l);
+    }
+    if (shape == "heart") {
+        return HeartShape(l.half());
+    }
+    if (shape.empty()) {
         r.Fail("lacks \"shape\"");
-    } else {
-        r.Fail("has unknown shape \"" + shape + "\"");
     }
-    r.RejectUnread();
-    if (count > 1) {
-        // Copies centred in their cells: the nearest one decides.
-        distance = [one = std::move(distance), count, cell, width](glm::vec2 p) {
-            float d = std::numeric_limits<float>::max();
-            for (int i = 0; i < count; ++i) {
-                const float cx =
-                    cell * (static_cast<float>(i) + 0.5f) - static_cast<float>(width) * 0.5f;
-                d = std::min(d, one({p.x - cx, p.y}));
-            }
-            return d;
-        };
-    }
+    r.Fail("has unknown shape \"" + shape + "\"");
+}
 
+// Copies centred in their cells: the nearest one decides.
+Distance Repeated(Distance one, const Layout& l) {
+    return [one = std::move(one), count = l.count, cell = l.cell, width = l.width](glm::vec2 p) {
+        float d = std::numeric_limits<float>::max();
+        for (int i = 0; i < count; ++i) {
+            const float cx =
+                cell * (static_cast<float>(i) + 0.5f) - static_cast<float>(width) * 0.5f;
+            d = std::min(d, one({p.x - cx, p.y}));
+        }
+        return d;
+    };
+}
+
+// Colour everywhere (so filtering at edges does not darken them), the shape
+// in alpha, anti-aliased over one pixel.
+Bitmap Rasterise(const Layout& l, const Distance& distance) {
     Bitmap image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        const float fy = static_cast<float>(height) * 0.5f - (static_cast<float>(y) + 0.5f);
-        const float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
-        const glm::vec4 shaded = top + (bottom - top) * t;
-        for (int x = 0; x < width; ++x) {
-            const float fx = static_cast<float>(x) + 0.5f - static_cast<float>(width) * 0.5f;
+    image.width = l.width;
+    image.height = l.height;
+    image.rgba.resize(static_cast<size_t>(l.width) * l.height * 4);
+    for (int y = 0; y < l.height; ++y) {
+        const float fy = static_cast<float>(l.height) * 0.5f - (static_cast<float>(y) + 0.5f);
+        const float t =
+            l.height > 1 ? static_cast<float>(y) / static_cast<float>(l.height - 1) : 0.0f;
+        const glm::vec4 shaded = l.top + (l.bottom - l.top) * t;
+        for (int x = 0; x < l.width; ++x) {
+            const float fx = static_cast<float>(x) + 0.5f - static_cast<float>(l.width) * 0.5f;
             const glm::vec4 fill =
-                static_cast<float>(x) >= cell * static_cast<float>(lit) ? unlit : shaded;
+                static_cast<float>(x) >= l.cell * static_cast<float>(l.lit) ? l.unlit : shaded;
             float d = distance({fx, fy});
-            if (banded) {
-                d = std::max(d, -d - thickness);
+            if (l.banded) {
+                d = std::max(d, -d - l.thickness);
             }
             const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-            uint8_t* px = image.rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
-            // Colour everywhere (so filtering at edges does not darken them),
-            // shape in alpha.
+            uint8_t* px = image.rgba.data() + (static_cast<size_t>(y) * l.width + x) * 4;
             px[0] = static_cast<uint8_t>(std::lround(fill.r * 255));
             px[1] = static_cast<uint8_t>(std::lround(fill.g * 255));
             px[2] = static_cast<uint8_t>(std::lround(fill.b * 255));
@@ -210,6 +265,18 @@ Bitmap Paint(const JsonNode& description, std::string_view sourceName) {
         }
     }
     return image;
+}
+
+Bitmap Paint(const JsonNode& description, std::string_view sourceName) {
+    Reader r(description, std::string(sourceName) + ":");
+    Layout layout = ReadLayout(r);
+    ReadColours(r, layout);
+    Distance distance = ReadShape(r, layout);
+    r.RejectUnread();
+    if (layout.count > 1) {
+        distance = Repeated(std::move(distance), layout);
+    }
+    return Rasterise(layout, distance);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Color.h"
+#include "base/Vector.h"
 #include "json/JsonValue.h"
-#include "json/MathTypes.h"
 #include "ui/tween/TweenEasing.h"
 
 namespace Kesto::UI {

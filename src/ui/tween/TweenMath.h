@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "json/MathTypes.h"
+#include "base/Color.h"
+#include "base/Vector.h"
 
 namespace Kesto::UI::TweenMath {
 

@@ -325,6 +325,34 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
             Check(what, play->transform(),
                   {{"the slot bar", ScreenRect(*bar->gameObject().rectTransform())}});
             const engine::Rect view = engine::Camera::main()->pixelRect();
+            // A wide screen's bar stands at its side, beside the room's
+            // view, and holds its slots.
+            const engine::Rect barRect = ScreenRect(*bar->gameObject().rectTransform());
+            const engine::Rect safe = ScreenRect(*bar->parent()->gameObject().rectTransform());
+            if (shape.width > shape.height) {
+                EXPECT_GT(barRect.height, 2 * barRect.width) << what << ": " << Str(barRect);
+                EXPECT_NEAR(barRect.xMax(), safe.xMax(), 1) << what << ": " << Str(barRect);
+            } else {
+                EXPECT_GT(barRect.width, 2 * barRect.height) << what << ": " << Str(barRect);
+            }
+            // (A pixel's line where the two meet is rounding.)
+            EXPECT_LE(Overlap(view, barRect), std::max(barRect.width, barRect.height))
+                << what << ": the room " << Str(view) << " under the bar " << Str(barRect);
+            int slotsShown = 0;
+            for (engine::Image* slot : bar->gameObject().GetComponentsInChildren<engine::Image>()) {
+                const engine::Transform* up = slot->transform().parent();
+                if (up == nullptr || up->gameObject().name() != "Content") {
+                    continue;
+                }
+                const engine::Rect r = ScreenRect(*slot->rectTransform());
+                if (Overlap(r, MaskAbove(slot->transform())->ScreenRect()) > 0) {
+                    ++slotsShown;
+                    EXPECT_TRUE(Inside(r, barRect))
+                        << what << ": " << Name(slot->transform()) << " " << Str(r)
+                        << " outside the bar " << Str(barRect);
+                }
+            }
+            EXPECT_EQ(slotsShown, GameScript::FRAME_DISP_MAX) << what;
             EXPECT_GE(view.width * view.height, 0.7f * shape.width * shape.height)
                 << what << ": the room gets " << Str(view) << " at " << shape.width << "x"
                 << shape.height;

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "RoomTestSupport.h"
+#include "base/Color.h"
 #include "generator/Catalogue.h"
 #include "generator/ThingInfo.h"
-#include "json/MathTypes.h"
 
 using namespace room_test;
 using ThingInfo = Generater2::ThingInfo;
