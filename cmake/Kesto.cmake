@@ -1,15 +1,37 @@
+# kesto_own_headers(<target> <PUBLIC|INTERFACE>)
+# Gives a target the headers of its own folder (the current source folder),
+# included as "<folder>/<Header>.h", and no other folder's: a library sees
+# another library's headers only by depending on it. The folder is shown
+# through links under the build folder, leaving out its sub-folders that are
+# libraries of their own (engine/sdl inside engine).
+function(kesto_own_headers target scope)
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(tree "${PROJECT_BINARY_DIR}/include/${target}")
+  file(MAKE_DIRECTORY "${tree}/${folder}")
+  file(GLOB entries RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(entry IN LISTS entries)
+    set(link "${tree}/${folder}/${entry}")
+    if(NOT "${folder}/${entry}" IN_LIST KESTO_FOLDERS AND NOT IS_SYMLINK "${link}")
+      file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${entry}" "${link}" SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} "${tree}")
+endfunction()
+
 # kesto_library(<name> [SOURCES ...] [DEPS ...])
-# A folder's library: headers are included as "<folder>/<Header>.h" from src/.
-# Without sources it is a library of headers only.
+# A folder's library: its headers are included as "<folder>/<Header>.h", and
+# it sees only its own and those of the libraries it depends on. Without
+# sources it is a library of headers only.
 function(kesto_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    kesto_own_headers(${name} PUBLIC)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    kesto_own_headers(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()

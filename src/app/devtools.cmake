@@ -5,7 +5,7 @@ if(TARGET kesto_engine_sdl)
     ${CMAKE_CURRENT_LIST_DIR}/devtools/RoomViewer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/devtools/Showroom.cpp
     ${CMAKE_CURRENT_LIST_DIR}/devtools/WidgetGallery.cpp)
-  target_include_directories(kesto_devtools PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  kesto_own_headers(kesto_devtools PUBLIC)
   target_link_libraries(kesto_devtools PUBLIC kesto_menus kesto_widgets kesto_game kesto_room
                         kesto_screens kesto_tween kesto_engine)
 endif()

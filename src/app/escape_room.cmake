@@ -4,7 +4,7 @@ if(TARGET kesto_engine_sdl)
     ${CMAKE_CURRENT_LIST_DIR}/escape_room/GameLaunch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/escape_room/LaunchOptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/escape_room/TerminateRequest.cpp)
-  target_include_directories(kesto_app_game PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  kesto_own_headers(kesto_app_game PUBLIC)
   target_link_libraries(kesto_app_game PUBLIC kesto_players kesto_menus kesto_widgets kesto_game kesto_room
                         kesto_screens kesto_tween kesto_engine kesto_app_paths)
   target_compile_definitions(kesto_app_game PRIVATE KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")

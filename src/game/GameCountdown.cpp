@@ -47,7 +47,8 @@ void GameScript::PayOutAddedTime(float dt) {
 
 // Play stops here (isPlaying() turns false) and the hint markers go; the
 // game-play screen sees isTimeOver and turns to the continue offer or the
-// time-over screen. A continue takes it back through SetAddTime.
+// time-over screen (GamePlayViewController::EndTimedOut). A continue takes
+// it back through SetAddTime.
 void GameScript::TimeOver() {
     isTimeOver = true;
     time = 0;

@@ -32,85 +32,99 @@ bool GameScript::GetItem(GetableScript* item, bool isSwap) {
     if (!item) {
         return false;
     }
-    engine::GameObject& go = item->gameObject();
-    ThingScript* thing = item->Thing();
     const bool gem = item->IsGem();
-    int slot = -1;
-    if (!gem) {
-        int firstEmpty = -1;
-        for (int i = 0; i < FRAME_MAX; ++i) {
-            auto& list = items[static_cast<size_t>(i)];
-            if (list.empty()) {
-                if (firstEmpty < 0) {
-                    firstEmpty = i;
-                }
-                continue;
-            }
-            if (thing && thing->uid >= 0 && list.front()->gameObject().name() == go.name()) {
-                slot = i;
-                break;
-            }
-        }
-        if (slot < 0) {
-            slot = firstEmpty;
-        }
-        if (slot < 0) {
-            return false;
-        }
+    const int slot = gem ? -1 : SlotFor(*item);
+    if (!gem && slot < 0) {
+        return false;
     }
-    if (thing) {
+    if (ThingScript* thing = item->Thing()) {
         thing->ShowShadow(false);
     }
-    ItemMotion::Of(go);
-    if (go.layer() != engine::Layers::UI && itemBase) {
-        go.SetLayerRecursively(engine::Layers::UI);
-        itemBase->transform().SetLocalRotation(engine::Math::Identity());
-        itemBase->transform().SetLocalScale({1, 1, 1});
-        engine::Canvas* roomCanvas = go.GetComponentInParent<engine::Canvas>();
-        const engine::Camera* cam = roomCanvas && roomCanvas->worldCamera ? roomCanvas->worldCamera
-                                                                          : engine::Camera::main();
-        engine::Vector3 sp{0, 0, 0};
-        if (cam) {
-            sp = cam->WorldToScreenPoint(go.transform().position());
-        }
-        const float w = static_cast<float>(std::max(1, engine::Screen::width()));
-        const float h = static_cast<float>(std::max(1, engine::Screen::height()));
-        const engine::Vector2 r =
-            uiScreen ? engine::Vector2{uiScreen->rect().width, uiScreen->rect().height}
-                     : engine::Vector2{720, 1280};
-        go.transform().SetParent(&itemBase->transform(), true);
-        go.transform().SetLocalPosition({(sp.x / w - 0.5f) * r.x,
-                                         (sp.y / h - 0.5f) * r.y * ((r.x / r.y) / (w / h)),
-                                         item->Center().z * item->Scale() * 0.2f});
-        const float base = itemBase->transform().lossyScale().x;
-        const float s = item->Scale() * 2 / (base != 0 ? base : 1);
-        go.transform().SetLocalScale({s, s, s});
-    }
+    ItemMotion::Of(item->gameObject());
+    LiftIntoItemBase(*item);
     if (gem) {
         setGemFocus(item);
     } else if (isSwap) {
-        const engine::Quaternion keep =
-            itemBase ? itemBase->transform().localRotation() : engine::Math::Identity();
-        setItemFrame(item, slot, false);
-        // An item no longer needed is deleted on its way into the slot: then
-        // there is nothing to swap into view and the inspection stays.
-        if (!items[static_cast<size_t>(slot)].empty()) {
-            setItemFocus(items[static_cast<size_t>(slot)].front(), false);
-            setItemUse(-1);
-        }
-        if (itemBase) {
-            itemBase->transform().SetLocalRotation(keep);
-        }
+        SwapIntoSlot(item, slot);
     } else {
         setItemFrame(item, slot, true);
     }
-    for (ThingScript* t : go.GetComponentsInChildren<ThingScript>(false)) {
+    for (ThingScript* t : item->gameObject().GetComponentsInChildren<ThingScript>(false)) {
         if (t->uid >= 0) {
             ProgressKeyLockArr(t->uid, false);
         }
     }
     LevelResume::ItemTaken(*this, item);
     return true;
+}
+
+// The slot of an item of the same name that takes part in the progression,
+// else the first empty one; -1 when the bar is full.
+int GameScript::SlotFor(const GetableScript& item) const {
+    const ThingScript* thing = item.Thing();
+    const std::string& name = item.gameObject().name();
+    int firstEmpty = -1;
+    for (int i = 0; i < FRAME_MAX; ++i) {
+        const auto& list = items[static_cast<size_t>(i)];
+        if (list.empty()) {
+            if (firstEmpty < 0) {
+                firstEmpty = i;
+            }
+            continue;
+        }
+        if (thing && thing->uid >= 0 && list.front()->gameObject().name() == name) {
+            return i;
+        }
+    }
+    return firstEmpty;
+}
+
+// Moves a taken item from the room into the UI's item base where it stands
+// on the screen, so it flies from there.
+void GameScript::LiftIntoItemBase(GetableScript& item) {
+    engine::GameObject& go = item.gameObject();
+    if (go.layer() == engine::Layers::UI || !itemBase) {
+        return;
+    }
+    go.SetLayerRecursively(engine::Layers::UI);
+    itemBase->transform().SetLocalRotation(engine::Math::Identity());
+    itemBase->transform().SetLocalScale({1, 1, 1});
+    engine::Canvas* roomCanvas = go.GetComponentInParent<engine::Canvas>();
+    const engine::Camera* cam =
+        roomCanvas && roomCanvas->worldCamera ? roomCanvas->worldCamera : engine::Camera::main();
+    engine::Vector3 sp{0, 0, 0};
+    if (cam) {
+        sp = cam->WorldToScreenPoint(go.transform().position());
+    }
+    const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+    const float h = static_cast<float>(std::max(1, engine::Screen::height()));
+    const engine::Vector2 r = uiScreen
+                                  ? engine::Vector2{uiScreen->rect().width, uiScreen->rect().height}
+                                  : engine::Vector2{720, 1280};
+    go.transform().SetParent(&itemBase->transform(), true);
+    go.transform().SetLocalPosition({(sp.x / w - 0.5f) * r.x,
+                                     (sp.y / h - 0.5f) * r.y * ((r.x / r.y) / (w / h)),
+                                     item.Center().z * item.Scale() * 0.2f});
+    const float base = itemBase->transform().lossyScale().x;
+    const float s = item.Scale() * 2 / (base != 0 ? base : 1);
+    go.transform().SetLocalScale({s, s, s});
+}
+
+// A taken item swapped with the one in view: it goes to its slot and the
+// slot's first item comes into view, turned as the one before.
+void GameScript::SwapIntoSlot(GetableScript* item, int slot) {
+    const engine::Quaternion keep =
+        itemBase ? itemBase->transform().localRotation() : engine::Math::Identity();
+    setItemFrame(item, slot, false);
+    // An item no longer needed is deleted on its way into the slot: then
+    // there is nothing to swap into view and the inspection stays.
+    if (!items[static_cast<size_t>(slot)].empty()) {
+        setItemFocus(items[static_cast<size_t>(slot)].front(), false);
+        setItemUse(-1);
+    }
+    if (itemBase) {
+        itemBase->transform().SetLocalRotation(keep);
+    }
 }
 
 void GameScript::setItemFrame(GetableScript* item, int id, bool tween) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/EnabledList.h"
 #include "game/GameScript.h"
 #include "services/AdNetwork.h"
 #include "services/AudioScript.h"
@@ -72,60 +73,81 @@ void GamePlayViewController::Update() {
         return;
     }
     if (game->isExit) {
-        AudioScript::Play("Clear");
-        SwapViewController("Menu/ResultMenu");
-        playing = false;
+        EndEscaped();
         return;
     }
     if (game->isTimeOver) {
-        game->FocusDynamite();
-        // The continue offer spends a time item: without one it could only
-        // end in a timed-out level that nothing leads out of.
-        if (game->timeItem > 0 && AdServices::Video().IsReady("rewardedVideo")) {
-            PushViewController("Menu/ContinueMenu");
-        } else {
-            SwapViewController("Menu/OverMenu");
-        }
-        playing = false;
+        EndTimedOut(*game);
         return;
     }
-    if (game->hintItem != hintItemDisp) {
-        hintItemDisp = game->hintItem;
+    ShowItemCounts(*game);
+    if (game->isTimeEnable()) {
+        ShowClock(*game);
+    }
+    FitToSlotBar(game->SlotBarAtSide());
+    ChangeButton();
+}
+
+// The room was left: on to the result.
+void GamePlayViewController::EndEscaped() {
+    AudioScript::Play("Clear");
+    SwapViewController("Menu/ResultMenu");
+    playing = false;
+}
+
+// The countdown ran out (GameScript::TimeOver): the offer to continue, or
+// the level is over.
+void GamePlayViewController::EndTimedOut(GameScript& game) {
+    game.FocusDynamite();
+    // The continue offer spends a time item: without one it could only
+    // end in a timed-out level that nothing leads out of.
+    if (game.timeItem > 0 && AdServices::Video().IsReady("rewardedVideo")) {
+        PushViewController("Menu/ContinueMenu");
+    } else {
+        SwapViewController("Menu/OverMenu");
+    }
+    playing = false;
+}
+
+// A changed hint or time item count shows, one a frame.
+void GamePlayViewController::ShowItemCounts(const GameScript& game) {
+    if (game.hintItem != hintItemDisp) {
+        hintItemDisp = game.hintItem;
         if (hintNumText) {
             hintNumText->text = hintItemDisp <= 0 ? "＋" : std::to_string(hintItemDisp);
             if (engine::Transform* p = hintNumText->transform().parent()) {
                 Tween::TargetPlayLabel(&p->gameObject(), "Add", false, true);
             }
         }
-    } else if (game->timeItem != timeItemDisp) {
-        timeItemDisp = game->timeItem;
+    } else if (game.timeItem != timeItemDisp) {
+        timeItemDisp = game.timeItem;
         if (timeNumText) {
             timeNumText->text = std::to_string(timeItemDisp);
             Tween::TargetPlayLabel(&timeNumText->gameObject(), "Add", false, true);
         }
     }
-    if (game->isTimeEnable()) {
-        const std::string t = game->GetTimeText();
-        if (timeLimmitText) {
-            engine::GameObject& go = timeLimmitText->gameObject();
-            if (game->IsTimeChanged()) {
-                if (!go.activeSelf()) {
-                    go.SetActive(true);
-                }
-                timeLimmitText->text = t;
-            } else if (go.activeSelf()) {
-                go.SetActive(false);
+}
+
+// The clock, the warning clock of the last seconds, and the stars.
+void GamePlayViewController::ShowClock(const GameScript& game) {
+    const std::string t = game.GetTimeText();
+    if (timeLimmitText) {
+        engine::GameObject& go = timeLimmitText->gameObject();
+        if (game.IsTimeChanged()) {
+            if (!go.activeSelf()) {
+                go.SetActive(true);
             }
-        }
-        if (timeText) {
-            timeText->text = t;
-        }
-        if (starImage) {
-            starImage->fillAmount = game->GetStarValue();
+            timeLimmitText->text = t;
+        } else if (go.activeSelf()) {
+            go.SetActive(false);
         }
     }
-    FitToSlotBar(game->SlotBarAtSide());
-    ChangeButton();
+    if (timeText) {
+        timeText->text = t;
+    }
+    if (starImage) {
+        starImage->fillAmount = game.GetStarValue();
+    }
 }
 
 void GamePlayViewController::FitToSlotBar(bool side) {
@@ -255,25 +277,12 @@ void GamePlayViewController::NotificationStackRemove() {
     }
 }
 
-namespace {
-std::vector<GamePlayViewController*>& ShownGamePlayViewController() {
-    // Never freed: objects may still leave it while statics are torn down at exit.
-    static auto* screens = new std::vector<GamePlayViewController*>();
-    return *screens;
-}
-}  // namespace
-
 GamePlayViewController* GamePlayViewController::Current() {
-    auto& screens = ShownGamePlayViewController();
-    return screens.empty() ? nullptr : screens.back();
+    return engine::EnabledList<GamePlayViewController>::Last();
 }
 
 void GamePlayViewController::Listed(bool listed) {
-    if (listed) {
-        ShownGamePlayViewController().push_back(this);
-    } else {
-        std::erase(ShownGamePlayViewController(), this);
-    }
+    engine::EnabledList<GamePlayViewController>::Listed(this, listed);
 }
 
 void GamePlayViewController::Register() {

@@ -6,6 +6,8 @@
 #include "engine/All.h"
 #include "ui/screens/TweenViewController.h"
 
+class GameScript;
+
 // The screen shown while a room is played: the HUD over the 3D room. It
 // holds no game state; it starts the level, mirrors the controller's
 // counters and watches for the level's end.
@@ -55,6 +57,11 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
 
   private:
     void Listed(bool listed) override;
+    // The steps of Update.
+    void EndEscaped();
+    void EndTimedOut(GameScript& game);
+    void ShowItemCounts(const GameScript& game);
+    void ShowClock(const GameScript& game);
     void ChangeButton();
     // Moves the buttons over the room's lower corners clear of the slot
     // bar: above it when it runs along the bottom, beside it when it

@@ -235,6 +235,10 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void TurnGem(float dt);
     void StepPlay(float dt);
     void TurnDemoCamera(float dt);
+    // The steps of taking an item.
+    int SlotFor(const GetableScript& item) const;
+    void LiftIntoItemBase(GetableScript& item);
+    void SwapIntoSlot(GetableScript* item, int slot);
     // The countdown's steps.
     void RunCountdown(float dt);
     void PayOutAddedTime(float dt);

@@ -1,5 +1,7 @@
 #include "game/ItemMotion.h"
 
+#include "engine/core/EnabledList.h"
+
 namespace {
 
 float CubicInOut(float t) {
@@ -16,24 +18,12 @@ engine::Vector3 Mix(const engine::Vector3& a, const engine::Vector3& b, float t)
 
 }  // namespace
 
-namespace {
-std::vector<ItemMotion*>& EnabledMotions() {
-    // Never freed: objects may still leave it while statics are torn down at exit.
-    static auto* motions = new std::vector<ItemMotion*>();
-    return *motions;
-}
-}  // namespace
-
 void ItemMotion::Listed(bool listed) {
-    if (listed) {
-        EnabledMotions().push_back(this);
-    } else {
-        std::erase(EnabledMotions(), this);
-    }
+    engine::EnabledList<ItemMotion>::Listed(this, listed);
 }
 
 bool ItemMotion::AnyMoving() {
-    for (const ItemMotion* m : EnabledMotions()) {
+    for (const ItemMotion* m : engine::EnabledList<ItemMotion>::All()) {
         if (m->moving()) {
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/EnabledList.h"
 #include "game/GameScript.h"
 #include "json/JsonAccess.h"
 #include "services/AudioScript.h"
@@ -201,25 +202,12 @@ bool LoadingViewController::OnBack() {
     return TweenViewController::OnBack();
 }
 
-namespace {
-std::vector<LoadingViewController*>& ShownLoadingViewController() {
-    // Never freed: objects may still leave it while statics are torn down at exit.
-    static auto* screens = new std::vector<LoadingViewController*>();
-    return *screens;
-}
-}  // namespace
-
 LoadingViewController* LoadingViewController::Current() {
-    auto& screens = ShownLoadingViewController();
-    return screens.empty() ? nullptr : screens.back();
+    return engine::EnabledList<LoadingViewController>::Last();
 }
 
 void LoadingViewController::Listed(bool listed) {
-    if (listed) {
-        ShownLoadingViewController().push_back(this);
-    } else {
-        std::erase(ShownLoadingViewController(), this);
-    }
+    engine::EnabledList<LoadingViewController>::Listed(this, listed);
 }
 
 void LoadingViewController::PrepareForPlay() {

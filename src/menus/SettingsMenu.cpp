@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "services/AudioScript.h"
+#include "ui/screens/Localized.h"
 #include "ui/screens/ViewControllerManager.h"
 
 namespace {
@@ -14,35 +15,27 @@ using Language = SettingsOptions::Language;
 
 constexpr int kIntensityStep = 10;
 
-bool Japanese() {
-    return engine::Application::systemLanguage() == engine::SystemLanguage::Japanese;
+std::string OnOff(bool on) {
+    return on ? Kesto::UI::Localized("オン", "ON") : Kesto::UI::Localized("オフ", "OFF");
 }
 
-const char* Pick(const char* ja, const char* en) {
-    return Japanese() ? ja : en;
-}
-
-const char* OnOff(bool on) {
-    return on ? Pick("オン", "ON") : Pick("オフ", "OFF");
-}
-
-const char* FilterName(Deficiency d) {
+std::string FilterName(Deficiency d) {
     switch (d) {
         case Deficiency::Protanopia:
-            return Pick("P型（1型色覚）", "PROTANOPIA");
+            return Kesto::UI::Localized("P型（1型色覚）", "PROTANOPIA");
         case Deficiency::Deuteranopia:
-            return Pick("D型（2型色覚）", "DEUTERANOPIA");
+            return Kesto::UI::Localized("D型（2型色覚）", "DEUTERANOPIA");
         case Deficiency::Tritanopia:
-            return Pick("T型（3型色覚）", "TRITANOPIA");
+            return Kesto::UI::Localized("T型（3型色覚）", "TRITANOPIA");
         case Deficiency::None:
             break;
     }
-    return Pick("なし", "OFF");
+    return Kesto::UI::Localized("なし", "OFF");
 }
 
 // Each language under its own name, so a player who cannot read the current
 // one still finds theirs.
-const char* LanguageName(Language l) {
+std::string LanguageName(Language l) {
     switch (l) {
         case Language::Japanese:
             return "日本語";
@@ -51,7 +44,7 @@ const char* LanguageName(Language l) {
         case Language::System:
             break;
     }
-    return Pick("端末の設定", "DEVICE");
+    return Kesto::UI::Localized("端末の設定", "DEVICE");
 }
 
 }  // namespace
@@ -182,18 +175,18 @@ void SettingsViewController::Show(const std::string& path, const std::string& te
 
 void SettingsViewController::Refresh() {
     const bool filterOn = options_.colourFilter != Deficiency::None;
-    Show("Panel/Title", Pick("設定", "SETTINGS"));
-    Show("Panel/Sound/Label", Pick("サウンド", "Sound"));
+    Show("Panel/Title", Kesto::UI::Localized("設定", "SETTINGS"));
+    Show("Panel/Sound/Label", Kesto::UI::Localized("サウンド", "Sound"));
     Show("Panel/Sound/Button/Value", OnOff(!options_.mute));
-    Show("Panel/Filter/Label", Pick("色覚シミュレーション", "Colour vision"));
+    Show("Panel/Filter/Label", Kesto::UI::Localized("色覚シミュレーション", "Colour vision"));
     Show("Panel/Filter/Button/Value", FilterName(options_.colourFilter));
-    Show("Panel/Intensity/Label", Pick("強さ", "Intensity"), filterOn);
+    Show("Panel/Intensity/Label", Kesto::UI::Localized("強さ", "Intensity"), filterOn);
     Show("Panel/Intensity/Value", std::to_string(options_.intensityPercent) + "%", filterOn);
-    Show("Panel/Marks/Label", Pick("色の形マーク", "Shape marks"));
+    Show("Panel/Marks/Label", Kesto::UI::Localized("色の形マーク", "Shape marks"));
     Show("Panel/Marks/Button/Value", OnOff(options_.shapeMarks));
-    Show("Panel/Language/Label", Pick("言語", "Language"));
+    Show("Panel/Language/Label", Kesto::UI::Localized("言語", "Language"));
     Show("Panel/Language/Button/Value", LanguageName(options_.language));
-    Show("Panel/Close/Label", Pick("閉じる", "CLOSE"));
+    Show("Panel/Close/Label", Kesto::UI::Localized("閉じる", "CLOSE"));
     const std::pair<const char*, bool> steps[] = {
         {"Panel/Intensity/Down", options_.intensityPercent > 0},
         {"Panel/Intensity/Up", options_.intensityPercent < 100}};

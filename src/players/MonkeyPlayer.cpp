@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/All.h"
+#include "engine/testing/PointerDriver.h"
 #include "game/GameComponents.h"
 #include "game/GameScript.h"
 #include "game/LevelResume.h"

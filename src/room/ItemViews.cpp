@@ -81,19 +81,26 @@ struct Scene {
     }
 };
 
-void ItemCorners(const GameObject& go, Scene& s) {
-    if (IsShadow(go) || go.name() == "TouchPad") {
-        return;
-    }
-    const Matrix4x4 m = s.World(go.transform());
+// Calls `f` with the world position of each corner of each mesh on `go`
+// (`m` is its world matrix).
+template <class F>
+void ForEachMeshCorner(const GameObject& go, const Matrix4x4& m, F f) {
     for (const auto* r : go.GetComponents<engine::MeshRenderer>()) {
         if (r->mesh == engine::PrimitiveMesh::None) {
             continue;
         }
         for (const Vector3& corner : PrimitiveCorners(r->mesh)) {
-            s.itemCorners.emplace_back(m * engine::Vector4(corner, 1));
+            f(m * engine::Vector4(corner, 1));
         }
     }
+}
+
+void ItemCorners(const GameObject& go, Scene& s) {
+    if (IsShadow(go) || go.name() == "TouchPad") {
+        return;
+    }
+    ForEachMeshCorner(go, s.World(go.transform()),
+                      [&s](const engine::Vector4& c) { s.itemCorners.emplace_back(c); });
     for (const Transform* child : go.transform().children()) {
         ItemCorners(child->gameObject(), s);
     }
@@ -133,17 +140,11 @@ void Body(const GameObject& go, const GameObject& item, Scene& s) {
         (o != nullptr && std::find(s.open.begin(), s.open.end(), o) != s.open.end())) {
         return;
     }
-    const Matrix4x4 m = s.World(go.transform());
-    for (const auto* r : go.GetComponents<engine::MeshRenderer>()) {
-        if (r->mesh == engine::PrimitiveMesh::None) {
-            continue;
-        }
-        for (const Vector3& corner : PrimitiveCorners(r->mesh)) {
-            const Vector3 c{m * engine::Vector4(corner, 1)};
-            s.bodyLo = glm::min(s.bodyLo, c);
-            s.bodyHi = glm::max(s.bodyHi, c);
-        }
-    }
+    ForEachMeshCorner(go, s.World(go.transform()), [&s](const engine::Vector4& world) {
+        const Vector3 c{world};
+        s.bodyLo = glm::min(s.bodyLo, c);
+        s.bodyHi = glm::max(s.bodyHi, c);
+    });
     for (const Transform* child : go.transform().children()) {
         Body(child->gameObject(), item, s);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/EnabledList.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/OpenableScript.h"
@@ -66,23 +67,14 @@ constexpr std::pair<std::string_view, LockScript::LockType> kTypeNames[] = {
     {"Code", LockScript::LockType::Code},       {"Color", LockScript::LockType::Color},
     {"Slider", LockScript::LockType::Slider},   {"Mark", LockScript::LockType::Mark},
     {"TenKey", LockScript::LockType::TenKey}};
-std::vector<LockScript*>& EnabledLocks() {
-    // Never freed: objects may still leave it while statics are torn down at exit.
-    static auto* locks = new std::vector<LockScript*>();
-    return *locks;
-}
 }  // namespace
 
 const std::vector<LockScript*>& LockScript::Enabled() {
-    return EnabledLocks();
+    return engine::EnabledList<LockScript>::All();
 }
 
 void LockScript::Listed(bool listed) {
-    if (listed) {
-        EnabledLocks().push_back(this);
-    } else {
-        std::erase(EnabledLocks(), this);
-    }
+    engine::EnabledList<LockScript>::Listed(this, listed);
 }
 
 LockScript::LockType LockScript::TypeFromName(std::string_view name) {

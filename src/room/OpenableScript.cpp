@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EnabledList.h"
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
@@ -330,24 +331,12 @@ void OpenableScript::AbortClose() {
     actionOpenables.clear();
 }
 
-namespace {
-std::vector<OpenableScript*>& EnabledOpenables() {
-    // Never freed: objects may still leave it while statics are torn down at exit.
-    static auto* openables = new std::vector<OpenableScript*>();
-    return *openables;
-}
-}  // namespace
-
 const std::vector<OpenableScript*>& OpenableScript::Enabled() {
-    return EnabledOpenables();
+    return engine::EnabledList<OpenableScript>::All();
 }
 
 void OpenableScript::Listed(bool listed) {
-    if (listed) {
-        EnabledOpenables().push_back(this);
-    } else {
-        std::erase(EnabledOpenables(), this);
-    }
+    engine::EnabledList<OpenableScript>::Listed(this, listed);
 }
 
 void OpenableScript::Clear() {

@@ -98,10 +98,14 @@ void ThingScript::ThingClick(PointerEventData* eventData, GameObject* target) {
         return;
     }
     FocusableScript* current = FocusableScript::GetCurrent();
-    const bool act = current == nullptr ? TouchInRoom(eventData)
-                     : FocusableScript::IsCrntChildOf(&gameObject())
-                         ? TouchInFocus(eventData, target)
-                         : TouchBesideFocus(*current, eventData);
+    bool act = false;
+    if (current == nullptr) {
+        act = TouchInRoom(eventData);
+    } else if (FocusableScript::IsCrntChildOf(&gameObject())) {
+        act = TouchInFocus(eventData, target);
+    } else {
+        act = TouchBesideFocus(*current, eventData);
+    }
     if (act) {
         TouchAction(false, target, eventData);
     }
@@ -188,6 +192,13 @@ bool ThingScript::TouchBesideFocus(FocusableScript& current, PointerEventData* e
     FocusableScript* back = FocusableScript::GetBackFocusable();
     if (back != nullptr && back->IsChildOf(&gameObject())) {
         StepBack(current);
+        return false;
+    }
+    // So does a touch beside it on the furniture that holds what holds it
+    // (a shelf under a box's lock).
+    if (current.thing != nullptr && current.thing->locks != nullptr && getable == nullptr &&
+        locks == nullptr && current.transform().IsChildOf(&transform())) {
+        Log::Info("LOCKFOCUS:" + current.gameObject().name());
         return false;
     }
     if (FocusableScript* root = GetRootFocusable()) {

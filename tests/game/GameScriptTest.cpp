@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
+#include "engine/testing/PointerDriver.h"
 #include "game/GamePlayViewController.h"
 #include "game/LoadingViewController.h"
 #include "generator/Generater2.h"

@@ -10,6 +10,7 @@
 
 #include "app/escape_room/GameLaunch.h"
 #include "engine/All.h"
+#include "engine/testing/PointerDriver.h"
 #include "game/GamePlayViewController.h"
 #include "game/GameScript.h"
 #include "game/LoadingViewController.h"

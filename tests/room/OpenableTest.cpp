@@ -176,6 +176,24 @@ TEST_F(OpenableTest, MovedWhileHiddenItFinishesAtOnce) {
     EXPECT_FALSE(OpenableScript::IsBussy());
 }
 
+TEST_F(OpenableTest, OpenablesBusyPastTheLimitAreLetGoAndTheCountStartsAgain) {
+    OpenableScript* o = Make("{}");
+    o->GroupOpen(true);
+    ASSERT_TRUE(OpenableScript::IsBussy());
+    float busy = 0;
+    OpenableScript::AbortWhenStuck(busy, OpenableScript::kBusyLimit * 0.75f);
+    EXPECT_TRUE(OpenableScript::IsBussy());
+    OpenableScript::AbortWhenStuck(busy, OpenableScript::kBusyLimit * 0.5f);
+    EXPECT_FALSE(OpenableScript::IsBussy());
+    // Idle, the count goes back to nothing: the next stuck spell gets the
+    // whole limit again.
+    OpenableScript::AbortWhenStuck(busy, 1);
+    EXPECT_FLOAT_EQ(busy, 0);
+    o->GroupOpen(false);
+    OpenableScript::AbortWhenStuck(busy, OpenableScript::kBusyLimit * 0.75f);
+    EXPECT_TRUE(OpenableScript::IsBussy());
+}
+
 TEST_F(OpenableTest, RoomLevelClosesOneAndAbortFreesTouches) {
     OpenableScript* a = Make("{}");
     OpenableScript* b = Make("{}");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/All.h"
+#include "engine/testing/PointerDriver.h"
 #include "json/JsonValue.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"

@@ -135,6 +135,31 @@ TEST_F(TouchTest, ALockedDrawerZoomsToItsLockAndTheSolvedLockOpensIt) {
     EXPECT_EQ(Thing("KeyBrass0")->owner.get(), nullptr);
 }
 
+// A lock on a box on a shelf: a touch beside the lock on the shelf keeps
+// the lock in view, as one on the box itself does.
+TEST_F(TouchTest, ALockKeepsItsViewWhenWhatHoldsItsHolderIsTouched) {
+    Build(R"({"Thing": "Room", "Uid": 0, "Parts": [
+      {"Thing": "Wall", "Name": "WallSouth", "Pos": [0, 0, -2.5], "Entrys": [
+        {"Thing": "Bookshelf", "Name": "Shelf", "Outside": true, "Pos": [0, 0, 0], "Entrys": [
+          {"Thing": "LockBox", "Name": "Box", "Outside": true, "Pos": [0, 0.48, 0.05], "Parts": [
+            {"Thing": "LockBoxLid", "Name": "BoxLid", "Pos": [0, 0.08, 0], "Locks": [
+              {"Thing": "NumberLock4", "Name": "BoxLock", "Uid": 2, "UnlockCode": "1234",
+               "CodeType": "Number4", "CodeSet": "ABC", "Pos": [0, -0.03, 0.165]}]}]}]}]}]})");
+    ThingScript* lock = Thing("BoxLock");
+    ASSERT_NE(lock, nullptr);
+    // Looked at from the shelf, then the box, then the lock.
+    for (ThingScript* view : {Thing("Shelf"), Thing("Box"), lock}) {
+        FocusableScript::SetCrntFocus(view->focus);
+        Settle();
+    }
+    ASSERT_EQ(Current(), lock->focus);
+    // The shelf's board just below and in front of the lock.
+    TapAt(ScreenOf(Thing("Shelf")->transform().TransformPoint(Vector3(0, 0.475f, 0.3f))));
+    Settle();
+    EXPECT_TRUE(log.Contains("LOCKFOCUS:BoxLock"));
+    EXPECT_EQ(Current(), lock->focus);
+}
+
 TEST_F(TouchTest, AKeyItemLockOpensOnlyWithItsItem) {
     Tap(Thing("Chest")->gameObject());
     Settle();

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "engine/scene/ColourFilter.h"
+#include "engine/math/ColourFilter.h"
 
 // Command-line options of escape-room.
 struct LaunchOptions {

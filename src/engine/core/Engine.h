@@ -14,10 +14,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/math/ColourFilter.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/Headless.h"
-#include "engine/scene/ColourFilter.h"
 
 namespace engine {
 
@@ -27,6 +26,7 @@ class Camera;
 class Canvas;
 class Collider;
 class EventSystem;
+struct HeadlessBackend;
 class Light;
 class Renderer;
 class ResourceCache;
@@ -73,6 +73,11 @@ struct RenderSettings {
 //  6. trigger overlaps are checked (OnTriggerEnter / OnTriggerExit);
 //  7. objects destroyed during the frame are freed (children with parents);
 //  8. canvases lay out again and the renderer draws.
+// Making an engine and running its frame draw on every tier of the engine
+// (the headless services, resources, audio, the UI's layout and pointer
+// events), so they are defined above them all, in
+// engine/runtime/EngineFrame.cpp; what objects and components need of the
+// engine is defined here in the core.
 class Engine {
   public:
     explicit Engine(EngineOptions options = {}, Backend backend = {});
@@ -174,6 +179,8 @@ class Engine {
     };
     struct InputState;
 
+    // Makes `engine` current (null: none) and returns the one that was.
+    static Engine* SwapCurrent(Engine* engine);
     void Frame(float unscaledDelta);
     void ProcessInput();
     void RunStarts();

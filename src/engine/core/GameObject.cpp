@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include <stdexcept>
+
 #include "engine/core/Engine.h"
-#include "engine/gui/RectTransform.h"
 
 namespace engine {
 
@@ -180,7 +181,15 @@ void GameObject::SetActive(bool active) {
 }
 
 RectTransform* GameObject::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform_.get());
+    return transform_->asRectTransform();
+}
+
+namespace {
+std::unique_ptr<Transform> (*g_makeRectTransform)() = nullptr;
+}
+
+void GameObject::SetRectTransformMaker(std::unique_ptr<Transform> (*make)()) {
+    g_makeRectTransform = make;
 }
 
 void GameObject::RefreshActive() {
@@ -249,8 +258,11 @@ RectTransform* GameObject::MakeRectTransform() {
     if (auto* rt = rectTransform()) {
         return rt;
     }
-    auto rect = std::make_unique<RectTransform>();
-    RectTransform* rt = rect.get();
+    if (g_makeRectTransform == nullptr) {
+        throw std::logic_error("no RectTransform can be made: the engine's UI is not linked");
+    }
+    std::unique_ptr<Transform> rect = g_makeRectTransform();
+    Transform* rt = rect.get();
     Transform* old = transform_.get();
     rt->gameObject_ = this;
     rt->localPosition_ = old->localPosition_;
@@ -263,15 +275,15 @@ RectTransform* GameObject::MakeRectTransform() {
     }
     std::vector<Transform*>& siblings =
         old->parent_ != nullptr ? old->parent_->children_ : engine_->roots_;
-    std::replace(siblings.begin(), siblings.end(), old, static_cast<Transform*>(rt));
+    std::replace(siblings.begin(), siblings.end(), old, rt);
     old->children_.clear();
     old->parent_ = nullptr;
     transform_ = std::move(rect);
     rt->OnLocalPositionSet();
     rt->dirty_ = false;
     rt->MarkDirty();
-    rt->LayoutChildren();
-    return rt;
+    rt->OnTookPlace();
+    return rt->asRectTransform();
 }
 
 }  // namespace engine

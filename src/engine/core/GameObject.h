@@ -70,6 +70,8 @@ class GameObject final : public Object {
     Transform& transform() const { return *transform_; }
     // The RectTransform, or nullptr for a plain transform.
     RectTransform* rectTransform() const;
+    // How a RectTransform is made; the UI registers it at start-up.
+    static void SetRectTransformMaker(std::unique_ptr<Transform> (*make)());
     Engine& engine() const { return *engine_; }
 
     // Adds a component. Awake and OnEnable run before this returns when the

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class RectTransform;
+
 enum class Space { World, Self };
 
 // Placement of an object and its place in the hierarchy: parent and ordered
@@ -86,6 +88,11 @@ class Transform : public Component {
     // world-keeping SetParent has already recomputed).
     virtual void OnLocalPositionSet() {}
     virtual void OnParentChanged() {}
+    // The rectangle transform that took this one's place lays out its
+    // children.
+    virtual void OnTookPlace() {}
+    // This transform as a RectTransform (the UI's), or nullptr.
+    virtual RectTransform* asRectTransform() { return nullptr; }
     void SetLocalPositionRaw(const Vector3& p);
 
   private:

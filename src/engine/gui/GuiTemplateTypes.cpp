@@ -14,9 +14,51 @@
 #include "engine/gui/TextUtil.h"
 #include "engine/resources/TemplateRegistry.h"
 #include "engine/scene/Rendering.h"
+#include "json/JsonPath.h"
 
 namespace engine {
 namespace {
+
+using Kesto::Util::JsonNode;
+
+float ToFloat(const JsonNode& n) {
+    return Kesto::Util::JsonPath::objectToFloat(n, 0);
+}
+Vector2 Vec2Of(const JsonNode& n) {
+    const auto& a = n->asArray();
+    return {ToFloat(a[0]), ToFloat(a[1])};
+}
+
+// A template object's "rect", already checked when the template was read.
+void ReadRect(GameObject& go, const JsonNode& r, bool placed) {
+    RectTransform* rt = go.rectTransform();
+    const auto& ro = r->asObject();
+    Vector2 amin = rt->anchorMin(), amax = rt->anchorMax();
+    if (JsonNode a = ro.get("anchor"))
+        amin = amax = Vec2Of(a);
+    if (JsonNode a = ro.get("anchorMin"))
+        amin = Vec2Of(a);
+    if (JsonNode a = ro.get("anchorMax"))
+        amax = Vec2Of(a);
+    rt->SetAnchors(amin, amax);
+    if (JsonNode p = ro.get("pivot"))
+        rt->SetPivot(Vec2Of(p));
+    if (JsonNode s = ro.get("sizeDelta"))
+        rt->SetSizeDelta(Vec2Of(s));
+    if (JsonNode p = ro.get("anchoredPosition")) {
+        const auto& a = p->asArray();
+        if (a.size() == 3) {
+            rt->SetAnchoredPosition3D({ToFloat(a[0]), ToFloat(a[1]), ToFloat(a[2])});
+        } else {
+            rt->SetAnchoredPosition(Vec2Of(p));
+        }
+    } else if (!placed) {
+        // Turning the transform into a rectangle kept its local position,
+        // which under a parent whose pivot is off centre is not at the
+        // anchors; an unplaced rectangle sits on its anchors.
+        rt->SetAnchoredPosition({0, 0});
+    }
+}
 
 void ReadGraphic(Graphic& g, FieldReader& f) {
     g.color = f.ColorValue("color", g.color);
@@ -28,6 +70,7 @@ void ReadGraphic(Graphic& g, FieldReader& f) {
 
 void RegisterGuiTemplateTypes() {
     using R = TemplateRegistry;
+    R::SetRectReader(ReadRect);
     R::Register<PhysicsRaycaster>("PhysicsRaycaster", [](PhysicsRaycaster& p, FieldReader& f) {
         p.eventMask = f.LayerMask("eventMask", p.eventMask);
     });

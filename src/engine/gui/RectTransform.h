@@ -60,6 +60,8 @@ class RectTransform : public Transform {
   protected:
     void OnLocalPositionSet() override;
     void OnParentChanged() override;
+    void OnTookPlace() override { LayoutChildren(); }
+    RectTransform* asRectTransform() override { return this; }
 
   private:
     friend class GameObject;

@@ -8,7 +8,7 @@
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/TextUtil.h"
-#include "engine/platform/Headless.h"
+#include "engine/math/ColorUtility.h"
 
 namespace engine {
 

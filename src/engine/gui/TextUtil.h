@@ -51,17 +51,4 @@ class Regex {
 std::u32string Utf8ToUtf32(std::string_view s);
 std::string Utf32ToUtf8(std::u32string_view s);
 
-class ColorUtility {
-  public:
-    // "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" (hex, any case) or a colour name
-    // (red, cyan, blue, darkblue, lightblue, purple, yellow, lime, fuchsia,
-    // white, silver, grey, gray, black, orange, brown, maroon, green, olive,
-    // navy, teal, aqua, magenta; any case). On failure returns false and
-    // leaves `color` unchanged.
-    static bool TryParseHtmlString(std::string_view text, Color& color);
-    // "RRGGBB" / "RRGGBBAA", upper case, no '#'.
-    static std::string ToHtmlStringRGB(const Color& c);
-    static std::string ToHtmlStringRGBA(const Color& c);
-};
-
 }  // namespace engine

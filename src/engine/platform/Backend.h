@@ -8,7 +8,7 @@
 #include "engine/math/Math.h"
 
 // What the engine needs from the machine it runs on. The core ships headless
-// implementations of all of these (engine/platform/Headless.h); the SDL backend
+// implementations of all of these (engine/runtime/Headless.h); the SDL backend
 // implements them on a real window.
 namespace engine {
 

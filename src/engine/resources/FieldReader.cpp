@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
-#include "engine/gui/TextUtil.h"
 #include "engine/resources/JsonColor.h"
 #include "engine/resources/TemplateInternals.h"
 #include "json/JsonAccess.h"

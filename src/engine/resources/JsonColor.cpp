@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/gui/TextUtil.h"
+#include "engine/math/ColorUtility.h"
 #include "json/JsonAccess.h"
 
 namespace engine {

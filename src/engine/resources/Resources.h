@@ -78,6 +78,8 @@ struct ResourceLoadContext {
     std::string text;                 // its contents
     Kesto::Util::JsonNode json;       // parsed when the file is .json
     std::vector<size_t> objectLines;  // line of each JSON object, in document order
+
+    bool isJson() const { return file.extension() == ".json"; }
 };
 
 class ResourceCache {
@@ -110,7 +112,8 @@ class ResourceCache {
         std::vector<std::string> extensions;  // tried in order
         Loader load;
     };
-    // Adds or replaces how a type is read. The engine registers its own types.
+    // Adds or replaces how a type is read. Each tier of the engine registers
+    // its own types.
     static void RegisterType(std::type_index type, TypeInfo info);
 
   private:

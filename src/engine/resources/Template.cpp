@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/gui/RectTransform.h"
 #include "engine/resources/TemplateInternals.h"
 #include "json/JsonPath.h"
 #include "json/JsonReader.h"
@@ -187,10 +186,6 @@ Vector3 Vec3Of(const JsonNode& n, Vector3 def) {
     const auto& a = n->asArray();
     return {ToFloat(a[0]), ToFloat(a[1]), ToFloat(a[2])};
 }
-Vector2 Vec2Of(const JsonNode& n) {
-    const auto& a = n->asArray();
-    return {ToFloat(a[0]), ToFloat(a[1])};
-}
 }  // namespace
 
 GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Transform* parent,
@@ -231,7 +226,7 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
     if (JsonNode n = obj.get("tag"))
         go->SetTag(n->asString());
     if (JsonNode r = obj.get("rect")) {
-        go->AddComponent<RectTransform>();
+        go->MakeRectTransform();
         if (!obj.get("layer"))
             go->SetLayer(Layers::UI);
     }
@@ -247,32 +242,8 @@ GameObject* Template::Build(FieldReader::Context& ctx, const JsonNode& node, Tra
     if (JsonNode n = obj.get("scale"))
         tr.SetLocalScale(Vec3Of(n, {1, 1, 1}));
     if (JsonNode r = obj.get("rect")) {
-        RectTransform* rt = go->rectTransform();
-        const auto& ro = r->asObject();
-        Vector2 amin = rt->anchorMin(), amax = rt->anchorMax();
-        if (JsonNode a = ro.get("anchor"))
-            amin = amax = Vec2Of(a);
-        if (JsonNode a = ro.get("anchorMin"))
-            amin = Vec2Of(a);
-        if (JsonNode a = ro.get("anchorMax"))
-            amax = Vec2Of(a);
-        rt->SetAnchors(amin, amax);
-        if (JsonNode p = ro.get("pivot"))
-            rt->SetPivot(Vec2Of(p));
-        if (JsonNode s = ro.get("sizeDelta"))
-            rt->SetSizeDelta(Vec2Of(s));
-        if (JsonNode p = ro.get("anchoredPosition")) {
-            const auto& a = p->asArray();
-            if (a.size() == 3) {
-                rt->SetAnchoredPosition3D({ToFloat(a[0]), ToFloat(a[1]), ToFloat(a[2])});
-            } else {
-                rt->SetAnchoredPosition(Vec2Of(p));
-            }
-        } else if (!obj.get("position")) {
-            // Turning the transform into a rectangle kept its local position,
-            // which under a parent whose pivot is off centre is not at the
-            // anchors; an unplaced rectangle sits on its anchors.
-            rt->SetAnchoredPosition({0, 0});
+        if (const auto& read = Reg().readRect) {
+            read(*go, r, obj.get("position") != nullptr);
         }
     }
     if (JsonNode n = obj.get("active"))

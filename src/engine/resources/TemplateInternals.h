@@ -22,8 +22,9 @@ struct TemplateRegistryData {
     std::map<std::string, TemplateRegistry::Factory> factories;
     std::map<std::type_index, std::string> names;
     std::multimap<std::string, TemplateRegistry::HandlerEntry> handlers;
+    TemplateRegistry::RectReader readRect;
 };
-// The process-wide registry, with the engine's own types in it.
+// The process-wide registry.
 TemplateRegistryData& Reg();
 }  // namespace detail
 

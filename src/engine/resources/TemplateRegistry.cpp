@@ -1,8 +1,6 @@
 #include "engine/resources/TemplateRegistry.h"
 
-#include "engine/gui/GuiTemplateTypes.h"
 #include "engine/resources/TemplateInternals.h"
-#include "engine/scene/SceneTemplateTypes.h"
 
 namespace engine {
 
@@ -13,13 +11,6 @@ namespace detail {
 
 TemplateRegistryData& Reg() {
     static TemplateRegistryData r;
-    static bool init = false;
-    if (!init) {
-        init = true;
-        // Each folder of the engine registers its own types, first of all.
-        RegisterSceneTemplateTypes();
-        RegisterGuiTemplateTypes();
-    }
     return r;
 }
 
@@ -43,6 +34,10 @@ std::string TemplateRegistry::TypeNameOf(const Component& c) {
     auto& names = Reg().names;
     auto it = names.find(typeid(c));
     return it == names.end() ? std::string() : it->second;
+}
+
+void TemplateRegistry::SetRectReader(RectReader read) {
+    Reg().readRect = std::move(read);
 }
 
 void TemplateRegistry::RegisterHandlerEntry(const std::string& name, HandlerEntry entry) {

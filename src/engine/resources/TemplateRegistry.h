@@ -14,7 +14,7 @@ class Component;
 
 // Component types known to templates, and the click handlers they offer.
 // Registration is process-wide and done once at start-up by each library
-// (the engine registers its own types first).
+// (the engine's tiers register their own types before main).
 class TemplateRegistry {
   public:
     // Adds a component of type T and reads its fields.
@@ -37,6 +37,12 @@ class TemplateRegistry {
     static bool IsRegistered(const std::string& typeName);
     // Registered name of a component's dynamic type ("" when none).
     static std::string TypeNameOf(const Component& c);
+    // Reads an object's "rect" (the UI registers it) onto the RectTransform
+    // the object has been given; `placed` tells whether the object has a
+    // "position" too.
+    using RectReader =
+        std::function<void(GameObject&, const Kesto::Util::JsonNode& rect, bool placed)>;
+    static void SetRectReader(RectReader read);
 
     // A click handler `name` on components of type T (and derived types).
     template <class T>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/ColourFilter.h"
+#include "engine/math/ColourFilter.h"
 
 namespace engine::sdl {
 

@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/scene/ColourFilter.h"
+#include "engine/math/ColourFilter.h"
 #include "engine/sdl/GlColourFilter.h"
 #include "engine/sdl/Screenshot.h"
 

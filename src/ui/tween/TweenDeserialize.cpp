@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/gui/TextUtil.h"
+#include "engine/math/ColorUtility.h"
 #include "ui/tween/TweenDescription.h"
 #include "ui/tween/TweenSerializer.h"
 

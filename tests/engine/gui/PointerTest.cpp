@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/All.h"
+#include "engine/testing/PointerDriver.h"
 
 using namespace engine;
 using ::testing::ElementsAre;

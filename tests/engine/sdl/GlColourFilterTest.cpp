@@ -17,7 +17,7 @@
 #include "engine/gui/Graphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Text.h"
-#include "engine/scene/ColourFilter.h"
+#include "engine/math/ColourFilter.h"
 #include "engine/scene/Rendering.h"
 #include "engine/sdl/GlSceneRenderer.h"
 #include "engine/sdl/SdlBackend.h"

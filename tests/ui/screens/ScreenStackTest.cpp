@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "ScreenTestSupport.h"
+#include "engine/testing/PointerDriver.h"
 
 namespace Kesto::UI::Testing {
 namespace {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "ScreenTestSupport.h"
+#include "engine/testing/PointerDriver.h"
 #include "ui/screens/FadeViewControllerManager.h"
 #include "ui/screens/SimpleDialogViewControllerManager.h"
 #include "ui/tween/Tween.h"

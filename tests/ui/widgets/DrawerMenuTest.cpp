@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "engine/testing/PointerDriver.h"
 #include "ui/screens/RootViewControllerManager.h"
 #include "ui/widgets/DrawerMenu.h"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
+#include "engine/testing/PointerDriver.h"
 #include "ui/widgets/ScrollRectPageSnap.h"
 
 namespace Kesto::UI::Testing {

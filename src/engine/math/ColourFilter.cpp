@@ -1,4 +1,4 @@
-#include "engine/scene/ColourFilter.h"
+#include "engine/math/ColourFilter.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "engine/platform/Headless.h"
+#include "engine/runtime/Headless.h"
 
 #include <algorithm>
 
