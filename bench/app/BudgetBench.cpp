@@ -9,7 +9,8 @@
 // - memory: resident memory in level-100 play against the title's, and the
 //   bytes the glyph atlases hold (in memory and as textures)
 // - start: the worst main-thread frame from pressing Start to the first
-//   playable frame at level 100 (and, for the record, of the loading before)
+//   playable frame at level 100 (and, for the record, of the loading before
+//   and of the frames showing READY, which prepare play)
 // - filter: rasteriser CPU (all threads but the main one) of a level-100 frame
 //   with the colour-vision filter against one without it
 // - autoplay: the headless autoplayer's time for a level-100 room, and its
@@ -243,9 +244,15 @@ void Level(Figures& out) {
         std::fprintf(stderr, "bench_budgets: the level-100 room did not load\n");
         return;
     }
-    // Waiting for the player to press Start.
+    // Waiting for the player to press Start, while the screen prepares play.
+    const bool trace = std::getenv("KESTO_BENCH_TRACE") != nullptr;
+    double readyWorst = 0;
     for (int i = 0; i < 30; ++i) {
-        w.Frame();
+        const double ms = w.Frame().main;
+        if (trace) {
+            std::fprintf(stderr, "ready frame %d: %.2f ms\n", i, ms);
+        }
+        readyWorst = std::max(readyWorst, ms);
     }
     // The tap on Start belongs to the first frame of the span.
     const double tap0 = Now(CLOCK_THREAD_CPUTIME_ID);
@@ -253,7 +260,6 @@ void Level(Figures& out) {
     double tap = Now(CLOCK_THREAD_CPUTIME_ID) - tap0;
     double startWorst = 0;
     int startFrames = 0;
-    const bool trace = std::getenv("KESTO_BENCH_TRACE") != nullptr;
     for (int i = 0; i < 600; ++i) {
         const double at = Now(CLOCK_MONOTONIC);
         const double ms = w.Frame().main + tap;
@@ -270,6 +276,7 @@ void Level(Figures& out) {
         }
     }
     out["loading_worst_main_ms"] = loadingWorst;
+    out["ready_worst_main_ms"] = readyWorst;
     out["start_worst_main_ms"] = startWorst;
     out["start_frames"] = startFrames;
     for (int i = 0; i < 120; ++i) {

@@ -4,10 +4,74 @@
 
 #include "engine/core/EnabledList.h"
 #include "game/GameScript.h"
+#include "json/JsonAccess.h"
 #include "services/AudioScript.h"
 #include "ui/screens/Localized.h"
 #include "ui/screens/ViewControllerManager.h"
 #include "ui/tween/Pulse.h"
+
+namespace {
+
+// The images a template's objects name ("sprite": PATH), loaded.
+void SpritesOf(const Kesto::Util::JsonNode& node,
+               std::vector<std::shared_ptr<engine::Sprite>>& out) {
+    if (!node) {
+        return;
+    }
+    if (node->isArray()) {
+        for (const auto& item : node->asArray()) {
+            SpritesOf(item, out);
+        }
+    } else if (node->isObject()) {
+        for (const auto& [key, value] : node->asObject()) {
+            if (key == "sprite" && value && value->isString()) {
+                if (auto sprite = engine::Resources::Load<engine::Sprite>(value->asString())) {
+                    out.push_back(std::move(sprite));
+                }
+            } else {
+                SpritesOf(value, out);
+            }
+        }
+    }
+}
+
+engine::FontStyle StyleNamed(const Kesto::Util::JsonNode& name) {
+    const std::string style = name && name->isString() ? name->asString() : "";
+    return style == "bold"            ? engine::FontStyle::Bold
+           : style == "italic"        ? engine::FontStyle::Italic
+           : style == "boldAndItalic" ? engine::FontStyle::BoldAndItalic
+                                      : engine::FontStyle::Normal;
+}
+
+// The texts of a template's objects in the default font, as written there.
+void TextsOf(const Kesto::Util::JsonNode& node, std::vector<LoadingViewController::Glyphs>& out) {
+    if (!node) {
+        return;
+    }
+    if (node->isArray()) {
+        for (const auto& item : node->asArray()) {
+            TextsOf(item, out);
+        }
+        return;
+    }
+    if (!node->isObject()) {
+        return;
+    }
+    const auto& object = node->asObject();
+    const auto type = object.get("type");
+    const auto text = object.get("text");
+    const std::optional<double> size = Kesto::Util::NumberOf(object.get("fontSize"));
+    if (type && type->isString() && type->asString() == "Text" && !object.get("font") && text &&
+        text->isString() && size) {
+        out.push_back({engine::Utf8ToUtf32(text->asString()), static_cast<int>(*size),
+                       StyleNamed(object.get("fontStyle"))});
+    }
+    for (const auto& [key, value] : object) {
+        TextsOf(value, out);
+    }
+}
+
+}  // namespace
 
 void LoadingViewController::Start() {
     if (startButton) {
@@ -39,7 +103,7 @@ void LoadingViewController::Update() {
         return;
     }
     if (ready_) {
-        PrepareTexts();
+        PrepareForPlay();
         return;
     }
     if (startDelay > 0) {
@@ -78,10 +142,14 @@ void LoadingViewController::Update() {
     }
     loading = false;
     ready_ = true;
-    // While the player reads READY, the gameplay screen's template is read
-    // and the room's labels are laid out and their glyphs rasterised, so the
-    // first frames of play need not.
+    // While the player reads READY, the gameplay screen's template is read,
+    // its images painted, and the room's labels are laid out and their
+    // glyphs rasterised, so the first frames of play need not.
     gameMenu_ = engine::Resources::Load<engine::Template>("Menu/GameMenu");
+    if (gameMenu_) {
+        SpritesOf(gameMenu_->json(), unpainted_);
+        TextsOf(gameMenu_->json(), unrasterised_);
+    }
     if (engine::GameObject* room = game->RoomRoot()) {
         for (engine::Text* text : room->GetComponentsInChildren<engine::Text>(true)) {
             unprepared_.emplace_back(text);
@@ -142,10 +210,29 @@ void LoadingViewController::Listed(bool listed) {
     engine::EnabledList<LoadingViewController>::Listed(this, listed);
 }
 
-void LoadingViewController::PrepareTexts() {
+void LoadingViewController::PrepareForPlay() {
     // A few milliseconds a frame keep the screen's own animation smooth.
     constexpr auto kBudget = std::chrono::milliseconds(6);
     const auto start = std::chrono::steady_clock::now();
+    engine::IRenderer* renderer = engine::Engine::current().backend().renderer;
+    while (!unpainted_.empty() && std::chrono::steady_clock::now() - start < kBudget) {
+        if (renderer && unpainted_.back()->texture) {
+            renderer->Prepare(unpainted_.back()->texture);
+        }
+        // Held until the swap, so the cache keeps the prepared texture.
+        painted_.push_back(std::move(unpainted_.back()));
+        unpainted_.pop_back();
+    }
+    engine::IFontBackend* fonts = engine::Engine::current().backend().fonts;
+    while (!unrasterised_.empty() && std::chrono::steady_clock::now() - start < kBudget) {
+        const Glyphs& glyphs = unrasterised_.back();
+        for (char32_t ch : glyphs.text) {
+            if (fonts && ch > U' ') {
+                fonts->Glyph(nullptr, ch, glyphs.size, glyphs.style);
+            }
+        }
+        unrasterised_.pop_back();
+    }
     while (!unprepared_.empty() && std::chrono::steady_clock::now() - start < kBudget) {
         if (engine::Text* text = unprepared_.back().get()) {
             text->Mesh();

@@ -27,6 +27,12 @@ class LoadingViewController : public Kesto::UI::TweenViewController {
     static void Register();
     // The loading screen shown now (the last enabled one), or null.
     static LoadingViewController* Current();
+    // Characters of one size and style, to rasterise ahead of their text.
+    struct Glyphs {
+        std::u32string text;
+        int size = 0;
+        engine::FontStyle style = engine::FontStyle::Normal;
+    };
 
   protected:
     void Start() override;
@@ -34,11 +40,16 @@ class LoadingViewController : public Kesto::UI::TweenViewController {
 
   private:
     void Listed(bool listed) override;
-    void PrepareTexts();
+    void PrepareForPlay();
     void Fail();
     void GiveUp();
     bool ready_ = false;
     bool failed_ = false;
     std::vector<engine::Ref<engine::Text>> unprepared_;
     std::shared_ptr<engine::Template> gameMenu_;  // kept loaded until the swap
+    // The gameplay screen's images, to paint while READY shows, and painted.
+    std::vector<std::shared_ptr<engine::Sprite>> unpainted_;
+    std::vector<std::shared_ptr<engine::Sprite>> painted_;
+    // And its texts' glyphs, to rasterise then.
+    std::vector<Glyphs> unrasterised_;
 };

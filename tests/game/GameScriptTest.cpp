@@ -1,5 +1,7 @@
 #include <fstream>
 #include <functional>
+#include <set>
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -509,6 +511,80 @@ TEST_F(StoredRoomTest, UidsBeyondTheLimitAreRefusedWithoutOverflowOrStall) {
         EXPECT_FALSE(game->roomFault.empty());
         EXPECT_LT(game->keylockarrbit.size(), 1000u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Draws as the engine's own renderer does and notes what it is asked to
+// prepare ahead.
+class PreparingRenderer : public engine::IRenderer {
+  public:
+    explicit PreparingRenderer(engine::IRenderer* inner) : inner_(inner) {}
+    void Render(engine::Engine& engine) override {
+        if (inner_) {
+            inner_->Render(engine);
+        }
+    }
+    void Prepare(const std::shared_ptr<engine::Texture>& texture) override {
+        prepared.insert(texture.get());
+    }
+    engine::IRenderer* inner() const { return inner_; }
+    std::set<const engine::Texture*> prepared;
+
+  private:
+    engine::IRenderer* inner_;
+};
+
+// Answers as the engine's own fonts do and notes the glyphs asked for.
+class NotingFonts : public engine::IFontBackend {
+  public:
+    explicit NotingFonts(engine::IFontBackend* inner) : inner_(inner) {}
+    engine::FontMetrics Metrics(const engine::Font* font, int size) override {
+        return inner_->Metrics(font, size);
+    }
+    engine::GlyphInfo Glyph(const engine::Font* font, char32_t ch, int size,
+                            engine::FontStyle style) override {
+        asked.insert({ch, size, style});
+        return inner_->Glyph(font, ch, size, style);
+    }
+    uint64_t FontTexture(const engine::Font* font) override { return inner_->FontTexture(font); }
+    uint32_t FontGeneration(const engine::Font* font) override {
+        return inner_->FontGeneration(font);
+    }
+    engine::IFontBackend* inner() const { return inner_; }
+    std::set<std::tuple<char32_t, int, engine::FontStyle>> asked;
+
+  private:
+    engine::IFontBackend* inner_;
+};
+
+TEST_F(GameScriptTest, TheLoadingScreenPreparesThePlayScreensImagesAndGlyphsWhileReadyShows) {
+    PreparingRenderer renderer(engine_->backend().renderer);
+    engine_->backend().renderer = &renderer;
+    NotingFonts fonts(engine_->backend().fonts);
+    engine_->backend().fonts = &fonts;
+    game->gameLevel = 1;
+    game->genRoomSeed = 3;
+    LoadingViewController* loading = nullptr;
+    for (int i = 0; i < 60 * 30 && !(loading && loading->ready()); ++i) {
+        Frames(1);
+        loading = engine::FindObjectOfType<LoadingViewController>();
+    }
+    ASSERT_TRUE(loading && loading->ready());
+    Frames(30);
+    // Images of the HUD that no screen before it shows.
+    for (const char* path : {"Scenes/Game/StarSprite", "Scenes/Game/TriangleLeftSprite",
+                             "Scenes/Game/DiamondSprite"}) {
+        const auto sprite = engine::Resources::Load<engine::Sprite>(path);
+        ASSERT_NE(sprite, nullptr) << path;
+        EXPECT_TRUE(renderer.prepared.contains(sprite->texture.get())) << path;
+    }
+    // The countdown's digits, which only the gameplay screen shows at this size.
+    EXPECT_TRUE(fonts.asked.contains({U'5', 50, engine::FontStyle::Bold}));
+    engine_->backend().renderer = renderer.inner();
+    engine_->backend().fonts = fonts.inner();
 }
 
 }  // namespace

@@ -343,7 +343,8 @@ int main() {
     if (const std::string hold = web::QueryValue("hold"); !hold.empty()) {
         const std::optional<PageHold::At> at = PageHold::Parse(hold);
         if (!at || !game->game.autoplay) {
-            web::ReportFailure("hold takes lock or result, with autoplay=1, not \"" + hold + "\"");
+            web::ReportFailure(at ? std::string("hold is for autoplay=1 runs")
+                                  : "hold takes lock or result, not \"" + hold + "\"");
             return 2;
         }
         game->hold.emplace(*at);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace engine {
 class AudioClip;
 class Engine;
 class Font;
+class Texture;
 
 // Monotonic clock in seconds.
 class IClock {
@@ -87,6 +89,9 @@ class IRenderer {
   public:
     virtual ~IRenderer() = default;
     virtual void Render(Engine& engine) = 0;
+    // Makes a texture ready to draw (painted, uploaded) ahead of its first
+    // frame, for screens that have time to spare before what they show next.
+    virtual void Prepare(const std::shared_ptr<Texture>& texture) { (void)texture; }
 };
 
 // Metrics of one glyph at one pixel size. Coordinates are relative to the

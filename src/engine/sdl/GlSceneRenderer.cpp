@@ -378,24 +378,41 @@ void GlSceneRenderer::SetRasterScale(const std::vector<Canvas*>& canvases) {
     fonts_.SetRasterScale(rasterScale > 0 ? rasterScale : 1.0f);
 }
 
-void GlSceneRenderer::CollectMeshes(Engine& engine, const Camera& camera, const CameraSetup& setup,
+void GlSceneRenderer::CollectSceneMeshes(Engine& engine, const std::vector<Camera*>& cameras) {
+    // Walked and placed once for all cameras.
+    uint32_t masks = 0;
+    for (const Camera* camera : cameras) {
+        masks |= camera->cullingMask;
+    }
+    sceneMeshes_.clear();
+    for (const Renderer* r : engine.renderers()) {
+        const MeshRenderer* mesh = r->meshRenderer();
+        if (!mesh || mesh->mesh == PrimitiveMesh::None || !mesh->isActiveAndEnabled()) {
+            continue;
+        }
+        const int layer = mesh->gameObject().layer();
+        if (layer >= 0 && layer <= 31 && (masks & (1u << layer))) {
+            sceneMeshes_.push_back({mesh, layer, mesh->transform().localToWorldMatrix()});
+        }
+    }
+}
+
+void GlSceneRenderer::CollectMeshes(const Camera& camera, const CameraSetup& setup,
                                     std::vector<MeshDraw>& draws) {
     draws.clear();
     const glm::mat4 clipFromWorld = setup.projection * setup.view;
-    for (const Renderer* r : engine.renderers()) {
-        const MeshRenderer* mesh = r->meshRenderer();
-        if (!mesh || mesh->mesh == PrimitiveMesh::None || !mesh->isActiveAndEnabled() ||
-            !InMask(camera, mesh->gameObject().layer())) {
+    for (const SceneMesh& m : sceneMeshes_) {
+        if (!InMask(camera, m.layer)) {
             continue;
         }
-        MeshDraw d;
-        d.shape = ShapeOf(mesh->mesh);
-        d.model = mesh->transform().localToWorldMatrix();
-        if (OutsideView(clipFromWorld * d.model)) {
+        if (OutsideView(clipFromWorld * m.model)) {
             ++stats_.culled;
             continue;
         }
-        const Material* material = mesh->material();
+        MeshDraw d;
+        d.shape = ShapeOf(m.mesh->mesh);
+        d.model = m.model;
+        const Material* material = m.mesh->material();
         d.color = material ? ToVec(material->color()) : kNoMaterial;
         if (material) {
             d.unlit = material->shader.starts_with("Unlit");
@@ -411,11 +428,12 @@ bool GlSceneRenderer::PrepareCameras(Engine& engine, const std::vector<Camera*>&
     if (cameraDraws_.size() < cameras.size()) {
         cameraDraws_.resize(cameras.size());
     }
+    CollectSceneMeshes(engine, cameras);
     setups.clear();
     bool anyMesh = false;
     for (size_t ci = 0; ci < cameras.size(); ++ci) {
         setups.push_back(SetupOf(*cameras[ci]));
-        CollectMeshes(engine, *cameras[ci], setups.back(), cameraDraws_[ci]);
+        CollectMeshes(*cameras[ci], setups.back(), cameraDraws_[ci]);
         anyMesh = anyMesh || !cameraDraws_[ci].empty();
     }
     return anyMesh;

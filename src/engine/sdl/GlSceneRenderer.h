@@ -13,6 +13,7 @@
 namespace engine {
 class Camera;
 class Canvas;
+class MeshRenderer;
 class Texture;
 struct UIDrawCommand;
 }  // namespace engine
@@ -39,6 +40,7 @@ class GlSceneRenderer : public IRenderer {
     GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
 
     void Render(Engine& engine) override;
+    void Prepare(const std::shared_ptr<Texture>& texture) override { TextureFor(texture); }
 
     // Keep a copy of each finished frame (for screenshots); off by default
     // because reading a frame back costs time.
@@ -77,7 +79,10 @@ class GlSceneRenderer : public IRenderer {
     // whether any camera draws a mesh.
     bool PrepareCameras(Engine& engine, const std::vector<Camera*>& cameras,
                         std::vector<CameraSetup>& setups);
-    void CollectMeshes(Engine& engine, const Camera& camera, const CameraSetup& setup,
+    // The active mesh renderers some camera's mask takes, into sceneMeshes_.
+    void CollectSceneMeshes(Engine& engine, const std::vector<Camera*>& cameras);
+    // Those of sceneMeshes_ the camera shows.
+    void CollectMeshes(const Camera& camera, const CameraSetup& setup,
                        std::vector<MeshDraw>& draws);
     void DrawCameras(const std::vector<Camera*>& cameras, const std::vector<CameraSetup>& setups,
                      const SceneLighting& lighting, const std::vector<Canvas*>& canvases);
@@ -95,6 +100,12 @@ class GlSceneRenderer : public IRenderer {
     std::map<uint64_t, TextureEntry> textures_;
     std::map<uint64_t, AtlasEntry> atlases_;
     // Scratch buffers kept between frames.
+    struct SceneMesh {
+        const MeshRenderer* mesh = nullptr;
+        int layer = 0;
+        glm::mat4 model{1};
+    };
+    std::vector<SceneMesh> sceneMeshes_;
     std::vector<std::vector<MeshDraw>> cameraDraws_;  // by camera, this frame
     std::vector<UiVertex> uiVertices_;
     std::vector<uint32_t> uiIndices_;
