@@ -169,6 +169,26 @@ void Engine::MarkDestroying(GameObject* go) {
     }
 }
 
+bool Engine::EndBehaviour(const Ref<Behaviour>& ref) {
+    Behaviour* b = ref.get();
+    if (b->notifiedEnabled_) {
+        b->notifiedEnabled_ = false;
+        b->OnDisable();
+        if (!ref) {
+            return false;
+        }
+        ListEnabled(b, false);
+    }
+    if (b->awoken_) {
+        b->awoken_ = false;  // OnDestroy once
+        b->OnDestroy();
+        if (!ref) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Engine::DestroyCallbacks(GameObject* go) {
     Ref<GameObject> self(go);
     std::vector<Ref<Behaviour>> list;
@@ -178,21 +198,8 @@ void Engine::DestroyCallbacks(GameObject* go) {
         }
     }
     for (auto& ref : list) {
-        Behaviour* b = ref.get();
-        if (b == nullptr) {
-            continue;
-        }
-        if (b->notifiedEnabled_) {
-            b->notifiedEnabled_ = false;
-            b->OnDisable();
-            if (!ref) {
-                continue;
-            }
-            ListEnabled(b, false);
-        }
-        if (b->awoken_) {
-            b->awoken_ = false;  // OnDestroy once
-            b->OnDestroy();
+        if (ref) {
+            EndBehaviour(ref);
         }
     }
     if (!self) {
@@ -246,22 +253,9 @@ void Engine::FreeObject(GameObject* go) {
 
 void Engine::FreeComponent(Component* c) {
     GameObject* go = c->gameObject_;
-    Ref<Component> ref(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        if (b->notifiedEnabled_) {
-            b->notifiedEnabled_ = false;
-            b->OnDisable();
-            if (!ref) {
-                return;
-            }
-            ListEnabled(b, false);
-        }
-        if (b->awoken_) {
-            b->awoken_ = false;
-            b->OnDestroy();
-            if (!ref) {
-                return;
-            }
+        if (!EndBehaviour(Ref<Behaviour>(b))) {
+            return;
         }
         Unregister(b);
     }

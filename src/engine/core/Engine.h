@@ -200,6 +200,9 @@ class Engine {
     void Refresh(Behaviour* b);
     void ListEnabled(Behaviour* b, bool enabled);
     void MarkDestroying(GameObject* go);
+    // OnDisable if it was enabled, then OnDestroy once; false when one of
+    // them destroyed the behaviour.
+    bool EndBehaviour(const Ref<Behaviour>& ref);
     void DestroyCallbacks(GameObject* go);
     void Release(GameObject* go);
     void Schedule(Ref<Object> target, Ref<Behaviour> owner, std::function<void()> fn, float delay,
