@@ -30,10 +30,6 @@ ThingScript* ThingOf(GameObject* go) {
     return go != nullptr ? go->GetComponentInParent<ThingScript>(true) : nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // The lock in view whose input a press began on: a drag from there works
 // the lock rather than the view.
 LockScript* LockInView(const PointerEventData& e) {
