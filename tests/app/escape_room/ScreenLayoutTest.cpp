@@ -24,7 +24,10 @@
 #include "menus/OverlayViewControllers.h"
 #include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
+#include "room/FocusableScript.h"
 #include "room/HintTarget.h"
+#include "room/SceneDump.h"
+#include "room/ThingScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "ui/screens/ViewControllerManager.h"
@@ -339,6 +342,8 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
             EXPECT_LE(Overlap(view, barRect), std::max(barRect.width, barRect.height))
                 << what << ": the room " << Str(view) << " under the bar " << Str(barRect);
             int slotsShown = 0;
+            float from = 1e9f, to = -1e9f;
+            const bool across = shape.width <= shape.height;
             for (engine::Image* slot : bar->gameObject().GetComponentsInChildren<engine::Image>()) {
                 const engine::Transform* up = slot->transform().parent();
                 if (up == nullptr || up->gameObject().name() != "Content") {
@@ -350,9 +355,15 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
                     EXPECT_TRUE(Inside(r, barRect))
                         << what << ": " << Name(slot->transform()) << " " << Str(r)
                         << " outside the bar " << Str(barRect);
+                    from = std::min(from, across ? r.xMin() : r.yMin());
+                    to = std::max(to, across ? r.xMax() : r.yMax());
                 }
             }
             EXPECT_EQ(slotsShown, GameScript::FRAME_DISP_MAX) << what;
+            // The slots fill the bar's length rather than leaving it empty
+            // at the ends.
+            EXPECT_GE(to - from, 0.85f * (across ? barRect.width : barRect.height))
+                << what << ": slots over " << to - from << " px of the bar " << Str(barRect);
             EXPECT_GE(view.width * view.height, 0.7f * shape.width * shape.height)
                 << what << ": the room gets " << Str(view) << " at " << shape.width << "x"
                 << shape.height;
@@ -424,6 +435,79 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
         Settle();
         ASSERT_NE(Top<ResultViewController>(), nullptr);
         overlay("result");
+    }
+}
+
+// A thing the player has to touch: one that can be looked at closer,
+// opened, taken or unlocked, or a part of one.
+bool MustTouch(const engine::GameObject& go) {
+    for (const engine::Transform* t = &go.transform(); t; t = t->parent()) {
+        if (auto* thing = t->gameObject().GetComponent<ThingScript>()) {
+            if (thing->focus || thing->openable || thing->getable || thing->locks) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_P(ScreenLayoutTest, TurnArrowsKeepClearOfWhatAPlayerTouches) {
+    if (std::string(GetParam()) != "en") {
+        GTEST_SKIP() << "the room does not change with the language";
+    }
+    // Rooms of few and of many things, with furniture at the walls' ends
+    // (a dresser and the exit beside the corners among them).
+    const struct {
+        int level, seed;
+    } rooms[] = {{1, 1}, {3, 5}, {4, 3}, {30, 2}, {60, 3}, {100, 7}};
+    for (Shape shape : kShapes) {
+        Open(shape);
+        for (const auto& room : rooms) {
+            SCOPED_TRACE("level " + std::to_string(room.level) + " seed " +
+                         std::to_string(room.seed) + " at " + std::to_string(shape.width) + "x" +
+                         std::to_string(shape.height));
+            if (auto* title = Top<TitleViewController>()) {
+                title->OnMission();
+                Settle();
+            }
+            ASSERT_NE(Top<SelectViewController>(), nullptr);
+            game->genRoomSeed = room.seed;
+            Top<SelectViewController>()->OnStart(room.level);
+            Settle();
+            GamePlayViewController* play = LoadAndStart();
+            ASSERT_NE(play, nullptr);
+            engine::Camera* camera = engine::Camera::main();
+            const float height = static_cast<float>(shape.height);
+            for (int dir = 0; dir < 8; ++dir) {
+                FocusableScript::crntDir = dir;
+                game->StepCamera(1);
+                for (engine::GameObject* arrow : {play->leftButton, play->rightButton}) {
+                    ASSERT_TRUE(arrow && arrow->activeInHierarchy());
+                    const engine::Rect a = ScreenRect(*arrow->rectTransform());
+                    for (engine::BoxCollider* box :
+                         engine::FindObjectsOfType<engine::BoxCollider>()) {
+                        if (!box->isActiveAndEnabled() || !MustTouch(box->gameObject())) {
+                            continue;
+                        }
+                        std::optional<engine::Rect> r =
+                            ColliderScreenRect(box->gameObject(), *camera);
+                        if (!r) {
+                            continue;
+                        }
+                        // From the window's top-left to its bottom-left.
+                        const engine::Rect hit{r->x, height - r->y - r->height, r->width,
+                                               r->height};
+                        EXPECT_LE(Overlap(a, hit), 1.0f)
+                            << "facing " << dir << " the arrow " << arrow->name() << " " << Str(a)
+                            << " covers " << Name(box->transform()) << " " << Str(hit);
+                    }
+                }
+            }
+            play->OnPause();
+            Settle();
+            dynamic_cast<PauseViewController*>(root->GetStackTopViewController())->OnExit();
+            Settle();
+        }
     }
 }
 
