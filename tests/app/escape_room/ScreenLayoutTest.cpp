@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "menus/TitleViewController.h"
 #include "room/FocusableScript.h"
 #include "room/HintTarget.h"
+#include "room/LockScript.h"
 #include "room/SceneDump.h"
 #include "room/ThingScript.h"
 #include "services/AdMobUtil.h"
@@ -451,67 +453,146 @@ bool MustTouch(const engine::GameObject& go) {
     return false;
 }
 
-TEST_P(ScreenLayoutTest, TurnArrowsKeepClearOfWhatAPlayerTouches) {
-    if (std::string(GetParam()) != "en") {
-        GTEST_SKIP() << "the room does not change with the language";
+// Where the main camera shows an object's colliders, from the window's
+// bottom-left like the rectangles above.
+std::optional<engine::Rect> TouchRect(const engine::GameObject& go) {
+    std::optional<engine::Rect> r = ColliderScreenRect(go, *engine::Camera::main());
+    if (r) {
+        r->y = static_cast<float>(engine::Screen::height()) - r->y - r->height;
     }
-    // Rooms of few and of many things, with furniture at the walls' ends
-    // (a dresser and the exit beside the corners among them).
-    const struct {
-        int level, seed;
-    } rooms[] = {{1, 1}, {3, 5}, {4, 3}, {30, 2}, {60, 3}, {100, 7}};
-    for (Shape shape : kShapes) {
-        Open(shape);
-        for (const auto& room : rooms) {
-            SCOPED_TRACE("level " + std::to_string(room.level) + " seed " +
-                         std::to_string(room.seed) + " at " + std::to_string(shape.width) + "x" +
-                         std::to_string(shape.height));
-            if (auto* title = Top<TitleViewController>()) {
-                title->OnMission();
+    return r;
+}
+
+// Where an object's own meshes are drawn, from the window's bottom-left.
+std::optional<engine::Rect> DrawnRect(const engine::GameObject& go) {
+    std::optional<engine::Rect> r = ::ScreenRect(go);
+    if (r) {
+        r->y = static_cast<float>(engine::Screen::height()) - r->y - r->height;
+    }
+    return r;
+}
+
+// Generated rooms at every screen shape, from the start of their level:
+// rooms of few and of many things, with furniture beside the corners (a
+// dresser, the exit) and every kind of lock with controls among them.
+class RoomViewTest : public ScreenLayoutTest {
+  protected:
+    template <class Look>
+    void InEveryRoom(Look look) {
+        const struct {
+            int level, seed;
+        } rooms[] = {{1, 1}, {3, 5}, {4, 3}, {30, 2}, {60, 3}, {100, 7}};
+        for (Shape shape : kShapes) {
+            Open(shape);
+            for (const auto& room : rooms) {
+                SCOPED_TRACE("level " + std::to_string(room.level) + " seed " +
+                             std::to_string(room.seed) + " at " + std::to_string(shape.width) +
+                             "x" + std::to_string(shape.height));
+                if (auto* title = Top<TitleViewController>()) {
+                    title->OnMission();
+                    Settle();
+                }
+                ASSERT_NE(Top<SelectViewController>(), nullptr);
+                game->genRoomSeed = room.seed;
+                Top<SelectViewController>()->OnStart(room.level);
+                Settle();
+                GamePlayViewController* play = LoadAndStart();
+                ASSERT_NE(play, nullptr);
+                look(*play, shape);
+                FocusableScript::SetCrntFocus(nullptr);
+                Frames(2);
+                play->OnPause();
+                Settle();
+                dynamic_cast<PauseViewController*>(root->GetStackTopViewController())->OnExit();
                 Settle();
             }
-            ASSERT_NE(Top<SelectViewController>(), nullptr);
-            game->genRoomSeed = room.seed;
-            Top<SelectViewController>()->OnStart(room.level);
-            Settle();
-            GamePlayViewController* play = LoadAndStart();
-            ASSERT_NE(play, nullptr);
-            engine::Camera* camera = engine::Camera::main();
-            const float height = static_cast<float>(shape.height);
-            for (int dir = 0; dir < 8; ++dir) {
-                FocusableScript::crntDir = dir;
-                game->StepCamera(1);
-                for (engine::GameObject* arrow : {play->leftButton, play->rightButton}) {
-                    ASSERT_TRUE(arrow && arrow->activeInHierarchy());
-                    const engine::Rect a = ScreenRect(*arrow->rectTransform());
-                    for (engine::BoxCollider* box :
-                         engine::FindObjectsOfType<engine::BoxCollider>()) {
-                        if (!box->isActiveAndEnabled() || !MustTouch(box->gameObject())) {
-                            continue;
-                        }
-                        std::optional<engine::Rect> r =
-                            ColliderScreenRect(box->gameObject(), *camera);
-                        if (!r) {
-                            continue;
-                        }
-                        // From the window's top-left to its bottom-left.
-                        const engine::Rect hit{r->x, height - r->y - r->height, r->width,
-                                               r->height};
-                        EXPECT_LE(Overlap(a, hit), 1.0f)
+        }
+    }
+};
+
+TEST_P(RoomViewTest, TurnArrowsKeepClearOfWhatAPlayerTouches) {
+    InEveryRoom([&](GamePlayViewController& play, Shape) {
+        for (int dir = 0; dir < 8; ++dir) {
+            FocusableScript::crntDir = dir;
+            game->StepCamera(1);
+            for (engine::GameObject* arrow : {play.leftButton, play.rightButton}) {
+                ASSERT_TRUE(arrow && arrow->activeInHierarchy());
+                const engine::Rect a = ScreenRect(*arrow->rectTransform());
+                for (engine::BoxCollider* box : engine::FindObjectsOfType<engine::BoxCollider>()) {
+                    if (!box->isActiveAndEnabled() || !MustTouch(box->gameObject())) {
+                        continue;
+                    }
+                    if (std::optional<engine::Rect> hit = TouchRect(box->gameObject())) {
+                        EXPECT_LE(Overlap(a, *hit), 1.0f)
                             << "facing " << dir << " the arrow " << arrow->name() << " " << Str(a)
-                            << " covers " << Name(box->transform()) << " " << Str(hit);
+                            << " covers " << Name(box->transform()) << " " << Str(*hit);
                     }
                 }
             }
-            play->OnPause();
-            Settle();
-            dynamic_cast<PauseViewController*>(root->GetStackTopViewController())->OnExit();
-            Settle();
         }
+    });
+}
+
+TEST_P(RoomViewTest, LockControlsAreLargeAndClearInTheLocksView) {
+    std::set<std::string> kinds;
+    InEveryRoom([&](GamePlayViewController& play, Shape shape) {
+        // 44 px at a short side of 720, the screens the content is made for.
+        const float least = 44.0f * static_cast<float>(std::min(shape.width, shape.height)) / 720;
+        for (LockScript* lock : engine::FindObjectsOfType<LockScript>()) {
+            auto* view = lock->GetComponentInParent<FocusableScript>();
+            if (lock->Type == LockScript::LockType::KeyItem || view == nullptr) {
+                continue;
+            }
+            FocusableScript::SetCrntFocus(view);
+            game->StepCamera(1);
+            Frames(1);
+            const engine::Rect room = engine::Camera::main()->pixelRect();
+            const std::string kind = view->thing ? view->thing->kindName() : "?";
+            kinds.insert(kind);
+            std::vector<std::pair<std::string, engine::Rect>> buttons;
+            for (engine::Button* b : play.gameObject().GetComponentsInChildren<engine::Button>()) {
+                if (b->isActiveAndEnabled()) {
+                    buttons.emplace_back(Name(b->transform()),
+                                         ScreenRect(*b->gameObject().rectTransform()));
+                }
+            }
+            for (engine::Transform* input :
+                 lock->gameObject().GetComponentsInChildren<engine::Transform>()) {
+                const std::string& name = input->gameObject().name();
+                // What is touched (dials, cells, slots, tracks) and the
+                // slider's knob that the finger takes.
+                std::optional<engine::Rect> r;
+                if (name.rfind("_button", 0) == 0 || name.rfind("_frame", 0) == 0) {
+                    r = TouchRect(input->gameObject());
+                } else if (name == "Knob") {
+                    r = DrawnRect(input->gameObject());
+                } else {
+                    continue;
+                }
+                ASSERT_TRUE(r) << kind << " " << Name(*input) << " is out of sight";
+                EXPECT_GE(std::min(r->width, r->height), least)
+                    << kind << " " << Name(*input) << " " << Str(*r);
+                EXPECT_TRUE(Inside(*r, room))
+                    << kind << " " << Name(*input) << " " << Str(*r) << " leaves " << Str(room);
+                for (const auto& [button, br] : buttons) {
+                    EXPECT_LE(Overlap(*r, br), 1.0f)
+                        << kind << " " << Name(*input) << " " << Str(*r) << " under " << button;
+                }
+            }
+            FocusableScript::SetCrntFocus(nullptr);
+            game->StepCamera(1);
+        }
+    });
+    for (const char* kind : {"NumberLock3", "NumberLock4", "CodeLock3", "CodeLock4", "ColorLock",
+                             "SliderLock", "MarkLock", "LockBox", "Safe", "WallSafe"}) {
+        EXPECT_TRUE(kinds.count(kind)) << "no " << kind << " among the rooms";
     }
 }
 
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLayoutTest, ::testing::Values("en", "ja"),
+                         [](const auto& info) { return std::string(info.param); });
+// The room is the same in every language.
+INSTANTIATE_TEST_SUITE_P(English, RoomViewTest, ::testing::Values("en"),
                          [](const auto& info) { return std::string(info.param); });
