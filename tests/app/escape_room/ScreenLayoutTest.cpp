@@ -589,6 +589,55 @@ TEST_P(RoomViewTest, LockControlsAreLargeAndClearInTheLocksView) {
     }
 }
 
+TEST_P(RoomViewTest, HintMarkersCentreOnWhatTheyMark) {
+    int seen = 0;
+    InEveryRoom([&](GamePlayViewController&, Shape) {
+        ASSERT_TRUE(game->OnHint());
+        game->StepCamera(1);
+        Frames(2);
+        const std::vector<HintTarget*> markers = engine::FindObjectsOfType<HintTarget>();
+        ASSERT_EQ(markers.size(), 1u);
+        engine::GameObject* target = markers[0]->TargetObject.get();
+        ASSERT_NE(target, nullptr);
+        // What the target shows of itself: its meshes and its parts', not
+        // what it holds.
+        std::optional<engine::Rect> shown;
+        std::vector<const engine::Transform*> open{&target->transform()};
+        while (!open.empty()) {
+            const engine::Transform* t = open.back();
+            open.pop_back();
+            if (std::optional<engine::Rect> r = DrawnRect(t->gameObject())) {
+                const float x0 = shown ? std::min(shown->xMin(), r->xMin()) : r->xMin();
+                const float y0 = shown ? std::min(shown->yMin(), r->yMin()) : r->yMin();
+                const float x1 = shown ? std::max(shown->xMax(), r->xMax()) : r->xMax();
+                const float y1 = shown ? std::max(shown->yMax(), r->yMax()) : r->yMax();
+                shown = engine::Rect{x0, y0, x1 - x0, y1 - y0};
+            }
+            for (const engine::Transform* child : t->children()) {
+                const auto* thing = child->gameObject().GetComponent<ThingScript>();
+                if (child->gameObject().activeSelf() && (thing == nullptr || thing->isParts)) {
+                    open.push_back(child);
+                }
+            }
+        }
+        if (!shown) {
+            return;  // shut away inside what holds it: nothing to centre on
+        }
+        ++seen;
+        const engine::Rect ring = ScreenRect(*markers[0]->gameObject().rectTransform());
+        const float dx = ring.x + ring.width / 2 - (shown->x + shown->width / 2);
+        const float dy = ring.y + ring.height / 2 - (shown->y + shown->height / 2);
+        // Within the middle half of it (or a few pixels of a small thing's middle).
+        EXPECT_LE(std::abs(dx), std::max(shown->width / 4, 8.0f))
+            << "the marker " << Str(ring) << " beside " << Name(target->transform()) << " "
+            << Str(*shown);
+        EXPECT_LE(std::abs(dy), std::max(shown->height / 4, 8.0f))
+            << "the marker " << Str(ring) << " above or below " << Name(target->transform()) << " "
+            << Str(*shown);
+    });
+    EXPECT_GE(seen, 12) << "most first hints mark something in sight";
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLayoutTest, ::testing::Values("en", "ja"),
