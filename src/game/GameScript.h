@@ -260,8 +260,8 @@ class GameScript : public engine::Behaviour, public RoomGame {
         engine::Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
     };
     // The template's (bottom) placement of the bar, its scroll view, its
-    // content, its scrollbar, the room's view and the spots the hint and
-    // time items fly to, as first laid out.
+    // content, its scrollbar, the room's view, the spots the hint and time
+    // items fly to, the item view and the gem burst, as first laid out.
     std::vector<Placement> bottomPlacement_;
     bool slotBarAtSide_ = false;
     bool slotBarLaidOut_ = false;

@@ -23,14 +23,16 @@ void GameScript::LayOutSlotBar() {
     }
     engine::Transform* barT = frameShadow->transform().parent();
     engine::Transform* viewT = uiScreen->transform().Find("RoomView");
-    const std::array<engine::RectTransform*, 7> rects = {
+    const std::array<engine::RectTransform*, 9> rects = {
         barT ? barT->gameObject().rectTransform() : nullptr,
         RectOf(itemFrameScroll),
         ItemFrameContent,
         itemFrameScrollbar ? itemFrameScrollbar->rectTransform() : nullptr,
         viewT ? viewT->gameObject().rectTransform() : nullptr,
         hintPos,
-        timePos};
+        timePos,
+        itemBase ? itemBase->rectTransform() : nullptr,
+        gemEffect ? gemEffect->rectTransform() : nullptr};
     if (bottomPlacement_.empty()) {
         for (engine::RectTransform* rt : rects) {
             bottomPlacement_.push_back(rt ? Placement{rt->anchorMin(), rt->anchorMax(), rt->pivot(),
@@ -41,8 +43,15 @@ void GameScript::LayOutSlotBar() {
     const float w = kSideBarWidth;
     const float pitch = kSideSlotPitch;
     const float slots = pitch * FRAME_DISP_MAX;
-    // Bar, scroll view, content, scrollbar, room's view, hint and time spots.
-    const std::array<Placement, 7> sidePlacement = {
+    // The item on view and a found gem's burst stand in the room's middle.
+    auto middle = [&](size_t i) {
+        Placement p = bottomPlacement_[i];
+        p.anchoredPosition = {-w / 2, 0};
+        return p;
+    };
+    // Bar, scroll view, content, scrollbar, room's view, hint and time
+    // spots, item view, gem burst.
+    const std::array<Placement, 9> sidePlacement = {
         Placement{{1, 0},
                   {1, 1},
                   {1, 0.5f},
@@ -55,7 +64,9 @@ void GameScript::LayOutSlotBar() {
         Placement{
             {1, 1}, {1, 1}, {0.5f, 0.5f}, bottomPlacement_[5].sizeDelta, {-w / 2, -kSideHintY}},
         Placement{
-            {1, 1}, {1, 1}, {0.5f, 0.5f}, bottomPlacement_[6].sizeDelta, {-w / 2, -kSideTimeY}}};
+            {1, 1}, {1, 1}, {0.5f, 0.5f}, bottomPlacement_[6].sizeDelta, {-w / 2, -kSideTimeY}},
+        middle(7),
+        middle(8)};
     for (size_t i = 0; i < rects.size(); ++i) {
         if (engine::RectTransform* rt = rects[i]) {
             const Placement& p = side ? sidePlacement[i] : bottomPlacement_[i];
