@@ -161,8 +161,7 @@ void GameScript::setItemFrame(GetableScript* item, int id, bool tween) {
     }
     const float s = item->Scale() * 175;
     go.transform().SetLocalRotation(Euler(item->Rotation()));
-    const engine::Vector3 goal =
-        engine::Vector3{0, 0, -80} + item->Center() * s + item->FrameOffset();
+    const engine::Vector3 goal = SlotPlace(*item, frame);
     ItemMotion* motion = ItemMotion::Of(go);
     if (tween) {
         motion->MoveTo(goal, {s, s, s}, 0.2f);
@@ -171,6 +170,28 @@ void GameScript::setItemFrame(GetableScript* item, int id, bool tween) {
     }
     SetCollidersEnabled(go, false);
     CalcItemScroll();
+}
+
+engine::Vector3 GameScript::SlotPlace(GetableScript& item, const engine::GameObject* frame) const {
+    const float s = item.Scale() * 175;
+    engine::Vector3 goal = engine::Vector3{0, 0, -80} + item.Center() * s + item.FrameOffset();
+    const engine::Camera* cam = uiCanvas ? uiCanvas->eventCamera() : nullptr;
+    if (!frame || !cam) {
+        return goal;
+    }
+    // The item stands in front of its tile, nearer the camera, so it shows
+    // further from the middle of the screen than the tile; moving it in by
+    // as much keeps it on the tile, which matters at the screen's edge.
+    const engine::Transform& t = frame->transform();
+    const engine::Vector3 forward = cam->transform().forward();
+    const engine::Vector3 v = t.position() - cam->transform().position();
+    const float depth = v.x * forward.x + v.y * forward.y + v.z * forward.z;
+    const float nearer = engine::Math::Magnitude(t.TransformVector({0, 0, -80}));
+    if (depth > nearer) {
+        const engine::Vector3 aside = v - forward * depth;
+        goal = goal + t.InverseTransformVector(aside * (-nearer / depth));
+    }
+    return goal;
 }
 
 void GameScript::setItemFrameNumber(int id, int num) {

@@ -189,6 +189,8 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void setGemFocus(GetableScript* item);
     void setItemFrame(GetableScript* item, int id, bool tween);
     void setItemFrameNumber(int id, int num);
+    // Where an item stands in the slot `frame`, in the slot's axes.
+    engine::Vector3 SlotPlace(GetableScript& item, const engine::GameObject* frame) const;
     void CalcItemScroll();
 
     // ---- lock-key progression and hints (GameProgression.cpp) ----

@@ -3,6 +3,8 @@
 // bottom would take the height the room needs and leave most of its width
 // empty.
 #include "game/GameScript.h"
+#include "game/ItemMotion.h"
+#include "room/GetableScript.h"
 
 namespace {
 
@@ -90,6 +92,16 @@ void GameScript::LayOutSlotBar() {
                        side ? engine::Vector2{0.5f, 1} : engine::Vector2{0, 0.5f});
         rt->SetAnchoredPosition(side ? engine::Vector2{0, -along} : engine::Vector2{along, 0});
         rt->SetLocalScale({scale, scale, scale});
+    }
+    // The items lying in slots keep to their tiles where these now stand.
+    for (int i = 0; i < FRAME_MAX; ++i) {
+        engine::GameObject* frame = ItemFrames[static_cast<size_t>(i)];
+        for (GetableScript* item : items[static_cast<size_t>(i)]) {
+            if (item && frame && item->transform().parent() == &frame->transform()) {
+                const float s = item->Scale() * 175;
+                ItemMotion::Of(item->gameObject())->Set(SlotPlace(*item, frame), {s, s, s});
+            }
+        }
     }
     if (itemFrameScroll) {
         itemFrameScroll->horizontal = !side;

@@ -219,6 +219,20 @@ TEST_F(LandscapeGameScriptTest, SlotBarAtTheSideRunsDownAndScrollsPastEightSlots
         ASSERT_TRUE(game->GetItem(items[static_cast<size_t>(i)], false)) << i;
     }
     EXPECT_FALSE(game->itemFrameScroll->enabled());
+    // Near the screen's edge an item stands in front of its tile where the
+    // camera sees it on the tile, not beside it.
+    const engine::Camera* ui = game->uiCanvas->eventCamera();
+    for (int i : {0, 6}) {
+        GetableScript& item = *items[static_cast<size_t>(i)];
+        const engine::Transform& tile = game->ItemFrames[static_cast<size_t>(i)]->transform();
+        const engine::Vector3 own = item.Center() * (item.Scale() * 175) + item.FrameOffset();
+        const engine::Vector3 front = game->SlotPlace(item, &tile.gameObject()) - own;
+        EXPECT_LT(front.z, -40) << i << ": in front of the tile";
+        const engine::Vector3 seen = ui->WorldToScreenPoint(tile.TransformPoint(front));
+        const engine::Vector3 at = ui->WorldToScreenPoint(tile.position());
+        EXPECT_NEAR(seen.x, at.x, 1) << i;
+        EXPECT_NEAR(seen.y, at.y, 1) << i;
+    }
     for (int i = 7; i < 10; ++i) {
         ASSERT_TRUE(game->GetItem(items[static_cast<size_t>(i)], false)) << i;
     }
