@@ -342,8 +342,6 @@ void FocusableScript::DispCplliderObjects() {
         }
     }
     colliderList.clear();
-    gTanAcross = 0;
-    gTanUp = 0;
 }
 
 void FocusableScript::Clear() {
