@@ -2,7 +2,8 @@
 // real fonts, at phone, tall-phone, landscape and tablet sizes in both
 // languages: nothing leaves the screen or the area above the banner, no text
 // is cut, no two buttons of a screen overlap, and the room keeps most of the
-// screen.
+// screen. In generated rooms at the same sizes: the turn arrows, the lock
+// views and the hint markers as a player meets them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
