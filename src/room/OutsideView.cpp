@@ -26,6 +26,13 @@ void ShowFrom(const engine::Vector3* eye) {
         const std::string kind = t->kindName();
         if (kind == "Room") {
             SetOwnRenderers(t->gameObject(), eye == nullptr, "Ceiling");
+            // A ceiling lamp would hang in the air without its ceiling.
+            if (engine::Transform* lamps = t->transform().Find("Lamps")) {
+                for (auto* r :
+                     lamps->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+                    r->SetEnabled(eye == nullptr);
+                }
+            }
         } else if (kind == "Wall") {
             bool show = true;
             if (eye != nullptr) {
