@@ -303,7 +303,31 @@ void GlRenderer::FinishScene() {
         clearColour_ = glm::vec4(0, 0, 0, 1);
         cleared_ = true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, output_);
+    if (!layer_) {
+        Smooth(output_);
+        return;
+    }
+    // The smoothed scene is kept for as long as the scene target holds the
+    // same scene: the colour filter's pass reads it instead of smoothing the
+    // same pixels again.
+    const SmoothedScene smoothed{scenesDrawn_, sceneBox_, clearColour_, width_, height_};
+    if (!(smoothed == smoothed_)) {
+        Smooth(colourPass_.SmoothedTarget());
+        smoothed_ = smoothed;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, layer_);
+    glViewport(0, 0, width_, height_);
+    GlColourFilter::ClearLayer();
+    if (sceneBox_[2] <= sceneBox_[0] || sceneBox_[3] <= sceneBox_[1]) {
+        // The scene target's depth is from an earlier frame.
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        lastSceneKey_.clear();
+    }
+}
+
+void GlRenderer::Smooth(uint32_t target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     // Only where cameras drew is there anything to smooth; elsewhere the
@@ -361,12 +385,18 @@ void GlRenderer::BeginFrame(int width, int height, bool meshes) {
     }
     drawCalls_ = 0;
     cleared_ = false;
-    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
     sceneBox_ = {0, 0, 0, 0};
     pending_.clear();
     sceneKey_.clear();
     // Multisampling still smooths UI edges, so only the edge filter is left out.
     const bool direct = !meshes && mode_ == Antialiasing::EdgeFilter;
+    const bool filtered = colourFilter_.active();
+    // With the edge filter, the colour filter runs in the edge filter's pass.
+    layer_ = filtered && mode_ == Antialiasing::EdgeFilter && sceneFramebuffer_ && !direct
+                 ? colourPass_.PrepareLayer(width_, height_, sceneDepth_)
+                 : 0;
+    layerOwnDepth_ = false;
+    output_ = filtered && !layer_ ? colourPass_.Prepare(width_, height_) : 0;
     sceneFinished_ = direct;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ && !direct ? sceneFramebuffer_ : output_);
     glViewport(0, 0, width_, height_);
@@ -697,6 +727,9 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     }
     const bool hasUi = !ui.layers.empty() && !ui.indices.empty();
     if (mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_ || sceneFinished_) {
+        if (layer_) {
+            LateCameraDepth(camera);
+        }
         DrawCamera(camera, lighting, draws, ui, false);
         return;
     }
@@ -734,6 +767,24 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         DrawTransparentAndUi(camera, draws, ui, firstTransparent, *lit, *unlit);
     }
     ResetSceneState();
+}
+
+void GlRenderer::LateCameraDepth(const CameraSetup& camera) {
+    if (layerOwnDepth_) {
+        return;
+    }
+    const auto& vp = camera.viewport;
+    if (camera.clearDepth && vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ &&
+        vp[1] + vp[3] >= height_) {
+        // Depth of its own from here on, as the window's would be, so the
+        // scene target keeps the depth of the scene it holds.
+        glBindFramebuffer(GL_FRAMEBUFFER, colourPass_.LayerWithOwnDepth());
+        layerOwnDepth_ = true;
+    } else {
+        // Its depth goes into the scene target's, which then no longer
+        // belongs to the scene it holds.
+        lastSceneKey_.clear();
+    }
 }
 
 void GlRenderer::DrawPendingScene() {
@@ -976,7 +1027,10 @@ void GlRenderer::EndFrame() {
     }
     FinishScene();
     const bool resolve = mode_ == Antialiasing::Multisample && sceneFramebuffer_;
-    if (output_) {
+    if (layer_) {
+        colourPass_.DrawLayered(ColourFilterMatrix(colourFilter_));
+        ++drawCalls_;
+    } else if (output_) {
         if (resolve) {
             colourPass_.CopyFrom(sceneFramebuffer_);
         }
