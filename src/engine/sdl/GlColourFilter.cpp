@@ -2,8 +2,7 @@
 
 #include "engine/sdl/GlApi.h"
 
-#include <algorithm>
-#include <cmath>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/sdl/GlShaders.h"
@@ -42,22 +41,6 @@ void main() {
 }
 )";
 
-// The layer (premultiplied) over the smoothed scene, rounded to the levels
-// the window would have held, so the frame matches the one drawn without the
-// filter, filtered.
-const char* kLayered = R"(
-uniform sampler2D uScene;
-uniform sampler2D uLayer;
-void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    vec4 layer = texelFetch(uLayer, p, 0);
-    vec3 c = layer.rgb + texelFetch(uScene, p, 0).rgb * (1.0 - layer.a);
-    fragColor = filtered(floor(c * 255.0 + 0.5) * (1.0 / 255.0));
-}
-)";
-
-constexpr const char* kVersion = "#version 330 core\n";
-
 }  // namespace
 
 GlColourFilter::~GlColourFilter() {
@@ -66,49 +49,38 @@ GlColourFilter::~GlColourFilter() {
         glDeleteTextures(1, &texture_);
         glDeleteRenderbuffers(1, &depth_);
     }
-    if (layerFramebuffer_) {
-        glDeleteFramebuffers(1, &layerFramebuffer_);
-        glDeleteFramebuffers(1, &ownDepthFramebuffer_);
-        glDeleteFramebuffers(1, &smoothFramebuffer_);
-        glDeleteTextures(1, &layerTexture_);
+    if (smoothFramebuffer_) {
+        const uint32_t framebuffers[] = {smoothFramebuffer_, overSmoothFramebuffer_,
+                                         ownDepthFramebuffer_};
+        glDeleteFramebuffers(3, framebuffers);
         glDeleteTextures(1, &smoothTexture_);
-        glDeleteRenderbuffers(1, &ownDepth_);
+        glDeleteRenderbuffers(1, &smoothDepth_);
     }
     if (vao_) {
         glDeleteVertexArrays(1, &vao_);
     }
-    for (const Pass* pass : {&frame_, &layered_}) {
-        if (pass->program) {
-            glDeleteProgram(pass->program);
-        }
+    if (program_) {
+        glDeleteProgram(program_);
     }
 }
 
-bool GlColourFilter::Initialise(Pass& pass, const std::string& fragment) {
+bool GlColourFilter::Initialise() {
     std::string error;
-    pass.program = Link(kFilterVertex, kVersion + (kCurves + fragment), &error);
-    if (!pass.program) {
+    program_ = Link(kFilterVertex, std::string("#version 330 core\n") + kCurves + kFrame, &error);
+    if (!program_) {
+        failed_ = true;
         Log::Error("colour filter is off: " + error);
         return false;
     }
-    pass.matrix = glGetUniformLocation(pass.program, "uMatrix");
-    glUseProgram(pass.program);
-    // Texture units: the frame or the smoothed scene on 0, the layer over it on 1.
-    glUniform1i(glGetUniformLocation(pass.program, "uFrame"), 0);
-    glUniform1i(glGetUniformLocation(pass.program, "uScene"), 0);
-    glUniform1i(glGetUniformLocation(pass.program, "uLayer"), 1);
-    if (!vao_) {
-        glGenVertexArrays(1, &vao_);
-    }
+    uMatrix_ = glGetUniformLocation(program_, "uMatrix");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uFrame"), 0);
+    glGenVertexArrays(1, &vao_);
     return true;
 }
 
 uint32_t GlColourFilter::Prepare(int width, int height) {
-    if (failed_ || width <= 0 || height <= 0) {
-        return 0;
-    }
-    if (!frame_.program && !Initialise(frame_, kFrame)) {
-        failed_ = true;
+    if (failed_ || width <= 0 || height <= 0 || (!program_ && !Initialise())) {
         return 0;
     }
     if (framebuffer_ && width == width_ && height == height_) {
@@ -140,72 +112,60 @@ uint32_t GlColourFilter::Prepare(int width, int height) {
     return framebuffer_;
 }
 
-uint32_t GlColourFilter::PrepareLayer(int width, int height, uint32_t depth) {
-    if (layerFailed_ || width <= 0 || height <= 0 || depth == 0) {
+uint32_t GlColourFilter::PrepareSmoothed() {
+    if (smoothFailed_ || !framebuffer_) {
         return 0;
     }
-    if (!layered_.program && !Initialise(layered_, kLayered)) {
-        // The frame pass still works without it.
-        layerFailed_ = true;
-        return 0;
+    if (smoothFramebuffer_ && width_ == smoothWidth_ && height_ == smoothHeight_) {
+        return smoothFramebuffer_;
     }
-    if (layerFramebuffer_ && width == layerWidth_ && height == layerHeight_ &&
-        depth == layerDepth_) {
-        return layerFramebuffer_;
-    }
-    if (!layerFramebuffer_) {
-        glGenFramebuffers(1, &layerFramebuffer_);
-        glGenFramebuffers(1, &ownDepthFramebuffer_);
+    if (!smoothFramebuffer_) {
         glGenFramebuffers(1, &smoothFramebuffer_);
-        glGenTextures(1, &layerTexture_);
+        glGenFramebuffers(1, &overSmoothFramebuffer_);
+        glGenFramebuffers(1, &ownDepthFramebuffer_);
         glGenTextures(1, &smoothTexture_);
-        glGenRenderbuffers(1, &ownDepth_);
+        glGenRenderbuffers(1, &smoothDepth_);
     }
-    if (width != layerWidth_ || height != layerHeight_) {
-        layerWidth_ = width;
-        layerHeight_ = height;
-        for (const uint32_t texture : {layerTexture_, smoothTexture_}) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    }
-    layerDepth_ = depth;
+    smoothWidth_ = width_;
+    smoothHeight_ = height_;
+    glBindTexture(GL_TEXTURE_2D, smoothTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, smoothDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+    const std::array<std::array<uint32_t, 3>, 3> targets{{
+        {smoothFramebuffer_, smoothTexture_, smoothDepth_},
+        {overSmoothFramebuffer_, texture_, smoothDepth_},
+        {ownDepthFramebuffer_, texture_, depth_},
+    }};
     bool complete = true;
-    for (const uint32_t framebuffer : {layerFramebuffer_, ownDepthFramebuffer_}) {
+    for (const auto& [framebuffer, colour, depth] : targets) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture_,
-                               0);
-        if (framebuffer == layerFramebuffer_) {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
-                                   depth, 0);
-        } else {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                      ownDepth_);
-        }
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, smoothFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothTexture_, 0);
-    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        layerFailed_ = true;
-        Log::Error("colour filter takes a pass of its own: its layer target is incomplete");
+        // The frame is then smoothed into the frame's texture each time.
+        smoothFailed_ = true;
+        Log::Error("colour filter keeps no smoothed scene: its target is incomplete");
         return 0;
     }
-    return layerFramebuffer_;
+    return smoothFramebuffer_;
 }
 
-void GlColourFilter::ClearLayer() {
+void GlColourFilter::StartFromSmoothed() {
+    // Same size and format: a plain copy.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, smoothFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, overSmoothFramebuffer_);
     glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, overSmoothFramebuffer_);
 }
 
 void GlColourFilter::CopyFrom(uint32_t source) {
@@ -217,34 +177,20 @@ void GlColourFilter::CopyFrom(uint32_t source) {
                       GL_NEAREST);
 }
 
-void GlColourFilter::Run(const Pass& pass, const ColourMatrix& matrix) {
+void GlColourFilter::Draw(const ColourMatrix& matrix) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(pass.program);
-    glUniformMatrix3fv(pass.matrix, 1, GL_TRUE, matrix.data());
+    glUseProgram(program_);
+    glUniformMatrix3fv(uMatrix_, 1, GL_TRUE, matrix.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    glActiveTexture(GL_TEXTURE0);
-}
-
-void GlColourFilter::Draw(const ColourMatrix& matrix) {
-    glViewport(0, 0, width_, height_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    Run(frame_, matrix);
-}
-
-void GlColourFilter::DrawLayered(const ColourMatrix& matrix) {
-    glViewport(0, 0, layerWidth_, layerHeight_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, layerTexture_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, smoothTexture_);
-    Run(layered_, matrix);
 }
 
 }  // namespace engine::sdl

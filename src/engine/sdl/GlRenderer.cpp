@@ -303,27 +303,19 @@ void GlRenderer::FinishScene() {
         clearColour_ = glm::vec4(0, 0, 0, 1);
         cleared_ = true;
     }
-    if (!layer_) {
+    if (!keepSmoothed_) {
         Smooth(output_);
         return;
     }
     // The smoothed scene is kept for as long as the scene target holds the
-    // same scene: the colour filter's pass reads it instead of smoothing the
-    // same pixels again.
+    // same scene, and copied instead of smoothing the same pixels again.
     const SmoothedScene smoothed{scenesDrawn_, sceneBox_, clearColour_, width_, height_};
     if (!(smoothed == smoothed_)) {
-        Smooth(colourPass_.SmoothedTarget());
+        Smooth(colourPass_.PrepareSmoothed());
         smoothed_ = smoothed;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, layer_);
+    colourPass_.StartFromSmoothed();
     glViewport(0, 0, width_, height_);
-    GlColourFilter::ClearLayer();
-    if (sceneBox_[2] <= sceneBox_[0] || sceneBox_[3] <= sceneBox_[1]) {
-        // The scene target's depth is from an earlier frame.
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        lastSceneKey_.clear();
-    }
 }
 
 void GlRenderer::Smooth(uint32_t target) {
@@ -390,13 +382,10 @@ void GlRenderer::BeginFrame(int width, int height, bool meshes) {
     sceneKey_.clear();
     // Multisampling still smooths UI edges, so only the edge filter is left out.
     const bool direct = !meshes && mode_ == Antialiasing::EdgeFilter;
-    const bool filtered = colourFilter_.active();
-    // With the edge filter, the colour filter runs in the edge filter's pass.
-    layer_ = filtered && mode_ == Antialiasing::EdgeFilter && sceneFramebuffer_ && !direct
-                 ? colourPass_.PrepareLayer(width_, height_, sceneDepth_)
-                 : 0;
-    layerOwnDepth_ = false;
-    output_ = filtered && !layer_ ? colourPass_.Prepare(width_, height_) : 0;
+    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
+    keepSmoothed_ = output_ && mode_ == Antialiasing::EdgeFilter && sceneFramebuffer_ && !direct &&
+                    colourPass_.PrepareSmoothed();
+    ownDepth_ = false;
     sceneFinished_ = direct;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ && !direct ? sceneFramebuffer_ : output_);
     glViewport(0, 0, width_, height_);
@@ -727,7 +716,7 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     }
     const bool hasUi = !ui.layers.empty() && !ui.indices.empty();
     if (mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_ || sceneFinished_) {
-        if (layer_) {
+        if (keepSmoothed_) {
             LateCameraDepth(camera);
         }
         DrawCamera(camera, lighting, draws, ui, false);
@@ -770,20 +759,20 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
 }
 
 void GlRenderer::LateCameraDepth(const CameraSetup& camera) {
-    if (layerOwnDepth_) {
+    if (ownDepth_) {
         return;
     }
     const auto& vp = camera.viewport;
     if (camera.clearDepth && vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ &&
         vp[1] + vp[3] >= height_) {
         // Depth of its own from here on, as the window's would be, so the
-        // scene target keeps the depth of the scene it holds.
-        glBindFramebuffer(GL_FRAMEBUFFER, colourPass_.LayerWithOwnDepth());
-        layerOwnDepth_ = true;
+        // smoothed scene keeps its depth.
+        glBindFramebuffer(GL_FRAMEBUFFER, colourPass_.FrameWithOwnDepth());
+        ownDepth_ = true;
     } else {
-        // Its depth goes into the scene target's, which then no longer
-        // belongs to the scene it holds.
-        lastSceneKey_.clear();
+        // Its depth goes into the smoothed scene's, which then no longer
+        // belongs to that scene.
+        smoothed_ = SmoothedScene{};
     }
 }
 
@@ -1027,10 +1016,7 @@ void GlRenderer::EndFrame() {
     }
     FinishScene();
     const bool resolve = mode_ == Antialiasing::Multisample && sceneFramebuffer_;
-    if (layer_) {
-        colourPass_.DrawLayered(ColourFilterMatrix(colourFilter_));
-        ++drawCalls_;
-    } else if (output_) {
+    if (output_) {
         if (resolve) {
             colourPass_.CopyFrom(sceneFramebuffer_);
         }
