@@ -99,6 +99,11 @@ void GamePlayViewController::EndEscaped() {
 // the level is over.
 void GamePlayViewController::EndTimedOut(GameScript& game) {
     game.FocusDynamite();
+    // The warning clock of the last seconds would stand behind the offer's
+    // heading; the dynamite shows the time now.
+    if (timeLimmitText) {
+        timeLimmitText->gameObject().SetActive(false);
+    }
     // The continue offer spends a time item: without one it could only
     // end in a timed-out level that nothing leads out of.
     if (game.timeItem > 0 && AdServices::Video().IsReady("rewardedVideo")) {

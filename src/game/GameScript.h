@@ -117,6 +117,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     float maxTime = 0;
     float elpsedTime = 0;
     float demoCameraRot = 0;
+    // Where the screen in front leaves the demo room free (screen pixels
+    // from the lower left); without one the room keeps to the middle third.
+    std::optional<engine::Rect> demoArea;
     engine::Text* timeText = nullptr;
     std::optional<ProgressRoutine> roomEnumerator;
     std::map<int32_t, HintTarget*> hintTargets;

@@ -218,7 +218,9 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     if (root != nullptr) {
         FitLockViews(root->gameObject());
         FitItemViews(root->gameObject());
-        DressRoom(root->gameObject(), JsonPath::getInt(rootDic, "Seed", 0));
+        // A room file from before "Decor" was written keeps its seed's look.
+        DressRoom(root->gameObject(),
+                  JsonPath::getInt(rootDic, "Decor", JsonPath::getInt(rootDic, "Seed", 0)));
         FocusableScript::crntDir = FirstViewDirection(root->gameObject());
     }
     const float ambient = JsonPath::getFloat(rootDic, "Ambient", 0.5f);
