@@ -216,6 +216,7 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     const auto rootEntry = table.find(0);
     const JsonNode rootDic = rootEntry != table.end() ? rootEntry->second->raw : nullptr;
     if (root != nullptr) {
+        FitLockViews(root->gameObject());
         FitItemViews(root->gameObject());
         // A room file from before "Decor" was written keeps its seed's look.
         DressRoom(root->gameObject(),
