@@ -286,7 +286,10 @@ void Level(Figures& out) {
     std::vector<double> main;
     std::vector<double> others;
     const int reused = w.backend.gl().scenesReused();
-    for (int i = 0; i < 240; ++i) {
+    // More play frames for a profiler to see.
+    const char* frames = std::getenv("KESTO_BENCH_PLAY_FRAMES");
+    const int playFrames = frames != nullptr ? std::max(1, std::atoi(frames)) : 240;
+    for (int i = 0; i < playFrames; ++i) {
         const FrameCost c = w.Frame();
         main.push_back(c.main);
         others.push_back(c.others);
@@ -436,21 +439,39 @@ Figures InChild(const std::function<void(Figures&)>& phase) {
 
 int main(int argc, char** argv) {
     int runs = 3;
+    // --phases blank,level runs only those (the frame goal needs both).
+    std::string phases = "blank,title,level,autoplay";
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::string(argv[i]) == "--phases" && i + 1 < argc) {
+            phases = argv[++i];
         }
     }
+    if (std::getenv("KESTO_BENCH_ONLY_LEVEL") != nullptr) {
+        phases = "level";
+    }
+    const std::pair<const char*, void (*)(Figures&)> named[] = {
+        {"blank", Blank}, {"title", Title}, {"level", Level}, {"autoplay", Autoplay}};
     bench::EnsureVirtualDisplay(argc, argv);
     std::map<std::string, std::vector<double>> all;
     for (int r = 0; r < runs; ++r) {
-        for (auto phase : {Blank, Title, Level, Autoplay}) {
-            if (const char* only = std::getenv("KESTO_BENCH_ONLY_LEVEL"); only && phase != Level) {
+        for (const auto& [name, phase] : named) {
+            if (("," + phases + ",").find("," + std::string(name) + ",") == std::string::npos) {
                 continue;
             }
             for (const auto& [k, v] : InChild(phase)) {
                 all[k].push_back(v);
             }
+        }
+        // Each run's frame figures, so the spread of the blank baseline shows.
+        if (all["play_main_ms"].size() == static_cast<size_t>(r + 1) &&
+            all["blank_main_ms"].size() == static_cast<size_t>(r + 1)) {
+            const double play = all["play_main_ms"].back();
+            const double blank = all["blank_main_ms"].back();
+            std::printf("run %d: play L100 main %.3f ms, blank main %.3f ms, ratio %.2f\n", r + 1,
+                        play, blank, blank > 0 ? play / blank : 0.0);
+            std::fflush(stdout);
         }
     }
     auto m = [&](const std::string& k) { return Median(all[k]); };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -702,8 +703,14 @@ void GlRenderer::AddSceneKey(const CameraSetup& camera, const SceneLighting& lig
         AddKey(sceneKey_, l.range);
         AddKey(sceneKey_, l.spotAngle);
     }
-    AddKey(sceneKey_, draws.size());
+    // A camera with UI leaves its transparent meshes out of the scene target
+    // (they are drawn after the edge filter), so they cannot make it stale.
+    auto keyed = [opaqueOnly](const MeshDraw& d) { return !opaqueOnly || !IsTransparent(d); };
+    AddKey(sceneKey_, std::count_if(draws.begin(), draws.end(), keyed));
     for (const MeshDraw& d : draws) {
+        if (!keyed(d)) {
+            continue;
+        }
         AddKey(sceneKey_, d.shape);
         AddKey(sceneKey_, d.model);
         AddKey(sceneKey_, d.color);
@@ -751,14 +758,19 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         return;
     }
     // UI is not edge-filtered (text stays crisp): the filter runs now, and
-    // the rest of this camera draws into the window.
+    // the rest of this camera draws into the window. Only the transparent
+    // meshes are left to draw, in the order the stable sort gives them among
+    // all (a subset keeps its order), so the opaque ones are not sorted and
+    // uploaded again on every frame that keeps the scene.
     FinishScene();
+    std::vector<MeshDraw> transparent;
+    std::copy_if(draws.begin(), draws.end(), std::back_inserter(transparent), IsTransparent);
     const LitProgram* lit = nullptr;
     const LitProgram* unlit = nullptr;
     size_t firstTransparent = 0;
-    if (PrepareCamera(camera, lighting, draws, &lit, &unlit, &firstTransparent)) {
+    if (PrepareCamera(camera, lighting, transparent, &lit, &unlit, &firstTransparent)) {
         UploadUi(ui.vertices, ui.indices);
-        DrawTransparentAndUi(camera, draws, ui, firstTransparent, *lit, *unlit);
+        DrawTransparentAndUi(camera, transparent, ui, firstTransparent, *lit, *unlit);
     }
     ResetSceneState();
 }
