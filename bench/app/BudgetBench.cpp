@@ -12,7 +12,8 @@
 //   playable frame at level 100 (and, for the record, of the loading before
 //   and of the frames showing READY, which prepare play)
 // - filter: rasteriser CPU (all threads but the main one) of a level-100 frame
-//   with the colour-vision filter against one without it
+//   with the colour-vision filter against one without it, idle (the 3D layer
+//   mostly kept from the frame before) and with the view changing every frame
 // - autoplay: the headless autoplayer's time for a level-100 room, and its
 //   cost a frame against the game's own headless play frame
 // - startup: time to the title's first frame, and how much of it is shader
@@ -309,6 +310,26 @@ void Level(Figures& out) {
     }
     out["filter_off_raster_ms"] = Median(plain);
     out["filter_on_raster_ms"] = Median(filtered);
+    // The same while the view changes a hair every frame (its far plane, out
+    // of sight), so the 3D layer is drawn and smoothed anew each time instead
+    // of kept from the frame before.
+    plain.clear();
+    filtered.clear();
+    if (engine::Camera* camera = engine::Camera::main()) {
+        const float far = camera->farClipPlane;
+        const int drawn = w.backend.gl().scenesDrawn();
+        for (int i = 0; i < 120; ++i) {
+            w.engine->renderSettings.colourFilter = {};
+            camera->farClipPlane = far + 0.01f;
+            plain.push_back(w.Frame().others);
+            w.engine->renderSettings.colourFilter = filter;
+            camera->farClipPlane = far;
+            filtered.push_back(w.Frame().others);
+        }
+        out["filter_redrawn_scenes"] = w.backend.gl().scenesDrawn() - drawn;
+    }
+    out["filter_redrawn_off_raster_ms"] = Median(plain);
+    out["filter_redrawn_on_raster_ms"] = Median(filtered);
 }
 
 void Autoplay(Figures& out) {
@@ -467,6 +488,8 @@ int main(int argc, char** argv) {
     row("start: worst main ms Start..playable / 16 ms", m("start_worst_main_ms"), 16, "<=1");
     row("filter: raster ms with / without", m("filter_on_raster_ms"), m("filter_off_raster_ms"),
         "<=1.2");
+    row("filter, 3D redrawn each frame: with / without", m("filter_redrawn_on_raster_ms"),
+        m("filter_redrawn_off_raster_ms"), "");
     row("autoplay: ms a frame / headless play frame", m("autoplay_frame_ms"),
         m("headless_play_frame_ms"), "");
     row("startup: title first frame ms / blank window", m("startup_title_first_frame_ms"),

@@ -304,7 +304,23 @@ void GlRenderer::FinishScene() {
         clearColour_ = glm::vec4(0, 0, 0, 1);
         cleared_ = true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, output_);
+    if (!keepSmoothed_) {
+        Smooth(output_);
+        return;
+    }
+    // The smoothed scene is kept for as long as the scene target holds the
+    // same scene, and copied instead of smoothing the same pixels again.
+    const SmoothedScene smoothed{scenesDrawn_, sceneBox_, clearColour_, width_, height_};
+    if (!(smoothed == smoothed_)) {
+        Smooth(colourPass_.PrepareSmoothed());
+        smoothed_ = smoothed;
+    }
+    colourPass_.StartFromSmoothed();
+    glViewport(0, 0, width_, height_);
+}
+
+void GlRenderer::Smooth(uint32_t target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     // Only where cameras drew is there anything to smooth; elsewhere the
@@ -362,12 +378,15 @@ void GlRenderer::BeginFrame(int width, int height, bool meshes) {
     }
     drawCalls_ = 0;
     cleared_ = false;
-    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
     sceneBox_ = {0, 0, 0, 0};
     pending_.clear();
     sceneKey_.clear();
     // Multisampling still smooths UI edges, so only the edge filter is left out.
     const bool direct = !meshes && mode_ == Antialiasing::EdgeFilter;
+    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
+    keepSmoothed_ = output_ && mode_ == Antialiasing::EdgeFilter && sceneFramebuffer_ && !direct &&
+                    colourPass_.PrepareSmoothed();
+    ownDepth_ = false;
     sceneFinished_ = direct;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ && !direct ? sceneFramebuffer_ : output_);
     glViewport(0, 0, width_, height_);
@@ -704,6 +723,9 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     }
     const bool hasUi = !ui.layers.empty() && !ui.indices.empty();
     if (mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_ || sceneFinished_) {
+        if (keepSmoothed_) {
+            LateCameraDepth(camera);
+        }
         DrawCamera(camera, lighting, draws, ui, false);
         return;
     }
@@ -746,6 +768,24 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         DrawTransparentAndUi(camera, transparent, ui, firstTransparent, *lit, *unlit);
     }
     ResetSceneState();
+}
+
+void GlRenderer::LateCameraDepth(const CameraSetup& camera) {
+    if (ownDepth_) {
+        return;
+    }
+    const auto& vp = camera.viewport;
+    if (camera.clearDepth && vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ &&
+        vp[1] + vp[3] >= height_) {
+        // Depth of its own from here on, as the window's would be, so the
+        // smoothed scene keeps its depth.
+        glBindFramebuffer(GL_FRAMEBUFFER, colourPass_.FrameWithOwnDepth());
+        ownDepth_ = true;
+    } else {
+        // Its depth goes into the smoothed scene's, which then no longer
+        // belongs to that scene.
+        smoothed_ = SmoothedScene{};
+    }
 }
 
 void GlRenderer::DrawPendingScene() {
