@@ -297,6 +297,7 @@ void GlRenderer::FinishScene() {
     if (sceneFinished_ || mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_) {
         return;
     }
+    const int drawn = scenesDrawn_;
     DrawPendingScene();
     sceneFinished_ = true;
     if (!cleared_) {
@@ -304,12 +305,15 @@ void GlRenderer::FinishScene() {
         clearColour_ = glm::vec4(0, 0, 0, 1);
         cleared_ = true;
     }
-    if (!keepSmoothed_) {
+    // With the colour filter, a scene drawn this frame is smoothed straight
+    // into the output; one kept from an earlier frame is smoothed once more
+    // into the copy the colour filter keeps, and the frames after start from
+    // that copy instead of smoothing the same pixels again.
+    fromSmoothed_ = keepSmoothed_ && scenesDrawn_ == drawn;
+    if (!fromSmoothed_) {
         Smooth(output_);
         return;
     }
-    // The smoothed scene is kept for as long as the scene target holds the
-    // same scene, and copied instead of smoothing the same pixels again.
     const SmoothedScene smoothed{scenesDrawn_, sceneBox_, clearColour_, width_, height_};
     if (!(smoothed == smoothed_)) {
         Smooth(colourPass_.PrepareSmoothed());
@@ -386,6 +390,7 @@ void GlRenderer::BeginFrame(int width, int height, bool meshes) {
     output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
     keepSmoothed_ = output_ && mode_ == Antialiasing::EdgeFilter && sceneFramebuffer_ && !direct &&
                     colourPass_.PrepareSmoothed();
+    fromSmoothed_ = false;
     ownDepth_ = false;
     sceneFinished_ = direct;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ && !direct ? sceneFramebuffer_ : output_);
@@ -723,7 +728,7 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     }
     const bool hasUi = !ui.layers.empty() && !ui.indices.empty();
     if (mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_ || sceneFinished_) {
-        if (keepSmoothed_) {
+        if (fromSmoothed_) {
             LateCameraDepth(camera);
         }
         DrawCamera(camera, lighting, draws, ui, false);

@@ -211,9 +211,9 @@ class GlRenderer {
     void DrawUiCommands(std::span<const UiDrawCommand> commands, size_t indexCount,
                         const std::array<int, 4>* within);
     // Edge filter: runs the filter from the scene target into the output
-    // (with the colour filter, into the smoothed scene it keeps, when that is
-    // out of date, which the output then starts from); everything drawn
-    // later goes to the output directly.
+    // (with the colour filter and a scene kept from an earlier frame, into
+    // the smoothed scene it keeps when that is out of date, which the output
+    // then starts from); everything drawn later goes to the output directly.
     void FinishScene();
     // The edge filter from the scene target into `target`.
     void Smooth(uint32_t target);
@@ -305,8 +305,9 @@ class GlRenderer {
     GlColourFilter colourPass_;
     uint32_t output_ = 0;  // where the frame ends up: the window (0) or the filter's target
     // With the edge filter and the colour filter: the smoothed scene is kept
-    // by the colour filter, and each frame starts from it.
+    // by the colour filter, and this frame starts from it.
     bool keepSmoothed_ = false;
+    bool fromSmoothed_ = false;
     bool ownDepth_ = false;  // a later camera has moved the frame to depth of its own
     // What the colour filter's smoothed copy of the scene target was made from.
     struct SmoothedScene {

@@ -188,10 +188,13 @@ TEST(GlColourFilterKeptScene, FramesAfterTheFirstAndAfterAChangeAreTheModel) {
     EXPECT_LE(WorstAgainstModel(filter, plain, frame(filter)), 1) << "kept";
     EXPECT_EQ(backend->gl().scenesReused() - reused, 2) << "the scene was not kept";
 
+    // The moved scene is drawn in a filtered frame first, then kept.
     mesh->transform().SetLocalPosition({0.1f, 0.2f, 2.8f});
+    const Bitmap movedShown = frame(filter);
     const Bitmap moved = frame({});
     EXPECT_NE(moved.rgba, plain.rgba);
-    EXPECT_LE(WorstAgainstModel(filter, moved, frame(filter)), 1) << "moved";
+    EXPECT_LE(WorstAgainstModel(filter, moved, movedShown), 1) << "moved";
+    EXPECT_LE(WorstAgainstModel(filter, moved, frame(filter)), 1) << "kept after the move";
     EXPECT_EQ(frame({}).rgba, moved.rgba);
 }
 
