@@ -1,8 +1,11 @@
-// bench_budgets [--runs N]: what the game costs a phone-sized machine, each
-// figure beside a baseline measured in the same run (medians over N runs, 3 by
-// default), in a 720 x 1280 window of Mesa's software renderer in a virtual
-// display. Every phase runs in a process of its own, so resident memory and
-// caches of one do not flow into the next.
+// bench_budgets [--runs N] [--phases blank,title,level,autoplay]: what the
+// game costs a phone-sized machine, each figure beside a baseline measured in
+// the same run (medians over N runs, 3 by default; each run's play and blank
+// frame are printed too, since the blank frame's cost varies between runs),
+// in a 720 x 1280 window of Mesa's software renderer in a virtual display.
+// Every phase runs in a process of its own, so resident memory and caches of
+// one do not flow into the next. KESTO_BENCH_PLAY_FRAMES sets how many play
+// frames are measured (240), for a profiler to see more of them.
 //
 // - frame: main-thread CPU of a level-100 play frame against a blank frame's
 //   (a window whose only camera clears it)

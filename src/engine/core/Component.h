@@ -108,8 +108,9 @@ class Behaviour : public Component {
     virtual void OnEnable() {}
     virtual void Start() {}
     // Most kinds (renderers, graphics, colliders) do nothing per frame: the
-    // first call of the empty default takes them off that frame step, so a
-    // room of thousands of parts does not pay a call for each every frame.
+    // first call of the empty default takes them off that frame step (and
+    // with neither step, off the update list), so a room of thousands of
+    // parts does not pay for each of them every frame.
     virtual void Update() { noUpdate_ = true; }
     virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
@@ -134,6 +135,8 @@ class Behaviour : public Component {
     bool inUpdateList_ = false;
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
+    // Taken off the update list for good, having neither step.
+    bool offUpdateList_ = false;
     size_t updateIndex_ = 0;
 };
 

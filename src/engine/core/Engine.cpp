@@ -68,9 +68,11 @@ void Engine::Unregister(Behaviour* b) {
         ListEnabled(b, false);
     }
     if (b->inUpdateList_) {
-        behaviours_[b->updateIndex_] = nullptr;
+        if (!b->offUpdateList_) {
+            behaviours_[b->updateIndex_] = nullptr;
+            ++holes_;
+        }
         b->inUpdateList_ = false;
-        ++holes_;
     }
 }
 
@@ -442,6 +444,12 @@ void Engine::RunUpdates(bool late) {
         }
         if (late) {
             b->LateUpdate();
+            if (behaviours_[i] == b && b->noUpdate_ && b->noLateUpdate_) {
+                // Neither step does anything: not even looked at again.
+                behaviours_[i] = nullptr;
+                b->offUpdateList_ = true;
+                ++holes_;
+            }
         } else {
             b->Update();
         }

@@ -70,6 +70,22 @@ TEST_F(LifecycleTest, AFrameStepLeftAtItsDefaultDoesNotStopTheOther) {
                 ElementsAre("u:Update", "l:LateUpdate", "u:Update", "u:Update", "l:LateUpdate"));
 }
 
+// One with neither step leaves the update list; destroying it later must not
+// touch the place in the list that another behaviour has taken since.
+class Idle : public Behaviour {};
+
+TEST_F(LifecycleTest, ABehaviourWithoutFrameStepsGoesWithoutDisturbingTheOthers) {
+    GameObject* bare = GameObject::Create("Bare");
+    bare->AddComponent<Idle>();
+    GameObject::Create("A")->AddComponent<OnlyUpdate>();
+    engine.Tick();
+    engine.Tick();
+    Destroy(bare);
+    engine.Tick();
+    engine.Tick();
+    EXPECT_THAT(g_calls, ElementsAre("u:Update", "u:Update", "u:Update", "u:Update"));
+}
+
 TEST_F(LifecycleTest, CallsRunInOrderAcrossFrames) {
     GameObject* go = GameObject::Create("A");
     // Awake and OnEnable happen inside AddComponent.
