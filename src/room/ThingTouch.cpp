@@ -348,7 +348,11 @@ bool ThingScript::NearChiledTouchCheck(PointerEventData* eventData, const Vector
     if (!engine::Physics::Raycast(engine::Ray(campos, dir), hit)) {
         return false;
     }
-    if (!hit.transform()->IsChildOf(&entry.transform())) {
+    // The place it lies in counts as the item.
+    const engine::Transform* at = hit.transform();
+    const bool place = at->gameObject().name() == "Spot" && at->parent() != nullptr &&
+                       at->parent() == entry.transform().parent();
+    if (!place && !at->IsChildOf(&entry.transform())) {
         return false;
     }
     entry.ThingClick(eventData, hit.gameObject());
