@@ -46,6 +46,9 @@ function(kesto_test name)
   target_compile_definitions(${name} PRIVATE
     KESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KESTO_ASSETS_DIR="${KESTO_ASSETS_DIR}")
+  # The suites' own code (GoogleTest's macros) compiles several times faster
+  # at -Og than at -O2; the code under test keeps the build type's level.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
   gtest_discover_tests(${name} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" DISCOVERY_TIMEOUT 60)
 endfunction()
 

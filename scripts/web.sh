@@ -111,7 +111,9 @@ build_deps() {
 # they are built, and a fresh clone unpacks them: most of their time goes to
 # CMake's configure checks (each a compile and link), which ccache cannot
 # save. KESTO_WEB_DEPS_CACHE moves the folder.
-deps_key=$({ declare -f build_deps build_dep; emcc --version | head -1; } | sha256sum | cut -c1-16)
+# sed reads emcc's whole output: head would close the pipe early, which
+# emcc reports as a broken pipe, failing the script under pipefail.
+deps_key=$({ declare -f build_deps build_dep; emcc --version | sed -n 1p; } | sha256sum | cut -c1-16)
 deps_cache=${KESTO_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/escape-room}
 deps_tar=$deps_cache/web-deps-$deps_key.tar.gz
 if [ ! -f "$prefix/.stamp-$deps_key" ]; then

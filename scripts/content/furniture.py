@@ -98,11 +98,15 @@ def lamps():
         cyl("Rim", [0, 2.233, 0], 0.31, 0.006, brass),
         sphere("Bulb", [0, 2.23, 0], 0.09, mat("LampGlow")),
     ])
+    # Opal glass takes the room's light, so the ball shows its roundness;
+    # the bulb's glow shows through its lower part.
     globe = group("Globe", [
         cyl("Rose", [0, 2.59, 0], 0.12, 0.02, brass),
         cyl("Cord", [0, 2.49, 0], 0.01, 0.2, iron),
-        cyl("Neck", [0, 2.37, 0], 0.06, 0.04, brass),
+        cyl("Neck", [0, 2.38, 0], 0.06, 0.04, brass),
+        cyl("Gallery", [0, 2.355, 0], 0.11, 0.018, brass),
         sphere("Ball", [0, 2.24, 0], 0.26, mat("Opal")),
+        sphere("Glow", [0, 2.195, 0], 0.2, mat("LampGlow")),
     ])
     dome = group("Dome", [
         cyl("Base", [0, 2.59, 0], 0.46, 0.02, brass),

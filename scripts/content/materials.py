@@ -51,7 +51,8 @@ PARTS = {
     "TintFaint": {"color": [0.1, 0.08, 0.06, 0.05]},
     "Sheen": {"color": [1.0, 1.0, 0.98, 0.16]},
     "LampMetal": {"color": [0.16, 0.3, 0.26, 1]},
-    "Opal": {"color": [1.0, 0.97, 0.9, 1], "shader": "Unlit/Color"},
+    # Brighter than white: lit glass that glows, still shaded by the light.
+    "Opal": {"color": [1.3, 1.25, 1.14, 1]},
     "Seam": {"color": [0.0, 0.0, 0.0, 0.16]},
     "Groove": {"color": [0.0, 0.0, 0.0, 0.28]},
     "ShadowLayer": {"color": [0.04, 0.03, 0.02, 0.055]},

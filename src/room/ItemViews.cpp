@@ -797,6 +797,16 @@ void FitItemViews(GameObject& room) {
     }
 }
 
+void ItemGlint::ShowRays(bool show) {
+    if (show == raysShown_) {
+        return;
+    }
+    raysShown_ = show;
+    for (auto* ray : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        ray->SetEnabled(show);
+    }
+}
+
 void ItemGlint::LateUpdate() {
     // Another item's own view is no place to take this one's touches.
     if (pad != nullptr && item != nullptr && !item->isGet) {
@@ -811,6 +821,7 @@ void ItemGlint::LateUpdate() {
     const engine::Camera* camera = engine::Camera::main();
     if (item == nullptr || item->isGet || camera == nullptr) {
         transform().SetLocalScale({0, 0, 0});
+        ShowRays(false);
         return;
     }
     const Transform& cam = camera->transform();
@@ -825,6 +836,11 @@ void ItemGlint::LateUpdate() {
     const float t = std::fmod(engine::Time::time() + phase, kGlintPeriod) / kGlintPeriod;
     // A short flash and a long rest.
     const float flash = t < 0.3f ? std::sin(t / 0.3f * engine::Math::kPi) : 0;
+    ShowRays(flash > 0);
+    if (flash <= 0) {
+        transform().SetLocalScale({0, 0, 0});
+        return;
+    }
     const float height = std::max(camera->pixelRect().height, 1.0f);
     const float focal = height / 2 / std::tan(camera->fieldOfView / 2 * engine::Math::kDeg2Rad);
     const float pixels =

@@ -15,8 +15,9 @@ if(TARGET escape-room AND KESTO_XVFB_RUN)
             "-DEXPECT=ThingClick:DrawerB.*GET:Number30.*BTN:2.*RoomViewer: unlocked 2.*GET:KeyBrass0.*RoomViewer: unlocked 4"
             "-DFORBID=\\[error\\]"
             -P "${CMAKE_CURRENT_SOURCE_DIR}/escape_room/RunExpecting.cmake")
+  # The display tests take turns: the long ones start first.
   set_tests_properties(room_viewer.script_opens_drawer_dial_lock_and_padlock PROPERTIES
-    ENVIRONMENT "${viewer_env}" TIMEOUT 300 RESOURCE_LOCK xvfb)
+    ENVIRONMENT "${viewer_env}" TIMEOUT 300 RESOURCE_LOCK xvfb COST 50)
 
   set(viewer_dump ${viewer_xvfb} $<TARGET_FILE:escape-room> --view-room --mute --level 30
       --seed 3 --frames 5 --dump-scene "${viewer_shots}/level30.json")
