@@ -336,6 +336,45 @@ struct OwnView {
     }
 };
 
+// Sets `chosen` to the first trial view the item is seen whole from, large
+// enough, and answers whether there is one; `chosen` keeps the first view
+// tried when there is none. `across` is where the item lies in the
+// furniture's own axes (`yaw` its turn).
+bool FindView(const Scene& s, float yaw, const Vector3& across, OwnView& chosen) {
+    // Off to one side of the furniture, look in from nearer its middle,
+    // clear of its side walls and open doors; a box beside it may be in the
+    // way of that: then straight in. On an open top or shelf nothing is in
+    // the way at its sides: straight in first, which keeps the holder's
+    // edges level in the view.
+    const float leans[2][2] = {{0.6f, 0.0f}, {0.0f, 0.6f}};
+    for (float lean : leans[s.open.empty() ? 1 : 0]) {
+        for (float elevation : s.flat ? kFlatElevations : kElevations) {
+            // Projected size falls off with distance: one step from a trial
+            // distance lands near the aim.
+            OwnView v{0.5f, elevation, 0};
+            const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
+            v.distance = atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
+            v.distance = std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
+            const float level = v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
+            v.turn = std::asin(std::clamp(-lean * across.x / level, -0.5f, 0.5f)) *
+                     engine::Math::kRad2Deg;
+            // The eye looks in from outside, even if that is further.
+            while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
+                v.distance += 0.02f;
+            }
+            if (chosen.distance == 0) {
+                chosen = v;
+            }
+            const Vector3 at = v.Eye(s.middle, yaw);
+            if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 && Seen(s, at)) {
+                chosen = v;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Hangs the item in a view of its own under what holds it.
 void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
     Transform* holder = item.transform().parent();
@@ -666,50 +705,9 @@ void FitItem(GetableScript& item) {
                     if (pass == 0 && !Seen(s, around)) {
                         continue;
                     }
-                    // Off to one side of the furniture, look in from nearer its
-                    // middle, clear of its side walls and open doors.
                     const Vector3 across = glm::inverse(shown->transform().rotation()) *
                                            (s.middle - shown->transform().position());
-                    bool seen = false;
-                    // A box beside it may be in the way of the leaning look:
-                    // then straight in. On an open top or shelf nothing is in
-                    // the way at its sides: straight in first, which keeps
-                    // the holder's edges level in the view.
-                    const float leans[2][2] = {{0.6f, 0.0f}, {0.0f, 0.6f}};
-                    for (float lean : leans[s.open.empty() ? 1 : 0]) {
-                        for (float elevation : s.flat ? kFlatElevations : kElevations) {
-                            // Projected size falls off with distance: one step from a
-                            // trial distance lands near the aim.
-                            OwnView v{0.5f, elevation, 0};
-                            const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
-                            v.distance =
-                                atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
-                            v.distance =
-                                std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
-                            const float level =
-                                v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
-                            v.turn = std::asin(std::clamp(-lean * across.x / level, -0.5f, 0.5f)) *
-                                     engine::Math::kRad2Deg;
-                            // The eye looks in from outside, even if that is further.
-                            while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
-                                v.distance += 0.02f;
-                            }
-                            if (chosen.distance == 0) {
-                                chosen = v;
-                            }
-                            const Vector3 at = v.Eye(s.middle, yaw);
-                            if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 &&
-                                Seen(s, at)) {
-                                chosen = v;
-                                seen = true;
-                                break;
-                            }
-                        }
-                        if (seen) {
-                            break;
-                        }
-                    }
-                    if (seen) {
+                    if (FindView(s, yaw, across, chosen)) {
                         return true;
                     }
                 }
