@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "room/FocusableScript.h"
@@ -35,6 +36,9 @@ constexpr float kElevations[] = {40, 60, 25, 12, 75, 86, -15, -30};
 // A flat one (a card, an envelope) is looked down on first, so that its
 // face shows rather than its edge.
 constexpr float kFlatElevations[] = {60, 45, 75, 30, 86, 12, -15, -30};
+// How far from an item (across the floor) what stands on the same wall
+// may be in the way of its view.
+constexpr float kNearbyOnWall = 0.9f;
 // Glint size at its brightest, in reference pixels, and its period.
 constexpr float kGlintPixels = 34;
 constexpr float kGlintPeriod = 2.2f;
@@ -73,9 +77,15 @@ struct Scene {
                p.z > bodyLo.z && p.z < bodyHi.z;
     }
 
+    // World matrices worked out so far; forgotten whenever something moves.
+    mutable std::unordered_map<const Transform*, Matrix4x4> worlds;
+
     // The world matrix of `t` with the openables of `open` in their open
     // placement.
     Matrix4x4 World(const Transform& t) const {
+        if (const auto it = worlds.find(&t); it != worlds.end()) {
+            return it->second;
+        }
         Vector3 p = t.localPosition();
         Quaternion q = t.localRotation();
         if (const auto* o = t.gameObject().GetComponent<OpenableScript>();
@@ -86,7 +96,9 @@ struct Scene {
         }
         const Matrix4x4 local = glm::translate(Matrix4x4(1), p) * glm::mat4_cast(q) *
                                 glm::scale(Matrix4x4(1), t.localScale());
-        return t.parent() != nullptr ? World(*t.parent()) * local : local;
+        const Matrix4x4 world = t.parent() != nullptr ? World(*t.parent()) * local : local;
+        worlds.emplace(&t, world);
+        return world;
     }
 };
 
@@ -585,6 +597,7 @@ void FitItem(GetableScript& item) {
         }
     }
     auto measure = [&] {
+        s.worlds.clear();
         s.itemCorners.clear();
         ItemCorners(item.gameObject(), s);
         if (s.itemCorners.empty()) {
@@ -622,6 +635,7 @@ void FitItem(GetableScript& item) {
         standsIn = &up->gameObject();
     }
     auto surroundings = [&] {
+        s.worlds.clear();
         s.blockers.clear();
         s.bodyLo = Vector3{std::numeric_limits<float>::max()};
         s.bodyHi = Vector3{-std::numeric_limits<float>::max()};
@@ -630,8 +644,10 @@ void FitItem(GetableScript& item) {
         // cabinet over a cabinet's top).
         if (const Transform* wall = standsIn->transform().parent()) {
             for (const Transform* other : wall->children()) {
+                const Vector3 apart = other->position() - s.middle;
                 if (&other->gameObject() != standsIn &&
-                    other->gameObject().GetComponent<ThingScript>() != nullptr) {
+                    other->gameObject().GetComponent<ThingScript>() != nullptr &&
+                    glm::length(Vector3{apart.x, 0, apart.z}) < kNearbyOnWall) {
                     Blockers(other->gameObject(), item.gameObject(), s);
                 }
             }
