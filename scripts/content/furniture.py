@@ -244,6 +244,16 @@ def exit_door():
     ])
 
 
+SKY_BANDS = 8
+
+
+def sky_band(i):
+    """The colour of sky band i of SKY_BANDS, from the horizon up."""
+    low, high = [0.86, 0.93, 1.0], [0.56, 0.75, 0.96]
+    t = i / (SKY_BANDS - 1)
+    return [a + (b - a) * t for a, b in zip(low, high)]
+
+
 def exit_goal():
     """What the open door shows: a garden in daylight, drawn in
     perspective on layers just behind the doorway. The horizon lies near
@@ -251,12 +261,15 @@ def exit_goal():
     w, h = 0.8, 1.82
     hx = w / 2
     horizon = 1.2
-    sky = [mat("SkyHigh"), mat("SkyGlow"), mat("SkyLow")]
+    # Narrow bands from the pale horizon up to the deeper blue, so the sky
+    # grades without visible steps.
     kids = []
-    bands = [horizon, 1.42, 1.62, h]
-    for i in range(3):
-        kids.append(box("Sky%d" % i, [-hx, bands[i], 0], [hx, bands[i + 1], 0.004], sky[2 - i],
+    top = horizon
+    for i in range(SKY_BANDS):
+        y1 = horizon + (h - horizon) * ((i + 1) / SKY_BANDS) ** 0.8
+        kids.append(box("Sky%d" % i, [-hx, top, 0], [hx, y1, 0.004], mat("SkyBand%d" % i),
                         col=(i == 0)))
+        top = y1
     kids += [
         cyl("SunHalo", [0.2, 1.6, 0.005], 0.16, 0.001, mat("SkyLow"), axis="z"),
         cyl("Sun", [0.2, 1.6, 0.006], 0.1, 0.001, mat("LampGlow"), axis="z"),
