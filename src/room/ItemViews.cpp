@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "room/FocusableScript.h"
@@ -23,7 +24,7 @@ namespace {
 
 // Aimed for in an item's own view: well clear of the least, so that a
 // slightly shorter screen still shows enough.
-constexpr float kOwnViewPixels = 50;
+constexpr float kOwnViewPixels = 46;
 // An item's own view comes no closer than this (the camera's near plane,
 // and room to touch around it) and stays nearer than the furniture's.
 constexpr float kNearestView = 0.2f;
@@ -32,12 +33,21 @@ constexpr float kFarthestView = 0.9f;
 // into a drawer or onto a shelf first, then lower ones under a shelf's lip,
 // steeper ones over a drawer's front, and from below under a painting.
 constexpr float kElevations[] = {40, 60, 25, 12, 75, 86, -15, -30};
+// A flat one (a card, an envelope) is looked down on first, so that its
+// face shows rather than its edge.
+constexpr float kFlatElevations[] = {60, 45, 75, 30, 86, 12, -15, -30};
+// How far from an item (across the floor) what stands on the same wall
+// may be in the way of its view.
+constexpr float kNearbyOnWall = 0.9f;
 // Glint size at its brightest, in reference pixels, and its period.
 constexpr float kGlintPixels = 34;
 constexpr float kGlintPeriod = 2.2f;
 
-bool IsShadow(const GameObject& go) {
-    return go.name() == "Shadow" || go.name() == "RShadow" || go.name() == "Glint";
+// Drawn or touched over the room, never in the way: shadows, glints and the
+// places items lie in.
+bool IsOverlay(const GameObject& go) {
+    return go.name() == "Shadow" || go.name() == "RShadow" || go.name() == "Glint" ||
+           go.name() == "Spot";
 }
 
 struct MeshBox {
@@ -55,6 +65,8 @@ struct Scene {
     // Points around the middle that have to be in sight as well.
     std::vector<Vector3> around;
     float radius = 0;
+    // Much thinner than it is wide, lying down.
+    bool flat = false;
     std::vector<MeshBox> blockers;
     // What holds it, without its moving pieces: an eye stays out of it.
     Vector3 bodyLo{std::numeric_limits<float>::max()};
@@ -65,9 +77,15 @@ struct Scene {
                p.z > bodyLo.z && p.z < bodyHi.z;
     }
 
+    // World matrices worked out so far; forgotten whenever something moves.
+    mutable std::unordered_map<const Transform*, Matrix4x4> worlds;
+
     // The world matrix of `t` with the openables of `open` in their open
     // placement.
     Matrix4x4 World(const Transform& t) const {
+        if (const auto it = worlds.find(&t); it != worlds.end()) {
+            return it->second;
+        }
         Vector3 p = t.localPosition();
         Quaternion q = t.localRotation();
         if (const auto* o = t.gameObject().GetComponent<OpenableScript>();
@@ -78,7 +96,9 @@ struct Scene {
         }
         const Matrix4x4 local = glm::translate(Matrix4x4(1), p) * glm::mat4_cast(q) *
                                 glm::scale(Matrix4x4(1), t.localScale());
-        return t.parent() != nullptr ? World(*t.parent()) * local : local;
+        const Matrix4x4 world = t.parent() != nullptr ? World(*t.parent()) * local : local;
+        worlds.emplace(&t, world);
+        return world;
     }
 };
 
@@ -97,7 +117,7 @@ void ForEachMeshCorner(const GameObject& go, const Matrix4x4& m, F f) {
 }
 
 void ItemCorners(const GameObject& go, Scene& s) {
-    if (IsShadow(go) || go.name() == "TouchPad") {
+    if (IsOverlay(go) || go.name() == "TouchPad") {
         return;
     }
     ForEachMeshCorner(go, s.World(go.transform()),
@@ -110,7 +130,7 @@ void ItemCorners(const GameObject& go, Scene& s) {
 // What may stand between an eye and the item: the panels drawn and the
 // colliders that would take a touch meant for it.
 void Blockers(const GameObject& go, const GameObject& item, Scene& s) {
-    if (&go == &item || IsShadow(go) || go.GetComponent<GetableScript>() != nullptr) {
+    if (&go == &item || IsOverlay(go) || go.name() == "TouchPad") {
         return;
     }
     const Matrix4x4 m = s.World(go.transform());
@@ -137,7 +157,7 @@ void Blockers(const GameObject& go, const GameObject& item, Scene& s) {
 
 void Body(const GameObject& go, const GameObject& item, Scene& s) {
     const auto* o = go.GetComponent<OpenableScript>();
-    if (&go == &item || IsShadow(go) || go.GetComponent<GetableScript>() != nullptr ||
+    if (&go == &item || IsOverlay(go) || go.GetComponent<GetableScript>() != nullptr ||
         (o != nullptr && std::find(s.open.begin(), s.open.end(), o) != s.open.end())) {
         return;
     }
@@ -153,7 +173,7 @@ void Body(const GameObject& go, const GameObject& item, Scene& s) {
 
 // The world bounds of what `go` draws (shadows and glints left out).
 void DrawnBounds(const GameObject& go, const Scene& s, Vector3& lo, Vector3& hi) {
-    if (IsShadow(go)) {
+    if (IsOverlay(go)) {
         return;
     }
     ForEachMeshCorner(go, s.World(go.transform()), [&](const engine::Vector4& world) {
@@ -165,14 +185,18 @@ void DrawnBounds(const GameObject& go, const Scene& s, Vector3& lo, Vector3& hi)
     }
 }
 
-// Whether the item as it lies now runs into another thing of what holds it.
+// Whether the item as it lies now comes up against another thing of what
+// holds it: into it, or so close that it may stand in the way of what lies
+// behind.
 bool IntoNeighbour(const GameObject& item, const Scene& s) {
     Vector3 lo{std::numeric_limits<float>::max()};
     Vector3 hi{-std::numeric_limits<float>::max()};
     for (const Vector3& c : s.itemCorners) {
-        lo = glm::min(lo, c + Vector3{0.002f});
-        hi = glm::max(hi, c - Vector3{0.002f});
+        lo = glm::min(lo, c - Vector3{0.03f, 0, 0.03f});
+        hi = glm::max(hi, c + Vector3{0.03f, 0, 0.03f});
     }
+    lo.y += 0.002f;
+    hi.y -= 0.002f;
     for (const Transform* other : item.transform().parent()->children()) {
         if (&other->gameObject() == &item ||
             other->gameObject().GetComponent<ThingScript>() == nullptr) {
@@ -186,6 +210,40 @@ bool IntoNeighbour(const GameObject& item, const Scene& s) {
         }
     }
     return false;
+}
+
+// The slot a thing at `placed` (in `holder`'s space) was put in: one of
+// the holder's, or of one of its pieces (a cabinet's door holds the shelf
+// behind it); `at` is then where the slot starts in the holder's space.
+const ThingInfo::Entry* FindSlot(const Transform& holder, const Vector3& placed, Vector3& at) {
+    auto find = [&](const Transform& owner, const Vector3& offset) -> const ThingInfo::Entry* {
+        const auto* t = owner.gameObject().GetComponent<ThingScript>();
+        if (t == nullptr || !t->info || !t->info->entrys) {
+            return nullptr;
+        }
+        for (const ThingInfo::Entry& e : *t->info->entrys) {
+            const Vector3 start = offset + Vector3(e.pos);
+            const Vector3 lo = start - Vector3{e.size.x / 2, 0.01f, 0.01f};
+            const Vector3 hi = start + Vector3{e.size.x / 2, e.size.y, e.size.z};
+            if (glm::all(glm::greaterThanEqual(placed, lo)) &&
+                glm::all(glm::lessThanEqual(placed, hi))) {
+                at = start;
+                return &e;
+            }
+        }
+        return nullptr;
+    };
+    if (const ThingInfo::Entry* e = find(holder, Vector3{0})) {
+        return e;
+    }
+    for (const Transform* piece : holder.children()) {
+        if (piece->gameObject().GetComponent<OpenableScript>() != nullptr) {
+            if (const ThingInfo::Entry* e = find(*piece, piece->localPosition())) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // Whether the segment from `a` to `b` runs through the box.
@@ -290,6 +348,45 @@ struct OwnView {
     }
 };
 
+// Sets `chosen` to the first trial view the item is seen whole from, large
+// enough, and answers whether there is one; `chosen` keeps the first view
+// tried when there is none. `across` is where the item lies in the
+// furniture's own axes (`yaw` its turn).
+bool FindView(const Scene& s, float yaw, const Vector3& across, OwnView& chosen) {
+    // Off to one side of the furniture, look in from nearer its middle,
+    // clear of its side walls and open doors; a box beside it may be in the
+    // way of that: then straight in. On an open top or shelf nothing is in
+    // the way at its sides: straight in first, which keeps the holder's
+    // edges level in the view.
+    const float leans[2][2] = {{0.6f, 0.0f}, {0.0f, 0.6f}};
+    for (float lean : leans[s.open.empty() ? 1 : 0]) {
+        for (float elevation : s.flat ? kFlatElevations : kElevations) {
+            // Projected size falls off with distance: one step from a trial
+            // distance lands near the aim.
+            OwnView v{0.5f, elevation, 0};
+            const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
+            v.distance = atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
+            v.distance = std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
+            const float level = v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
+            v.turn = std::asin(std::clamp(-lean * across.x / level, -0.5f, 0.5f)) *
+                     engine::Math::kRad2Deg;
+            // The eye looks in from outside, even if that is further.
+            while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
+                v.distance += 0.02f;
+            }
+            if (chosen.distance == 0) {
+                chosen = v;
+            }
+            const Vector3 at = v.Eye(s.middle, yaw);
+            if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 && Seen(s, at)) {
+                chosen = v;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Hangs the item in a view of its own under what holds it.
 void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
     Transform* holder = item.transform().parent();
@@ -339,7 +436,97 @@ engine::BoxCollider* AddTouchPad(GameObject& item, const Scene& s, float distanc
     return box;
 }
 
-void AddGlint(GetableScript& item, const Scene& s, engine::BoxCollider* pad) {
+// In the view that shows an item with a view of its own, the place it lies
+// in takes the touch that comes closer: a square of at least
+// kItemTouchPixels there (`distance` away), about the item and behind the
+// front of its slot (`slot` starting at `slotAt` in the holder's space, if
+// known).
+void AddSpot(GameObject& view, GetableScript& item, const Scene& s, float distance,
+             const ThingInfo::Entry* slot, const Vector3& slotAt) {
+    Transform* holder = view.transform().parent();
+    const Matrix4x4 toHolder = glm::inverse(s.World(*holder));
+    float bottom = std::numeric_limits<float>::max();
+    for (const Vector3& c : s.itemCorners) {
+        bottom = std::min(bottom, Vector3(toHolder * engine::Vector4(c, 1)).y);
+    }
+    const Vector3 middle = Vector3(toHolder * engine::Vector4(s.middle, 1));
+    const float half = kItemTouchPixels * 1.15f * distance / ItemFocalPixels() / 2;
+    // As tall as it is wide about the item's middle, so that a look from
+    // low down sees the whole square, and so does one from above where the
+    // slot ends right behind the item.
+    Vector3 lo{middle.x - half, std::min(middle.y - half * 1.5f, bottom - 0.01f), middle.z - half};
+    Vector3 hi{middle.x + half, middle.y + half, middle.z + half};
+    // Not out over the front of what holds it (a drawer's front, a desk's
+    // edge), where a touch opens or closes that; into its sides and back it
+    // may go.
+    float front = -std::numeric_limits<float>::max();
+    for (const auto* c : holder->gameObject().GetComponents<engine::BoxCollider>()) {
+        front = std::max(front, c->center.z + c->size.z / 2);
+    }
+    for (const Transform* part : holder->children()) {
+        if (part->gameObject().GetComponent<ThingScript>() == nullptr &&
+            part->gameObject().GetComponent<engine::MeshRenderer>() != nullptr) {
+            front = std::max(front, part->localPosition().z + std::abs(part->localScale().z) / 2);
+        }
+    }
+    if (front > -std::numeric_limits<float>::max()) {
+        hi.z = std::min(hi.z, front - 0.03f);
+    } else if (slot != nullptr) {
+        hi.z = std::min(hi.z, slotAt.z + slot->size.z);
+    }
+    GameObject* spot = GameObject::Create("Spot");
+    spot->transform().SetParent(holder, false);
+    spot->transform().SetLocalPosition((lo + hi) * 0.5f);
+    spot->transform().SetParent(&view.transform(), true);
+    spot->SetLayer(view.layer());
+    auto* box = spot->AddComponent<engine::BoxCollider>();
+    const Vector3 scale = glm::max(glm::abs(holder->lossyScale()), Vector3{1e-4f});
+    box->size = glm::max(hi - lo, Vector3{1e-3f}) / scale;
+    auto* keep = spot->AddComponent<ItemSpot>();
+    keep->item = &item;
+    keep->box = box;
+}
+
+// A thin dark rim under a flat, card-like item, so that a pale card reads
+// on a pale desk.
+GameObject* AddRim(GameObject& item, const Scene& s) {
+    const Matrix4x4 toItem = glm::inverse(s.World(item.transform()));
+    Vector3 lo{std::numeric_limits<float>::max()};
+    Vector3 hi{-std::numeric_limits<float>::max()};
+    for (const Vector3& c : s.itemCorners) {
+        const Vector3 p = Vector3(toItem * engine::Vector4(c, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // Card-like: one panel covers most of it (not a star's rays).
+    float largest = 0;
+    for (const Transform* part : item.transform().children()) {
+        if (const auto* r = part->gameObject().GetComponent<engine::MeshRenderer>();
+            r != nullptr && r->mesh == engine::PrimitiveMesh::Box) {
+            const Vector3 size = glm::abs(part->localScale());
+            largest = std::max(largest, size.x * size.z);
+        }
+    }
+    if (largest < 0.8f * (hi.x - lo.x) * (hi.z - lo.z)) {
+        return nullptr;
+    }
+    const float border = std::max(0.003f, 0.07f * std::min(hi.x - lo.x, hi.z - lo.z));
+    GameObject* rim = GameObject::Create("Rim");
+    rim->transform().SetParent(&item.transform(), false);
+    rim->transform().SetLocalPosition(
+        {(lo.x + hi.x) / 2, lo.y + (hi.y - lo.y) * 0.25f, (lo.z + hi.z) / 2});
+    rim->transform().SetLocalScale(
+        {hi.x - lo.x + 2 * border, (hi.y - lo.y) * 0.5f, hi.z - lo.z + 2 * border});
+    rim->SetLayer(item.layer());
+    auto* mr = rim->AddComponent<engine::MeshRenderer>();
+    mr->mesh = engine::PrimitiveMesh::Box;
+    if (auto material = engine::Resources::Load<engine::Material>("Materials/Parts/Ink")) {
+        mr->materials = {material};
+    }
+    return rim;
+}
+
+void AddGlint(GetableScript& item, const Scene& s, engine::BoxCollider* pad, GameObject* rim) {
     GameObject* glint = GameObject::Create("Glint");
     glint->transform().SetParent(&item.transform(), false);
     glint->transform().SetLocalScale({0, 0, 0});  // out until it flashes
@@ -364,6 +551,7 @@ void AddGlint(GetableScript& item, const Scene& s, engine::BoxCollider* pad) {
     auto* g = glint->AddComponent<ItemGlint>();
     g->item = &item;
     g->pad = pad;
+    g->rim = rim;
     g->middle = Vector3(glm::inverse(s.World(item.transform())) * engine::Vector4(s.middle, 1));
     g->radius = s.radius;
     // Spread the flashes over the period by where the items lie.
@@ -409,6 +597,7 @@ void FitItem(GetableScript& item) {
         }
     }
     auto measure = [&] {
+        s.worlds.clear();
         s.itemCorners.clear();
         ItemCorners(item.gameObject(), s);
         if (s.itemCorners.empty()) {
@@ -422,6 +611,7 @@ void FitItem(GetableScript& item) {
         }
         s.middle = (lo + hi) * 0.5f;
         s.radius = glm::length(hi - lo) * 0.5f;
+        s.flat = (hi.y - lo.y) * 4 < std::min(hi.x - lo.x, hi.z - lo.z);
         const Vector3 half = (hi - lo) * 0.35f;
         s.around = {Vector3{0},
                     Vector3{half.x, 0, 0},
@@ -445,10 +635,23 @@ void FitItem(GetableScript& item) {
         standsIn = &up->gameObject();
     }
     auto surroundings = [&] {
+        s.worlds.clear();
         s.blockers.clear();
         s.bodyLo = Vector3{std::numeric_limits<float>::max()};
         s.bodyHi = Vector3{-std::numeric_limits<float>::max()};
         Blockers(*standsIn, item.gameObject(), s);
+        // And what hangs or stands beside it on the same wall (a wall
+        // cabinet over a cabinet's top).
+        if (const Transform* wall = standsIn->transform().parent()) {
+            for (const Transform* other : wall->children()) {
+                const Vector3 apart = other->position() - s.middle;
+                if (&other->gameObject() != standsIn &&
+                    other->gameObject().GetComponent<ThingScript>() != nullptr &&
+                    glm::length(Vector3{apart.x, 0, apart.z}) < kNearbyOnWall) {
+                    Blockers(other->gameObject(), item.gameObject(), s);
+                }
+            }
+        }
         Body(shown->gameObject(), item.gameObject(), s);
     };
     surroundings();
@@ -484,38 +687,13 @@ void FitItem(GetableScript& item) {
         // Then, right behind something that hides it (a box in front of
         // it), a little to either side, as far as its slot goes.
         std::vector<Vector3> moves;
-        for (float step : {0.0f, 0.03f, 0.06f, 0.1f}) {
+        for (float step : {0.0f, 0.03f, 0.06f, 0.1f, 0.15f, 0.2f}) {
             if (step <= toMiddle) {
                 moves.push_back(inwards * step);
             }
         }
-        // The slot it was put in: of what holds it, or of one of its
-        // pieces (a cabinet's door holds the shelf behind it).
-        const ThingInfo::Entry* slot = nullptr;
         Vector3 slotAt{0};
-        auto findSlot = [&](const Transform& holder, const Vector3& offset) {
-            const auto* t = holder.gameObject().GetComponent<ThingScript>();
-            if (slot != nullptr || t == nullptr || !t->info || !t->info->entrys) {
-                return;
-            }
-            for (const ThingInfo::Entry& e : *t->info->entrys) {
-                const Vector3 at = offset + Vector3(e.pos);
-                const Vector3 lo = at - Vector3{e.size.x / 2, 0.01f, 0.01f};
-                const Vector3 hi = at + Vector3{e.size.x / 2, e.size.y, e.size.z};
-                if (glm::all(glm::greaterThanEqual(placed, lo)) &&
-                    glm::all(glm::lessThanEqual(placed, hi))) {
-                    slot = &e;
-                    slotAt = at;
-                    return;
-                }
-            }
-        };
-        findSlot(*parent, Vector3{0});
-        for (const Transform* piece : parent->children()) {
-            if (piece->gameObject().GetComponent<OpenableScript>() != nullptr) {
-                findSlot(*piece, piece->localPosition());
-            }
-        }
+        const ThingInfo::Entry* slot = FindSlot(*parent, placed, slotAt);
         if (slot != nullptr && thing->info) {
             const float halfWidth = std::max(thing->info->size.x, thing->info->size.z) / 2;
             const float left = slotAt.x - slot->size.x / 2 + halfWidth;
@@ -529,54 +707,25 @@ void FitItem(GetableScript& item) {
                 }
             }
         }
+        // Where it is also in sight from the view that shows it, if it can
+        // be, so that the place it lies in is seen there and touched.
+        const Vector3 around = eye;
         auto look = [&] {
-            for (const Vector3& move : moves) {
-                item.transform().SetLocalPosition(placed + move);
-                measure();
-                if (move != Vector3{0} && IntoNeighbour(item.gameObject(), s)) {
-                    continue;
-                }
-                // Off to one side of the furniture, look in from nearer its
-                // middle, clear of its side walls and open doors.
-                const Vector3 across = glm::inverse(shown->transform().rotation()) *
-                                       (s.middle - shown->transform().position());
-                bool seen = false;
-                // A box beside it may be in the way of the leaning look:
-                // then straight in.
-                for (float lean : {0.6f, 0.0f}) {
-                    for (float elevation : kElevations) {
-                        // Projected size falls off with distance: one step from a
-                        // trial distance lands near the aim.
-                        OwnView v{0.5f, elevation, 0};
-                        const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
-                        v.distance =
-                            atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
-                        v.distance = std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
-                        const float level =
-                            v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
-                        v.turn = std::asin(std::clamp(-lean * across.x / level, -0.5f, 0.5f)) *
-                                 engine::Math::kRad2Deg;
-                        // The eye looks in from outside, even if that is further.
-                        while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
-                            v.distance += 0.02f;
-                        }
-                        if (chosen.distance == 0) {
-                            chosen = v;
-                        }
-                        const Vector3 at = v.Eye(s.middle, yaw);
-                        if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 &&
-                            Seen(s, at)) {
-                            chosen = v;
-                            seen = true;
-                            break;
-                        }
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const Vector3& move : moves) {
+                    item.transform().SetLocalPosition(placed + move);
+                    measure();
+                    if (move != Vector3{0} && IntoNeighbour(item.gameObject(), s)) {
+                        continue;
                     }
-                    if (seen) {
-                        break;
+                    if (pass == 0 && !Seen(s, around)) {
+                        continue;
                     }
-                }
-                if (seen) {
-                    return true;
+                    const Vector3 across = glm::inverse(shown->transform().rotation()) *
+                                           (s.middle - shown->transform().position());
+                    if (FindView(s, yaw, across, chosen)) {
+                        return true;
+                    }
                 }
             }
             // Seen from nowhere: leave it where it was.
@@ -618,10 +767,14 @@ void FitItem(GetableScript& item) {
             }
         }
         MakeView(*thing, s, chosen);
+        // The item now hangs in its view.
+        AddSpot(item.transform().parent()->gameObject(), item, s, glm::length(s.middle - eye), slot,
+                slotAt);
         eye = chosen.Eye(s.middle, yaw);
     }
+    GameObject* rim = s.flat ? AddRim(item.gameObject(), s) : nullptr;
     engine::BoxCollider* pad = AddTouchPad(item.gameObject(), s, glm::length(s.middle - eye));
-    AddGlint(item, s, pad);
+    AddGlint(item, s, pad, rim);
 }
 
 }  // namespace
@@ -632,8 +785,9 @@ float ItemFocalPixels() {
 
 void FitItemViews(GameObject& room) {
     std::vector<GetableScript*> items = room.GetComponentsInChildren<GetableScript>(true);
-    // Those in boxes first: a box may stand further forward for its item,
-    // and what lies behind it is then seen past it where it ends up.
+    // Those in boxes first, then those nearer the front: a box may stand
+    // further forward for its item, an item may move aside, and what lies
+    // behind them is then seen past them where they end up.
     auto depth = [](const GetableScript* g) {
         int n = 0;
         for (const Transform* up = g->transform().parent(); up != nullptr; up = up->parent()) {
@@ -642,8 +796,11 @@ void FitItemViews(GameObject& room) {
         return n;
     };
     std::stable_sort(
-        items.begin(), items.end(),
-        [&](const GetableScript* a, const GetableScript* b) { return depth(a) > depth(b); });
+        items.begin(), items.end(), [&](const GetableScript* a, const GetableScript* b) {
+            return depth(a) != depth(b)
+                       ? depth(a) > depth(b)
+                       : a->transform().localPosition().z > b->transform().localPosition().z;
+        });
     for (GetableScript* item : items) {
         // What lies in a collectible is found in the item view.
         const Transform* up = item->transform().parent();
@@ -671,6 +828,9 @@ void ItemGlint::LateUpdate() {
         const bool ownView =
             current != nullptr && current->thing != nullptr && current->thing->raw == nullptr;
         pad->SetEnabled(!ownView || FocusableScript::IsCrntChildOf(&item->gameObject()));
+    }
+    if (rim != nullptr) {
+        rim->SetActive(item != nullptr && !item->isGet);
     }
     const engine::Camera* camera = engine::Camera::main();
     if (item == nullptr || item->isGet || camera == nullptr) {
@@ -705,4 +865,15 @@ void ItemGlint::LateUpdate() {
                             engine::Math::Euler({0, 0, engine::Time::time() * 40}));
     const Vector3 parentScale = glm::max(glm::abs(item->transform().lossyScale()), Vector3{1e-4f});
     transform().SetLocalScale(Vector3{size} / parentScale);
+}
+
+void ItemSpot::LateUpdate() {
+    // Its place comes closer from the views around it while the item lies
+    // there, not from one that is already close.
+    const FocusableScript* current = FocusableScript::GetCurrent();
+    const bool ownView =
+        current != nullptr && current->thing != nullptr && current->thing->raw == nullptr;
+    if (box != nullptr) {
+        box->SetEnabled(item && !item->isGet && !ownView);
+    }
 }

@@ -33,6 +33,8 @@ class ItemGlint : public engine::Behaviour {
   public:
     GetableScript* item = nullptr;
     engine::BoxCollider* pad = nullptr;
+    // The rim that outlines a flat one while it lies in the room.
+    engine::GameObject* rim = nullptr;
     // Middle of the item in its own space, and how far in front of it the
     // star hangs (so the item never covers it).
     engine::Vector3 middle{0, 0, 0};
@@ -47,4 +49,15 @@ class ItemGlint : public engine::Behaviour {
     // but each of its quads would still be sent to the renderer every frame.
     void ShowRays(bool show);
     bool raysShown_ = true;
+};
+
+// The place an item with a view of its own lies in ("Spot" of that view): a
+// collider around it that takes touches in the views that show it, so that
+// a touch near it comes closer, until it is taken.
+class ItemSpot : public engine::Behaviour {
+  public:
+    engine::Ref<GetableScript> item;
+    engine::BoxCollider* box = nullptr;
+
+    void LateUpdate() override;
 };

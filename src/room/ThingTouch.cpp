@@ -2,6 +2,8 @@
 // the selected item whether it moves the view, works a lock, passes on to a
 // nearby thing, or acts through TouchAction, which takes a collectible or
 // opens and closes a drawer, door or lid (OpenableScript::Action).
+#include <algorithm>
+
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/LockScript.h"
@@ -41,6 +43,33 @@ LockScript* LockInView(const PointerEventData& e) {
                : nullptr;
 }
 
+// The places items lie in ("Spot", a touch area around each) take only the
+// touches that would land on what holds the items, or on nothing: one that
+// meets a thing of its own (another item, a box beside it) is meant for
+// that.
+GameObject* PastSpot(const PointerEventData& e, GameObject* pressed) {
+    const engine::Camera* cam = PressCamera(e);
+    if (pressed == nullptr || pressed->name() != "Spot" || cam == nullptr) {
+        return pressed;
+    }
+    const Vector3 from = cam->transform().position();
+    auto hits = engine::Physics::RaycastAll(
+        engine::Ray(from, engine::Math::Normalize(e.pointerPressRaycast.worldPosition - from)));
+    std::sort(hits.begin(), hits.end(),
+              [](const auto& a, const auto& b) { return a.distance < b.distance; });
+    const engine::Transform* holder = pressed->transform().parent()->parent();
+    for (const auto& hit : hits) {
+        GameObject* go = hit.gameObject();
+        if (go->name() != "Spot") {
+            const ThingScript* of = ThingOf(go);
+            return of == nullptr || (holder != nullptr && holder->IsChildOf(&of->transform()))
+                       ? pressed
+                       : go;
+        }
+    }
+    return pressed;
+}
+
 }  // namespace
 
 void ThingScript::OnPointerDown(PointerEventData& e) {
@@ -52,7 +81,12 @@ void ThingScript::OnPointerDown(PointerEventData& e) {
 }
 
 void ThingScript::OnPointerClick(PointerEventData& e) {
-    ThingClick(&e, e.pointerPressRaycast.gameObject);
+    GameObject* target = PastSpot(e, e.pointerPressRaycast.gameObject);
+    if (ThingScript* other = ThingOf(target); other != nullptr && other != this) {
+        other->ThingClick(&e, target);
+        return;
+    }
+    ThingClick(&e, target);
 }
 
 void ThingScript::OnDrag(PointerEventData& e) {
@@ -314,7 +348,11 @@ bool ThingScript::NearChiledTouchCheck(PointerEventData* eventData, const Vector
     if (!engine::Physics::Raycast(engine::Ray(campos, dir), hit)) {
         return false;
     }
-    if (!hit.transform()->IsChildOf(&entry.transform())) {
+    // The place it lies in counts as the item.
+    const engine::Transform* at = hit.transform();
+    const bool place = at->gameObject().name() == "Spot" && at->parent() != nullptr &&
+                       at->parent() == entry.transform().parent();
+    if (!place && !at->IsChildOf(&entry.transform())) {
         return false;
     }
     entry.ThingClick(eventData, hit.gameObject());

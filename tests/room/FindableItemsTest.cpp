@@ -232,6 +232,42 @@ class FindableItemsTest : public RoomTest {
         if (view == nullptr) {
             return {what + ": no view shows it"};
         }
+        // An item with a view of its own is seen first from the view around
+        // that, where touching it or around it comes closer.
+        FocusableScript* around = nullptr;
+        if (view->thing != nullptr && view->thing->raw == nullptr) {
+            around = view->transform().parent()->gameObject().GetComponentInParent<FocusableScript>(
+                true);
+            if (around == nullptr && target->owner) {
+                around = target->owner->GetComponentInParent<FocusableScript>(true);
+            }
+        }
+        if (around != nullptr) {
+            FocusableScript::SetCrntFocus(around);
+            Settle();
+            const auto [seen, touch] = OnScreen(view->gameObject());
+            const std::string in = what + " in " + around->gameObject().name();
+            if (!seen) {
+                return {in + ": not in sight"};
+            }
+            const engine::Vector2 middle = seen->center();
+            // Out of sight there (down in a box that its view looks at from
+            // the front): nothing to touch.
+            if (const engine::Transform* first = FirstHit(middle);
+                first != nullptr && first->IsChildOf(&view->transform())) {
+                if (!Covers(touch, middle)) {
+                    faults.push_back(in + ": its place takes touches over " + Show(touch) +
+                                     " around " + Show(seen));
+                }
+                TapAt({middle.x, 1280 - middle.y});
+                Settle();
+                if (FocusableScript::GetCurrent() != view) {
+                    const FocusableScript* now = FocusableScript::GetCurrent();
+                    faults.push_back(in + ": a touch on it goes to " +
+                                     (now != nullptr ? now->gameObject().name() : "the room"));
+                }
+            }
+        }
         FocusableScript::SetCrntFocus(view);
         Settle();
         for (OpenableScript* o : holders) {
@@ -244,18 +280,7 @@ class FindableItemsTest : public RoomTest {
         }
 
         const std::string in = what + " in " + view->gameObject().name();
-        std::optional<Rect> seen;
-        std::optional<Rect> touch;
-        for (auto* t : target->gameObject().GetComponentsInChildren<engine::Transform>(true)) {
-            bool glint = false;
-            for (auto* up = t; up != &target->transform(); up = up->parent()) {
-                glint = glint || up->gameObject().name() == "Glint";
-            }
-            if (!glint && t->gameObject().activeInHierarchy()) {
-                seen = Unite(seen, ScreenRect(t->gameObject()));
-                touch = Unite(touch, ColliderScreenRect(t->gameObject(), *camera));
-            }
-        }
+        const auto [seen, touch] = OnScreen(target->gameObject());
         const float minimum = kItemMinPixels;
         if (!seen || std::min(seen->width, seen->height) < minimum) {
             faults.push_back(in + ": shows " + Show(seen));
@@ -267,34 +292,22 @@ class FindableItemsTest : public RoomTest {
         }
         const float cx = seen->x + seen->width / 2;
         const float cy = seen->y + seen->height / 2;
-        const float half = kItemTouchPixels / 2;
-        if (!touch || touch->x > cx - half || touch->xMax() < cx + half || touch->y > cy - half ||
-            touch->yMax() < cy + half) {
+        if (!Covers(touch, {cx, cy})) {
             faults.push_back(in + ": takes touches over " + Show(touch) + " around " + Show(seen));
         }
         // In sight: nothing but the item itself is hit on the way to its
         // middle.
         const engine::Vector2 screen{cx, 1280 - cy};
-        const engine::Ray ray = camera->ScreenPointToRay(screen);
-        auto hits = engine::Physics::RaycastAll(ray);
-        std::sort(hits.begin(), hits.end(),
-                  [](const auto& a, const auto& b) { return a.distance < b.distance; });
-        if (!hits.empty()) {
-            const engine::Transform& first = hits.front().collider->transform();
-            bool own = false;
-            for (const engine::Transform* up = &first; up != nullptr; up = up->parent()) {
-                own = own || up == &target->transform();
-            }
-            if (!own) {
-                std::ostringstream where;
-                const auto* of = first.gameObject().GetComponentInParent<ThingScript>(true);
-                where << in << ": behind " << first.gameObject().name() << " of "
-                      << (of != nullptr ? of->gameObject().name() : "nothing") << " (eye "
-                      << Vec(camera->transform().position()) << ", item "
-                      << Vec(target->transform().position()) << ")";
-                faults.push_back(where.str());
-                return faults;
-            }
+        if (const engine::Transform* first = FirstHit({cx, cy});
+            first != nullptr && !first->IsChildOf(&target->transform())) {
+            std::ostringstream where;
+            const auto* of = first->gameObject().GetComponentInParent<ThingScript>(true);
+            where << in << ": behind " << first->gameObject().name() << " of "
+                  << (of != nullptr ? of->gameObject().name() : "nothing") << " (eye "
+                  << Vec(camera->transform().position()) << ", item "
+                  << Vec(target->transform().position()) << ")";
+            faults.push_back(where.str());
+            return faults;
         }
         // One touch there takes it.
         TapAt(screen);
@@ -303,6 +316,56 @@ class FindableItemsTest : public RoomTest {
             faults.push_back(in + ": a touch on it does not take it");
         }
         return faults;
+    }
+
+    // What `go` draws on screen (its glint left out) and where it takes
+    // touches, in window pixels from the top-left.
+    std::pair<std::optional<Rect>, std::optional<Rect>> OnScreen(const GameObject& go) const {
+        std::optional<Rect> seen;
+        std::optional<Rect> touch;
+        for (auto* t : go.GetComponentsInChildren<engine::Transform>(true)) {
+            bool glint = false;
+            for (auto* up = t; up != &go.transform(); up = up->parent()) {
+                glint = glint || up->gameObject().name() == "Glint";
+            }
+            if (!glint && t->gameObject().activeInHierarchy()) {
+                seen = Unite(seen, ScreenRect(t->gameObject()));
+                touch = Unite(touch, ColliderScreenRect(t->gameObject(), *camera));
+            }
+        }
+        return {seen, touch};
+    }
+
+    // What a touch at `at` (window pixels from the top-left) is meant for:
+    // the first thing it meets, or the first place an item lies in when
+    // that thing is what holds the item (or there is none).
+    const engine::Transform* FirstHit(engine::Vector2 at) const {
+        auto hits = engine::Physics::RaycastAll(camera->ScreenPointToRay({at.x, 1280 - at.y}));
+        std::sort(hits.begin(), hits.end(),
+                  [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        const engine::Transform* spot = nullptr;
+        for (const auto& hit : hits) {
+            const engine::Transform& t = hit.collider->transform();
+            if (t.gameObject().name() == "Spot") {
+                spot = spot != nullptr ? spot : &t;
+                continue;
+            }
+            const auto* of = t.gameObject().GetComponentInParent<ThingScript>(true);
+            const bool holds = spot != nullptr && of != nullptr &&
+                               spot->parent()->parent()->IsChildOf(&of->transform());
+            return spot != nullptr && (of == nullptr || holds) ? spot : &t;
+        }
+        return spot;
+    }
+
+    // Whether `touch` holds the square of kItemTouchPixels around `middle`,
+    // as far as the room's view goes.
+    static bool Covers(const std::optional<Rect>& touch, engine::Vector2 middle) {
+        const float half = kItemTouchPixels / 2;
+        return touch && touch->x <= std::max(middle.x - half, 0.0f) &&
+               touch->xMax() >= std::min(middle.x + half, 720.0f) &&
+               touch->y <= std::max(middle.y - half, kRoomViewTop) &&
+               touch->yMax() >= std::min(middle.y + half, kRoomViewTop + kRoomViewHeight);
     }
 
     void FreshRoom() {
