@@ -12,7 +12,8 @@
 //   playable frame at level 100 (and, for the record, of the loading before
 //   and of the frames showing READY, which prepare play)
 // - filter: rasteriser CPU (all threads but the main one) of a level-100 frame
-//   with the colour-vision filter against one without it
+//   with the colour-vision filter against one without it, idle (the 3D layer
+//   mostly kept from the frame before) and with the view changing every frame
 // - autoplay: the headless autoplayer's time for a level-100 room, and its
 //   cost a frame against the game's own headless play frame
 // - startup: time to the title's first frame, and how much of it is shader
@@ -285,7 +286,10 @@ void Level(Figures& out) {
     std::vector<double> main;
     std::vector<double> others;
     const int reused = w.backend.gl().scenesReused();
-    for (int i = 0; i < 240; ++i) {
+    // More play frames for a profiler to see.
+    const char* frames = std::getenv("KESTO_BENCH_PLAY_FRAMES");
+    const int playFrames = frames != nullptr ? std::max(1, std::atoi(frames)) : 240;
+    for (int i = 0; i < playFrames; ++i) {
         const FrameCost c = w.Frame();
         main.push_back(c.main);
         others.push_back(c.others);
@@ -306,6 +310,26 @@ void Level(Figures& out) {
     }
     out["filter_off_raster_ms"] = Median(plain);
     out["filter_on_raster_ms"] = Median(filtered);
+    // The same while the view changes a hair every frame (its far plane, out
+    // of sight), so the 3D layer is drawn and smoothed anew each time instead
+    // of kept from the frame before.
+    plain.clear();
+    filtered.clear();
+    if (engine::Camera* camera = engine::Camera::main()) {
+        const float far = camera->farClipPlane;
+        const int drawn = w.backend.gl().scenesDrawn();
+        for (int i = 0; i < 120; ++i) {
+            w.engine->renderSettings.colourFilter = {};
+            camera->farClipPlane = far + 0.01f;
+            plain.push_back(w.Frame().others);
+            w.engine->renderSettings.colourFilter = filter;
+            camera->farClipPlane = far;
+            filtered.push_back(w.Frame().others);
+        }
+        out["filter_redrawn_scenes"] = w.backend.gl().scenesDrawn() - drawn;
+    }
+    out["filter_redrawn_off_raster_ms"] = Median(plain);
+    out["filter_redrawn_on_raster_ms"] = Median(filtered);
 }
 
 void Autoplay(Figures& out) {
@@ -415,21 +439,39 @@ Figures InChild(const std::function<void(Figures&)>& phase) {
 
 int main(int argc, char** argv) {
     int runs = 3;
+    // --phases blank,level runs only those (the frame goal needs both).
+    std::string phases = "blank,title,level,autoplay";
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::string(argv[i]) == "--phases" && i + 1 < argc) {
+            phases = argv[++i];
         }
     }
+    if (std::getenv("KESTO_BENCH_ONLY_LEVEL") != nullptr) {
+        phases = "level";
+    }
+    const std::pair<const char*, void (*)(Figures&)> named[] = {
+        {"blank", Blank}, {"title", Title}, {"level", Level}, {"autoplay", Autoplay}};
     bench::EnsureVirtualDisplay(argc, argv);
     std::map<std::string, std::vector<double>> all;
     for (int r = 0; r < runs; ++r) {
-        for (auto phase : {Blank, Title, Level, Autoplay}) {
-            if (const char* only = std::getenv("KESTO_BENCH_ONLY_LEVEL"); only && phase != Level) {
+        for (const auto& [name, phase] : named) {
+            if (("," + phases + ",").find("," + std::string(name) + ",") == std::string::npos) {
                 continue;
             }
             for (const auto& [k, v] : InChild(phase)) {
                 all[k].push_back(v);
             }
+        }
+        // Each run's frame figures, so the spread of the blank baseline shows.
+        if (all["play_main_ms"].size() == static_cast<size_t>(r + 1) &&
+            all["blank_main_ms"].size() == static_cast<size_t>(r + 1)) {
+            const double play = all["play_main_ms"].back();
+            const double blank = all["blank_main_ms"].back();
+            std::printf("run %d: play L100 main %.3f ms, blank main %.3f ms, ratio %.2f\n", r + 1,
+                        play, blank, blank > 0 ? play / blank : 0.0);
+            std::fflush(stdout);
         }
     }
     auto m = [&](const std::string& k) { return Median(all[k]); };
@@ -446,6 +488,8 @@ int main(int argc, char** argv) {
     row("start: worst main ms Start..playable / 16 ms", m("start_worst_main_ms"), 16, "<=1");
     row("filter: raster ms with / without", m("filter_on_raster_ms"), m("filter_off_raster_ms"),
         "<=1.2");
+    row("filter, 3D redrawn each frame: with / without", m("filter_redrawn_on_raster_ms"),
+        m("filter_redrawn_off_raster_ms"), "");
     row("autoplay: ms a frame / headless play frame", m("autoplay_frame_ms"),
         m("headless_play_frame_ms"), "");
     row("startup: title first frame ms / blank window", m("startup_title_first_frame_ms"),

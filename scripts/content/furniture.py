@@ -98,11 +98,15 @@ def lamps():
         cyl("Rim", [0, 2.233, 0], 0.31, 0.006, brass),
         sphere("Bulb", [0, 2.23, 0], 0.09, mat("LampGlow")),
     ])
+    # Opal glass takes the room's light, so the ball shows its roundness;
+    # the bulb's glow shows through its lower part.
     globe = group("Globe", [
         cyl("Rose", [0, 2.59, 0], 0.12, 0.02, brass),
         cyl("Cord", [0, 2.49, 0], 0.01, 0.2, iron),
-        cyl("Neck", [0, 2.37, 0], 0.06, 0.04, brass),
+        cyl("Neck", [0, 2.38, 0], 0.06, 0.04, brass),
+        cyl("Gallery", [0, 2.355, 0], 0.11, 0.018, brass),
         sphere("Ball", [0, 2.24, 0], 0.26, mat("Opal")),
+        sphere("Glow", [0, 2.195, 0], 0.2, mat("LampGlow")),
     ])
     dome = group("Dome", [
         cyl("Base", [0, 2.59, 0], 0.46, 0.02, brass),
@@ -240,6 +244,16 @@ def exit_door():
     ])
 
 
+SKY_BANDS = 8
+
+
+def sky_band(i):
+    """The colour of sky band i of SKY_BANDS, from the horizon up."""
+    low, high = [0.86, 0.93, 1.0], [0.56, 0.75, 0.96]
+    t = i / (SKY_BANDS - 1)
+    return [a + (b - a) * t for a, b in zip(low, high)]
+
+
 def exit_goal():
     """What the open door shows: a garden in daylight, drawn in
     perspective on layers just behind the doorway. The horizon lies near
@@ -247,12 +261,15 @@ def exit_goal():
     w, h = 0.8, 1.82
     hx = w / 2
     horizon = 1.2
-    sky = [mat("SkyHigh"), mat("SkyGlow"), mat("SkyLow")]
+    # Narrow bands from the pale horizon up to the deeper blue, so the sky
+    # grades without visible steps.
     kids = []
-    bands = [horizon, 1.42, 1.62, h]
-    for i in range(3):
-        kids.append(box("Sky%d" % i, [-hx, bands[i], 0], [hx, bands[i + 1], 0.004], sky[2 - i],
+    top = horizon
+    for i in range(SKY_BANDS):
+        y1 = horizon + (h - horizon) * ((i + 1) / SKY_BANDS) ** 0.8
+        kids.append(box("Sky%d" % i, [-hx, top, 0], [hx, y1, 0.004], mat("SkyBand%d" % i),
                         col=(i == 0)))
+        top = y1
     kids += [
         cyl("SunHalo", [0.2, 1.6, 0.005], 0.16, 0.001, mat("SkyLow"), axis="z"),
         cyl("Sun", [0.2, 1.6, 0.006], 0.1, 0.001, mat("LampGlow"), axis="z"),

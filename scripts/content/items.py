@@ -145,10 +145,14 @@ def poster(name):
     return thing(name, [
         box("Sheet", [-w / 2, 0, 0], [w / 2, h, 0.005], C, col=True),
         box("Border", [-w / 2 + 0.015, 0.015, 0.005], [w / 2 - 0.015, h - 0.015, 0.0055], PAPER),
-        box("Header", [-w / 2 + 0.03, 0.43, 0.0055], [w / 2 - 0.03, 0.5, 0.006], mat("Ink")),
+        # Printed rules above and below the code: solid bars read as text
+        # that failed to print.
+        box("Header", [-w / 2 + 0.03, 0.47, 0.0055], [w / 2 - 0.03, 0.476, 0.006], mat("Ink")),
+        box("HeaderThin", [-w / 2 + 0.03, 0.462, 0.0055], [w / 2 - 0.03, 0.464, 0.006], mat("Ink")),
         box("PinL", [-0.17, 0.51, 0.006], [-0.15, 0.53, d], mat("Stripe")),
         box("PinR", [0.15, 0.51, 0.006], [0.17, 0.53, d], mat("Stripe")),
-        box("Base", [-0.17, 0.08, 0.0055], [0.17, 0.1, 0.006], mat("Ink")),
+        box("Base", [-0.17, 0.094, 0.0055], [0.17, 0.1, 0.006], mat("Ink")),
+        box("BaseThin", [-0.17, 0.086, 0.0055], [0.17, 0.088, 0.006], mat("Ink")),
         wall_shadow(w, h, drop=0.01, spread=0.03),
     ])
 

@@ -111,7 +111,9 @@ def slider_lock():
             box("Groove", [-0.003, -0.036, 0.02], [0.003, 0.036, 0.021], mat("Slot")),
             # The lock moves the knob between -0.03 and 0.03 in five stops.
             node("_slider%d" % i, [0, -0.03, 0], children=[
-                box("Knob", [-0.011, -0.006, 0.02], [0.011, 0.006, d - 0.0005], CHROME),
+                # As tall as a stop is long, so it is a finger's size in
+                # the lock's view.
+                box("Knob", [-0.011, -0.0075, 0.02], [0.011, 0.0075, d - 0.0005], CHROME),
                 box("Grip", [-0.009, -0.001, d - 0.0005], [0.009, 0.001, d], IRON),
             ]),
         ] + ticks))

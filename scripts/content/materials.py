@@ -51,7 +51,8 @@ PARTS = {
     "TintFaint": {"color": [0.1, 0.08, 0.06, 0.05]},
     "Sheen": {"color": [1.0, 1.0, 0.98, 0.16]},
     "LampMetal": {"color": [0.16, 0.3, 0.26, 1]},
-    "Opal": {"color": [1.0, 0.97, 0.9, 1], "shader": "Unlit/Color"},
+    # Brighter than white: lit glass that glows, still shaded by the light.
+    "Opal": {"color": [1.3, 1.25, 1.14, 1]},
     "Seam": {"color": [0.0, 0.0, 0.0, 0.16]},
     "Groove": {"color": [0.0, 0.0, 0.0, 0.28]},
     "ShadowLayer": {"color": [0.04, 0.03, 0.02, 0.055]},
@@ -59,9 +60,7 @@ PARTS = {
     "Paper": {"color": [0.97, 0.96, 0.92, 1]},
     "Ink": {"color": [0.1, 0.09, 0.08, 1]},
     "LampGlow": {"color": [1.0, 0.93, 0.72, 1], "shader": "Unlit/Color"},
-    "SkyGlow": {"color": [0.72, 0.86, 1.0, 1], "shader": "Unlit/Color"},
     "GrassGlow": {"color": [0.5, 0.74, 0.42, 1], "shader": "Unlit/Color"},
-    "SkyHigh": {"color": [0.58, 0.77, 0.97, 1], "shader": "Unlit/Color"},
     "SkyLow": {"color": [0.84, 0.92, 1.0, 1], "shader": "Unlit/Color"},
     "FarHill": {"color": [0.42, 0.62, 0.5, 1], "shader": "Unlit/Color"},
     "PathEdge": {"color": [0.74, 0.62, 0.4, 1], "shader": "Unlit/Color"},
@@ -109,7 +108,10 @@ def build():
     write("Materials", "DefaultMaterial", {"kind": "material", "color": [0.74, 0.72, 0.7, 1]})
     for name, body in PARTS.items():
         write("Materials/Parts", name, dict({"kind": "material"}, **body))
-    from furniture import RUG_COLOURWAYS
+    from furniture import RUG_COLOURWAYS, SKY_BANDS, sky_band
+    for i in range(SKY_BANDS):
+        write("Materials/Parts", "SkyBand%d" % i,
+              {"kind": "material", "color": sky_band(i) + [1], "shader": "Unlit/Color"})
     for k, colours in enumerate(RUG_COLOURWAYS):
         for part, rgb in zip(("RugField", "RugBorder", "RugAccent"), colours):
             write("Materials/Parts", part + (str(k) if k else ""), {"kind": "material", "color": rgb + [1]})

@@ -146,6 +146,7 @@ bool GameScript::IsBackEnable() const {
 void GameScript::StepCamera(float leap) {
     if (engine::Camera* cam = engine::Camera::main()) {
         FitPlayFieldOfView(*cam);
+        FocusableScript::FitViewsTo(*cam);
         FocusableScript::SetCamera(cam->transform(), leap);
     }
 }

@@ -216,7 +216,7 @@ void GameScript::CalcItemScroll() {
         }
     }
     const bool scroll = last >= FRAME_DISP_MAX;
-    const float length = scroll ? kSlotWidth * static_cast<float>(last + 1) : kSlotBarWidth;
+    const float length = SlotPitch() * static_cast<float>(scroll ? last + 1 : FRAME_DISP_MAX);
     if (ItemFrameContent) {
         const engine::Vector2 size = ItemFrameContent->sizeDelta();
         ItemFrameContent->SetSizeDelta(slotBarAtSide_ ? engine::Vector2{size.x, length}

@@ -99,6 +99,11 @@ void GamePlayViewController::EndEscaped() {
 // the level is over.
 void GamePlayViewController::EndTimedOut(GameScript& game) {
     game.FocusDynamite();
+    // The warning clock of the last seconds would stand behind the offer's
+    // heading; the dynamite shows the time now.
+    if (timeLimmitText) {
+        timeLimmitText->gameObject().SetActive(false);
+    }
     // The continue offer spends a time item: without one it could only
     // end in a timed-out level that nothing leads out of.
     if (game.timeItem > 0 && AdServices::Video().IsReady("rewardedVideo")) {
@@ -151,32 +156,37 @@ void GamePlayViewController::ShowClock(const GameScript& game) {
 }
 
 void GamePlayViewController::FitToSlotBar(bool side) {
-    const std::array<engine::GameObject*, 3> corners = {leftButton, rightButton, backButton};
-    if (bottomPositions_.empty()) {
-        for (engine::GameObject* go : corners) {
-            bottomPositions_.push_back(go && go->rectTransform()
-                                           ? go->rectTransform()->anchoredPosition()
-                                           : engine::Vector2{0, 0});
+    engine::Transform* time = transform().Find("Top/TimeItem");
+    engine::Transform* hint = transform().Find("Top/Hint");
+    const std::array<engine::GameObject*, 5> buttons = {leftButton, rightButton, backButton,
+                                                        time ? &time->gameObject() : nullptr,
+                                                        hint ? &hint->gameObject() : nullptr};
+    if (bottomPlacement_.empty()) {
+        for (engine::GameObject* go : buttons) {
+            engine::RectTransform* rt = go ? go->rectTransform() : nullptr;
+            bottomPlacement_.push_back(rt ? Placement{rt->anchorMin(), rt->anchoredPosition()}
+                                          : Placement{});
         }
     } else if (side == barAtSide_) {
         return;
     }
     barAtSide_ = side;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        engine::RectTransform* rt = corners[i] ? corners[i]->rectTransform() : nullptr;
+    // In the slot bar's column: the arrows side by side at its foot, the
+    // back button in their place, the time and hint buttons at its head.
+    const float middle = -GameScript::kSideBarWidth / 2;
+    const float foot = GameScript::kSideFootY;
+    const std::array<Placement, 5> sidePlacement = {
+        Placement{{1, 0}, {middle - 40, foot}}, Placement{{1, 0}, {middle + 40, foot}},
+        Placement{{1, 0}, {middle, foot}}, Placement{{1, 1}, {middle, -GameScript::kSideTimeY}},
+        Placement{{1, 1}, {middle, -GameScript::kSideHintY}}};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        engine::RectTransform* rt = buttons[i] ? buttons[i]->rectTransform() : nullptr;
         if (!rt) {
             continue;
         }
-        engine::Vector2 at = bottomPositions_[i];
-        if (side) {
-            // The bar's height is free below; a button at the right edge
-            // keeps to the left of the bar.
-            at.y -= GameScript::kBottomBarHeight;
-            if (rt->anchorMin().x > 0.5f) {
-                at.x -= GameScript::kSideBarWidth;
-            }
-        }
-        rt->SetAnchoredPosition(at);
+        const Placement& p = side ? sidePlacement[i] : bottomPlacement_[i];
+        rt->SetAnchors(p.anchor, p.anchor);
+        rt->SetAnchoredPosition(p.position);
     }
 }
 

@@ -63,10 +63,14 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
     void ShowItemCounts(const GameScript& game);
     void ShowClock(const GameScript& game);
     void ChangeButton();
-    // Moves the buttons over the room's lower corners clear of the slot
-    // bar: above it when it runs along the bottom, beside it when it
-    // stands at the side.
+    // Puts the buttons beside the room's edges where the slot bar is: above
+    // it when it runs along the bottom, in its column when it stands at the
+    // side.
     void FitToSlotBar(bool side);
-    std::vector<engine::Vector2> bottomPositions_;
+    struct Placement {
+        engine::Vector2 anchor, position;
+    };
+    // Left, right, back, time and hint buttons as the template places them.
+    std::vector<Placement> bottomPlacement_;
     bool barAtSide_ = false;
 };

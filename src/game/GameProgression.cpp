@@ -1,4 +1,6 @@
 // Lock-key progression and hints.
+#include <vector>
+
 #include "game/GameScript.h"
 #include "game/LevelResume.h"
 #include "game/SparkleBurst.h"
@@ -6,6 +8,7 @@
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
 #include "room/HintTarget.h"
+#include "room/SceneDump.h"
 #include "room/ThingScript.h"
 
 using Kesto::Util::JsonPath;
@@ -179,6 +182,34 @@ bool GameScript::OnHint() {
     return false;
 }
 
+namespace {
+
+// The middle of what a thing shows of itself (its meshes and its parts',
+// not what it holds), in its own axes: where its hint marker centres. Its
+// pivot when it draws nothing.
+engine::Vector3 ShownMiddle(engine::GameObject& go) {
+    WorldBounds shown;
+    std::vector<const engine::Transform*> open{&go.transform()};
+    while (!open.empty()) {
+        const engine::Transform* t = open.back();
+        open.pop_back();
+        shown.Add(RendererBounds(t->gameObject()));
+        for (const engine::Transform* child : t->children()) {
+            const auto* thing = child->gameObject().GetComponent<ThingScript>();
+            if (child->gameObject().activeSelf() && (thing == nullptr || thing->isParts)) {
+                open.push_back(child);
+            }
+        }
+    }
+    if (!shown.valid) {
+        return {0, 0, 0};
+    }
+    const engine::Vector3 middle = (shown.min + shown.max) * 0.5f;
+    return go.transform().InverseTransformDirection(middle - go.transform().position());
+}
+
+}  // namespace
+
 bool GameScript::SetHint(int32_t targuiid, bool istarget) {
     if (hintItem <= 0 || !keylockarr) {
         return false;
@@ -195,19 +226,7 @@ bool GameScript::SetHint(int32_t targuiid, bool istarget) {
     }
     engine::Log::Info("Hint:" + go.name());
 
-    engine::Vector3 offset{0, 0, 0};
-    int count = 0;
-    for (engine::BoxCollider* box : go.GetComponentsInChildren<engine::BoxCollider>(false)) {
-        const engine::Vector3 s = box->transform().lossyScale();
-        offset = offset + box->center * std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
-        ++count;
-    }
-    if (count > 0) {
-        offset = offset * (1.0f / static_cast<float>(count));
-    } else if (FocusableScript* f =
-                   target->focus ? target->focus : target->GetComponent<FocusableScript>()) {
-        offset = f->CenterOffset;
-    }
+    const engine::Vector3 offset = ShownMiddle(go);
     DestroyHintTarget(targuiid);
     HintTarget* marker = HintTarget::Create(istarget ? hintTargetPrefab : hintKeyPrefab,
                                             hintLayer  ? &hintLayer->transform()

@@ -28,9 +28,6 @@ GameScript::~GameScript() = default;
 
 namespace {
 
-// The demo frames the whole room from afar with the scene's own view.
-constexpr float kDemoFieldOfView = 60;
-
 engine::Color WithAlpha(engine::Color c, float a) {
     c.a = a;
     return c;
@@ -198,9 +195,10 @@ void GameScript::TurnDemoCamera(float dt) {
     demoCameraRot += dt * 0.25f;
     if (engine::Camera* cam = engine::Camera::main()) {
         const float r = demoCameraRot;
-        cam->fieldOfView = kDemoFieldOfView;
-        cam->transform().SetPosition({15 * std::sin(r), 10, 15 * std::cos(r)});
-        cam->transform().LookAt({0, 2, 0});
+        const engine::Rect view = cam->pixelRect();
+        FrameRoomFromOutside(*cam, {15 * std::sin(r), 10, 15 * std::cos(r)},
+                             demoArea.value_or(engine::Rect{view.x, view.y + view.height / 3,
+                                                            view.width, view.height / 3}));
         ShowRoomFromOutside(cam->transform().position());
     }
 }

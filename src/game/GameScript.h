@@ -36,10 +36,20 @@ class GameScript : public engine::Behaviour, public RoomGame {
     // wide as the slots it shows at once.
     static constexpr float kSlotWidth = 80;
     static constexpr float kSlotBarWidth = kSlotWidth * FRAME_DISP_MAX;
-    // On a landscape screen the slot bar stands down the right side, this
-    // wide, below the counters in the top corner.
-    static constexpr float kSideBarWidth = 124;
-    static constexpr float kSideBarTop = 150;
+    // On a landscape screen the slot bar stands in a column down the right
+    // side that holds every control over there: the hint and time buttons
+    // at its head, the slots (bigger than along the bottom), and at its
+    // foot the turn arrows or the back button, so that none of them covers
+    // furniture at the room's edges.
+    static constexpr float kSideBarWidth = 164;
+    static constexpr float kSideBarTop = 236;
+    static constexpr float kSideBarFoot = 132;
+    static constexpr float kSideSlotPitch = 96;
+    // Heights of the column's buttons' middles: the hint and time buttons
+    // below its top, the arrows and the back button above its bottom.
+    static constexpr float kSideHintY = 70;
+    static constexpr float kSideTimeY = 174;
+    static constexpr float kSideFootY = 66;
     // The bar's height along the bottom of a portrait screen.
     static constexpr float kBottomBarHeight = 150;
 
@@ -107,6 +117,9 @@ class GameScript : public engine::Behaviour, public RoomGame {
     float maxTime = 0;
     float elpsedTime = 0;
     float demoCameraRot = 0;
+    // Where the screen in front leaves the demo room free (screen pixels
+    // from the lower left); without one the room keeps to the middle third.
+    std::optional<engine::Rect> demoArea;
     engine::Text* timeText = nullptr;
     std::optional<ProgressRoutine> roomEnumerator;
     std::map<int32_t, HintTarget*> hintTargets;
@@ -208,6 +221,8 @@ class GameScript : public engine::Behaviour, public RoomGame {
     // frame, it changes things only when the shape changes.
     void LayOutSlotBar();
     bool SlotBarAtSide() const { return slotBarAtSide_; }
+    // Distance from one slot to the next in the bar as laid out now.
+    float SlotPitch() const { return slotBarAtSide_ ? kSideSlotPitch : kSlotWidth; }
     // The slot whose item is in the item view shows that it is out on view
     // rather than an empty tile.
     void ShowViewedSlot();
@@ -248,7 +263,8 @@ class GameScript : public engine::Behaviour, public RoomGame {
         engine::Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
     };
     // The template's (bottom) placement of the bar, its scroll view, its
-    // content, its scrollbar and the room's view, as first laid out.
+    // content, its scrollbar, the room's view, the spots the hint and time
+    // items fly to, the item view and the gem burst, as first laid out.
     std::vector<Placement> bottomPlacement_;
     bool slotBarAtSide_ = false;
     bool slotBarLaidOut_ = false;

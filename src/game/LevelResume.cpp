@@ -418,10 +418,10 @@ void Disarm(GameScript& game) {
 
 std::string ButtonText(const ResumeRecord& record, bool japanese) {
     if (record.level <= 0) {
-        return japanese ? "フリープレイを再開" : "Resume free play";
+        return japanese ? "フリープレイを再開" : "RESUME FREE PLAY";
     }
     const std::string n = std::to_string(record.level);
-    return japanese ? "レベル " + n + " を再開" : "Resume level " + n;
+    return japanese ? "レベル " + n + " を再開" : "RESUME LEVEL " + n;
 }
 
 // ---- replay and capture ----

@@ -44,7 +44,7 @@ std::optional<ResumeRecord> Stored();
 bool Arm(GameScript& game);
 // Forgets an armed record that was not played (its loading was left).
 void Disarm(GameScript& game);
-// "Resume level N" in the screen's language ("Resume free play" for an
+// "RESUME LEVEL N" in the screen's language ("RESUME FREE PLAY" for an
 // untimed room).
 std::string ButtonText(const ResumeRecord& record, bool japanese);
 

@@ -1,5 +1,7 @@
 #include "generator/Context.h"
 
+#include <cmath>
+
 #include "generator/GenLog.h"
 #include "json/JsonAccess.h"
 #include "json/JsonPath.h"
@@ -103,9 +105,13 @@ Context::Context(int32_t seed_, float nlevel) : random(0), master(Generater2::Ma
         return;
     }
 
+    // The palette's draw is kept, so the room made from the draws after it
+    // stays; the level turns the palette, so one seed gives each level its
+    // own colours.
+    decorSeed = Generater2::DecorSeed(static_cast<int32_t>(std::lround(nlevel * 100)), seed);
     const Kesto::Util::JsonArray& palettes = master->colorSets;
-    ColorSet =
-        palettes[static_cast<size_t>(random.Range(0, static_cast<int32_t>(palettes.size())))];
+    const auto drawn = static_cast<size_t>(random.Range(0, static_cast<int32_t>(palettes.size())));
+    ColorSet = palettes[(drawn + static_cast<size_t>(decorSeed)) % palettes.size()];
     for (const auto& member : ColorSet->asObject()) {
         ColorCount.insert_or_assign(member.first, 0);
     }

@@ -114,6 +114,8 @@ class Generater2::Context {
     int32_t iidCount = 0;
     RandomizerXorshift random;
     int32_t seed = 0;
+    // Generater2::DecorSeed of the level and seed.
+    int32_t decorSeed = 0;
     float normalizeLevel = 0.0f;
 
     // The catalogue this attempt reads, and the glyphs of each alphabet.

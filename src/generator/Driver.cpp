@@ -74,6 +74,19 @@ int32_t Generater2::GoalLevel(int32_t level, IRandomizer& random) {
     return static_cast<int32_t>((1.0 - std::pow(1.0 - l, 4.0)) * 20.0 + 5.0);
 }
 
+int32_t Generater2::DecorSeed(int32_t level, int32_t seed) {
+    auto mix = [](uint32_t x) {
+        x ^= x >> 16;
+        x *= 0x7feb352du;
+        x ^= x >> 15;
+        x *= 0x846ca68bu;
+        x ^= x >> 16;
+        return x;
+    };
+    const uint32_t h = mix(mix(static_cast<uint32_t>(seed)) ^ static_cast<uint32_t>(level));
+    return static_cast<int32_t>(h & 0x7fffffffu);
+}
+
 ProgressRoutine Generater2::MakeRoomDictionaryAsunc(int32_t level, int32_t seed) {
     SetLastError("");
     std::unique_ptr<Context> ctx;
@@ -134,6 +147,7 @@ ProgressRoutine Generater2::MakeRoomDictionaryAsunc(int32_t level, int32_t seed)
         generator_json::Set(room, "Intensity", JsonValue::Float(static_cast<float>(r)));
         generator_json::Set(room, "LockKeys", JsonValue::Array(ctx->Uids));
         generator_json::Set(room, "Seed", JsonValue::Int(ctx->seed));
+        generator_json::Set(room, "Decor", JsonValue::Int(ctx->decorSeed));
         JsonNode usedLock = JsonValue::Object();
         for (const auto& [name, value] : ctx->UsedLock) {
             if (value >= 1) {

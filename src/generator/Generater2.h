@@ -72,6 +72,10 @@ class Generater2 {
     // Number of locks in the chain for a level number; draws from `random`
     // only for levels of 0 or less.
     static int32_t GoalLevel(int32_t level, IRandomizer& random);
+    // The number a room's look (palette, floor, rug, lamp, wall finish) is
+    // drawn from: the same for a level and seed every time, and another for
+    // each level of one seed. 0..2147483647.
+    static int32_t DecorSeed(int32_t level, int32_t seed);
     // The smallest number of things on any wall of `roomdic` (10000 without
     // walls).
     static int32_t GetMinimamWallEntrys();

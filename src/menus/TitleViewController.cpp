@@ -3,6 +3,7 @@
 #include "game/GameScript.h"
 #include "game/LevelResume.h"
 #include "json/JsonAccess.h"
+#include "room/SceneDump.h"
 #include "services/AdConfig.h"
 #include "services/AudioScript.h"
 #include "ui/screens/Localized.h"
@@ -125,6 +126,40 @@ void TitleViewController::OnFocusChanged(bool setfocus) {
         }
         ShowResumeOffer();
     }
+}
+
+void TitleViewController::Update() {
+    GameScript* game = GameScript::Instance;
+    engine::Transform* heading = transform().Find("Logo/Subtitle");
+    if (!game || !heading) {
+        return;
+    }
+    // Window pixels from the top-left: below the heading, above the first
+    // button shown.
+    const std::optional<engine::Rect> above = ScreenRect(heading->gameObject());
+    float below = static_cast<float>(engine::Screen::height());
+    for (const char* name : {"Resume", "Levels"}) {
+        engine::Transform* button = transform().Find(name);
+        if (button && button->gameObject().activeInHierarchy()) {
+            if (const std::optional<engine::Rect> r = ScreenRect(button->gameObject())) {
+                below = std::min(below, r->y);
+            }
+        }
+    }
+    if (!above || below <= above->yMax()) {
+        game->demoArea.reset();
+        return;
+    }
+    game->demoArea =
+        engine::Rect{0, static_cast<float>(engine::Screen::height()) - below,
+                     static_cast<float>(engine::Screen::width()), below - above->yMax()};
+}
+
+void TitleViewController::OnDisable() {
+    if (GameScript::Instance) {
+        GameScript::Instance->demoArea.reset();
+    }
+    TweenViewController::OnDisable();
 }
 
 bool TitleViewController::OnBack() {

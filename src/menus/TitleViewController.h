@@ -24,6 +24,11 @@ class TitleViewController : public Kesto::UI::TweenViewController {
 
     static void Register();
 
+  protected:
+    // The demo room turns in the space between the heading and the buttons.
+    void Update() override;
+    void OnDisable() override;
+
   private:
     // The resume button shows only while a level is stored.
     void ShowResumeOffer();

@@ -1,9 +1,11 @@
 #include "room/FocusableScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "room/OpenableScript.h"
 #include "room/RoomGame.h"
+#include "room/SceneDump.h"
 #include "room/ThingScript.h"
 
 using engine::GameObject;
@@ -25,6 +27,15 @@ namespace {
 
 constexpr float kArrived = 0.01f;
 
+// Tangents of half the camera's angles across and up that fitted views fit
+// (zero until a camera step sets them).
+float gTanAcross = 0;
+float gTanUp = 0;
+
+float Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
 // The nearest focus target on `t`'s parent or above.
 FocusableScript* ParentFocus(const Transform& t) {
     Transform* parent = t.parent();
@@ -41,8 +52,57 @@ Vector3 FocusableScript::Center() const {
 Vector3 FocusableScript::CameraPos() const {
     const Vector3 c = Center();
     const float yaw = transform().eulerAngles().y * engine::Math::kDeg2Rad;
-    return {c.x + std::sin(yaw) * FocusLength, c.y + FocusHeight,
-            c.z + std::cos(yaw) * FocusLength};
+    const Vector3 away{std::sin(yaw) * FocusLength, FocusHeight, std::cos(yaw) * FocusLength};
+    const float authored = engine::Math::Magnitude(away);
+    if (!fitBounds || gTanAcross <= 0 || gTanUp <= 0 || authored <= 0) {
+        return c + away;
+    }
+    // The nearest distance at which every corner of the bounds lies within
+    // the fitted share of the view, seen as the camera will look at `c`.
+    const Vector3 back = away * (1 / authored);
+    const engine::Quaternion look = engine::Math::LookRotation(back * -1.0f);
+    const Vector3 right = look * Vector3{1, 0, 0};
+    const Vector3 up = look * Vector3{0, 1, 0};
+    constexpr float kNearest = 0.12f;
+    float distance = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 local{(i & 1) ? fitBounds->second.x : fitBounds->first.x,
+                            (i & 2) ? fitBounds->second.y : fitBounds->first.y,
+                            (i & 4) ? fitBounds->second.z : fitBounds->first.z};
+        const Vector3 v = transform().TransformPoint(local) - c;
+        const float towards = Dot(v, back);
+        distance = std::max({distance, towards + kNearest,
+                             towards + std::abs(Dot(v, right)) / (kFitAcross * gTanAcross),
+                             towards + std::abs(Dot(v, up)) / (kFitUp * gTanUp)});
+    }
+    return c + back * distance;
+}
+
+void FocusableScript::FitTo(const GameObject& what) {
+    std::optional<std::pair<Vector3, Vector3>>& box = fitBounds;
+    for (const engine::Transform* t : what.GetComponentsInChildren<engine::Transform>(true)) {
+        const WorldBounds b = RendererBounds(t->gameObject());
+        if (!b.valid) {
+            continue;
+        }
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 p = transform().InverseTransformPoint({(i & 1) ? b.max.x : b.min.x,
+                                                                 (i & 2) ? b.max.y : b.min.y,
+                                                                 (i & 4) ? b.max.z : b.min.z});
+            if (!box) {
+                box = std::pair{p, p};
+            }
+            box->first = {std::min(box->first.x, p.x), std::min(box->first.y, p.y),
+                          std::min(box->first.z, p.z)};
+            box->second = {std::max(box->second.x, p.x), std::max(box->second.y, p.y),
+                           std::max(box->second.z, p.z)};
+        }
+    }
+}
+
+void FocusableScript::FitViewsTo(const engine::Camera& camera) {
+    gTanUp = std::tan(camera.fieldOfView / 2 * engine::Math::kDeg2Rad);
+    gTanAcross = gTanUp * camera.aspect();
 }
 
 void FocusableScript::SetCamera(Transform& camtrans, float maxEyeHeight, float leap) {
@@ -282,6 +342,8 @@ void FocusableScript::DispCplliderObjects() {
         }
     }
     colliderList.clear();
+    gTanAcross = 0;
+    gTanUp = 0;
 }
 
 void FocusableScript::Clear() {
@@ -291,4 +353,6 @@ void FocusableScript::Clear() {
     crntCollider = false;
     cameraMoving = false;
     colliderList.clear();
+    gTanAcross = 0;
+    gTanUp = 0;
 }

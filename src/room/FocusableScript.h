@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/All.h"
@@ -31,11 +33,24 @@ class FocusableScript : public engine::Behaviour {
     float FocusHeight = 0;
     float FocusLength = 0;
     engine::Vector3 CenterOffset{0, 0, 0};
+    // A lock's view: the camera comes along the direction FocusLength and
+    // FocusHeight give only as near as lets these bounds (in the target's
+    // axes) fill kFitAcross of the view's width or kFitUp of its height at
+    // the camera's current shape, so the lock's controls are as large in
+    // landscape as in portrait. Unset: FocusLength away.
+    std::optional<std::pair<engine::Vector3, engine::Vector3>> fitBounds;
+    static constexpr float kFitAcross = 0.84f;
+    static constexpr float kFitUp = 0.66f;
     std::string EventType;
     ThingScript* thing = nullptr;
 
     // The focus centre in world space.
     engine::Vector3 Center() const;
+    // Fits this view to what `what` draws (its meshes and world-space UI)
+    // as well as to what it was fitted to before.
+    void FitTo(const engine::GameObject& what);
+    // The camera's shape the fitted views fit; set before each camera step.
+    static void FitViewsTo(const engine::Camera& camera);
     // Where the camera stands to look at this target.
     engine::Vector3 CameraPos() const;
     // One camera step towards this target.

@@ -17,6 +17,7 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Transform;
 using engine::Vector3;
+using ThingInfo = Generater2::ThingInfo;
 
 namespace {
 
@@ -148,6 +149,43 @@ void Body(const GameObject& go, const GameObject& item, Scene& s) {
     for (const Transform* child : go.transform().children()) {
         Body(child->gameObject(), item, s);
     }
+}
+
+// The world bounds of what `go` draws (shadows and glints left out).
+void DrawnBounds(const GameObject& go, const Scene& s, Vector3& lo, Vector3& hi) {
+    if (IsShadow(go)) {
+        return;
+    }
+    ForEachMeshCorner(go, s.World(go.transform()), [&](const engine::Vector4& world) {
+        lo = glm::min(lo, Vector3{world});
+        hi = glm::max(hi, Vector3{world});
+    });
+    for (const Transform* child : go.transform().children()) {
+        DrawnBounds(child->gameObject(), s, lo, hi);
+    }
+}
+
+// Whether the item as it lies now runs into another thing of what holds it.
+bool IntoNeighbour(const GameObject& item, const Scene& s) {
+    Vector3 lo{std::numeric_limits<float>::max()};
+    Vector3 hi{-std::numeric_limits<float>::max()};
+    for (const Vector3& c : s.itemCorners) {
+        lo = glm::min(lo, c + Vector3{0.002f});
+        hi = glm::max(hi, c - Vector3{0.002f});
+    }
+    for (const Transform* other : item.transform().parent()->children()) {
+        if (&other->gameObject() == &item ||
+            other->gameObject().GetComponent<ThingScript>() == nullptr) {
+            continue;
+        }
+        Vector3 olo{std::numeric_limits<float>::max()};
+        Vector3 ohi{-std::numeric_limits<float>::max()};
+        DrawnBounds(other->gameObject(), s, olo, ohi);
+        if (glm::all(glm::lessThan(lo, ohi)) && glm::all(glm::lessThan(olo, hi))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether the segment from `a` to `b` runs through the box.
@@ -356,11 +394,19 @@ void FitItem(GetableScript& item) {
             s.open.push_back(o);
         }
     }
-    if (OpenableScript* owner = thing->owner.get()) {
-        for (const OpenableScript* o : owner->GroupOpenables()) {
-            s.open.push_back(o);
+    // So are those that hide what holds it: the doors of a cabinet a box
+    // with the item stands in.
+    for (const Transform* up = &item.transform(); up != nullptr; up = up->parent()) {
+        const auto* t = up->gameObject().GetComponent<ThingScript>();
+        if (t == nullptr || t->kindName() == "Wall") {
+            break;
         }
-        s.open.push_back(owner);
+        if (OpenableScript* owner = t->owner.get()) {
+            for (const OpenableScript* o : owner->GroupOpenables()) {
+                s.open.push_back(o);
+            }
+            s.open.push_back(owner);
+        }
     }
     auto measure = [&] {
         s.itemCorners.clear();
@@ -435,40 +481,97 @@ void FitItem(GetableScript& item) {
         const float toMiddle = holderLo.x <= holderHi.x
                                    ? glm::length(Vector3{towards.x, 0, towards.z})
                                    : std::numeric_limits<float>::max();
-        auto look = [&] {
-            for (float step : {0.0f, 0.03f, 0.06f, 0.1f}) {
-                if (step > toMiddle) {
-                    break;
+        // Then, right behind something that hides it (a box in front of
+        // it), a little to either side, as far as its slot goes.
+        std::vector<Vector3> moves;
+        for (float step : {0.0f, 0.03f, 0.06f, 0.1f}) {
+            if (step <= toMiddle) {
+                moves.push_back(inwards * step);
+            }
+        }
+        // The slot it was put in: of what holds it, or of one of its
+        // pieces (a cabinet's door holds the shelf behind it).
+        const ThingInfo::Entry* slot = nullptr;
+        Vector3 slotAt{0};
+        auto findSlot = [&](const Transform& holder, const Vector3& offset) {
+            const auto* t = holder.gameObject().GetComponent<ThingScript>();
+            if (slot != nullptr || t == nullptr || !t->info || !t->info->entrys) {
+                return;
+            }
+            for (const ThingInfo::Entry& e : *t->info->entrys) {
+                const Vector3 at = offset + Vector3(e.pos);
+                const Vector3 lo = at - Vector3{e.size.x / 2, 0.01f, 0.01f};
+                const Vector3 hi = at + Vector3{e.size.x / 2, e.size.y, e.size.z};
+                if (glm::all(glm::greaterThanEqual(placed, lo)) &&
+                    glm::all(glm::lessThanEqual(placed, hi))) {
+                    slot = &e;
+                    slotAt = at;
+                    return;
                 }
-                item.transform().SetLocalPosition(placed + inwards * step);
+            }
+        };
+        findSlot(*parent, Vector3{0});
+        for (const Transform* piece : parent->children()) {
+            if (piece->gameObject().GetComponent<OpenableScript>() != nullptr) {
+                findSlot(*piece, piece->localPosition());
+            }
+        }
+        if (slot != nullptr && thing->info) {
+            const float halfWidth = std::max(thing->info->size.x, thing->info->size.z) / 2;
+            const float left = slotAt.x - slot->size.x / 2 + halfWidth;
+            const float right = slotAt.x + slot->size.x / 2 - halfWidth;
+            for (float step : {0.06f, 0.12f, 0.18f}) {
+                for (float side : {1.0f, -1.0f}) {
+                    const float x = placed.x + side * step;
+                    if (x >= left && x <= right) {
+                        moves.push_back(Vector3{side * step, 0, 0});
+                    }
+                }
+            }
+        }
+        auto look = [&] {
+            for (const Vector3& move : moves) {
+                item.transform().SetLocalPosition(placed + move);
                 measure();
+                if (move != Vector3{0} && IntoNeighbour(item.gameObject(), s)) {
+                    continue;
+                }
                 // Off to one side of the furniture, look in from nearer its
                 // middle, clear of its side walls and open doors.
                 const Vector3 across = glm::inverse(shown->transform().rotation()) *
                                        (s.middle - shown->transform().position());
                 bool seen = false;
-                for (float elevation : kElevations) {
-                    // Projected size falls off with distance: one step from a
-                    // trial distance lands near the aim.
-                    OwnView v{0.5f, elevation, 0};
-                    const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
-                    v.distance = atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
-                    v.distance = std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
-                    const float level = v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
-                    v.turn = std::asin(std::clamp(-0.6f * across.x / level, -0.5f, 0.5f)) *
-                             engine::Math::kRad2Deg;
-                    // The eye looks in from outside, even if that is further.
-                    while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
-                        v.distance += 0.02f;
+                // A box beside it may be in the way of the leaning look:
+                // then straight in.
+                for (float lean : {0.6f, 0.0f}) {
+                    for (float elevation : kElevations) {
+                        // Projected size falls off with distance: one step from a
+                        // trial distance lands near the aim.
+                        OwnView v{0.5f, elevation, 0};
+                        const float atTrial = ShortSide(s, v.Eye(s.middle, yaw), s.middle);
+                        v.distance =
+                            atTrial > 0 ? v.distance * atTrial / kOwnViewPixels : kNearestView;
+                        v.distance = std::clamp(v.distance, kNearestView + s.radius, kFarthestView);
+                        const float level =
+                            v.distance * std::cos(elevation * engine::Math::kDeg2Rad);
+                        v.turn = std::asin(std::clamp(-lean * across.x / level, -0.5f, 0.5f)) *
+                                 engine::Math::kRad2Deg;
+                        // The eye looks in from outside, even if that is further.
+                        while (s.InBody(v.Eye(s.middle, yaw)) && v.distance < kFarthestView) {
+                            v.distance += 0.02f;
+                        }
+                        if (chosen.distance == 0) {
+                            chosen = v;
+                        }
+                        const Vector3 at = v.Eye(s.middle, yaw);
+                        if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 &&
+                            Seen(s, at)) {
+                            chosen = v;
+                            seen = true;
+                            break;
+                        }
                     }
-                    if (chosen.distance == 0) {
-                        chosen = v;
-                    }
-                    const Vector3 at = v.Eye(s.middle, yaw);
-                    if (!s.InBody(at) && ShortSide(s, at, s.middle) >= kItemMinPixels + 2 &&
-                        Seen(s, at)) {
-                        chosen = v;
-                        seen = true;
+                    if (seen) {
                         break;
                     }
                 }
@@ -528,13 +631,36 @@ float ItemFocalPixels() {
 }
 
 void FitItemViews(GameObject& room) {
-    for (GetableScript* item : room.GetComponentsInChildren<GetableScript>(true)) {
+    std::vector<GetableScript*> items = room.GetComponentsInChildren<GetableScript>(true);
+    // Those in boxes first: a box may stand further forward for its item,
+    // and what lies behind it is then seen past it where it ends up.
+    auto depth = [](const GetableScript* g) {
+        int n = 0;
+        for (const Transform* up = g->transform().parent(); up != nullptr; up = up->parent()) {
+            n += up->gameObject().GetComponent<FocusableScript>() != nullptr ? 1 : 0;
+        }
+        return n;
+    };
+    std::stable_sort(
+        items.begin(), items.end(),
+        [&](const GetableScript* a, const GetableScript* b) { return depth(a) > depth(b); });
+    for (GetableScript* item : items) {
         // What lies in a collectible is found in the item view.
         const Transform* up = item->transform().parent();
         if (up != nullptr &&
             up->gameObject().GetComponentInParent<GetableScript>(true) == nullptr) {
             FitItem(*item);
         }
+    }
+}
+
+void ItemGlint::ShowRays(bool show) {
+    if (show == raysShown_) {
+        return;
+    }
+    raysShown_ = show;
+    for (auto* ray : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        ray->SetEnabled(show);
     }
 }
 
@@ -549,6 +675,7 @@ void ItemGlint::LateUpdate() {
     const engine::Camera* camera = engine::Camera::main();
     if (item == nullptr || item->isGet || camera == nullptr) {
         transform().SetLocalScale({0, 0, 0});
+        ShowRays(false);
         return;
     }
     const Transform& cam = camera->transform();
@@ -563,6 +690,11 @@ void ItemGlint::LateUpdate() {
     const float t = std::fmod(engine::Time::time() + phase, kGlintPeriod) / kGlintPeriod;
     // A short flash and a long rest.
     const float flash = t < 0.3f ? std::sin(t / 0.3f * engine::Math::kPi) : 0;
+    ShowRays(flash > 0);
+    if (flash <= 0) {
+        transform().SetLocalScale({0, 0, 0});
+        return;
+    }
     const float height = std::max(camera->pixelRect().height, 1.0f);
     const float focal = height / 2 / std::tan(camera->fieldOfView / 2 * engine::Math::kDeg2Rad);
     const float pixels =

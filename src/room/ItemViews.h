@@ -41,4 +41,10 @@ class ItemGlint : public engine::Behaviour {
     float phase = 0;
 
     void LateUpdate() override;
+
+  private:
+    // Its rays draw only while it flashes: a star of no size draws nothing,
+    // but each of its quads would still be sent to the renderer every frame.
+    void ShowRays(bool show);
+    bool raysShown_ = true;
 };

@@ -109,3 +109,8 @@ class LockScript : public engine::Behaviour {
     bool checking_ = false;
     bool dragged_ = false;
 };
+
+// Fits the view in which each lock with controls of the built room is
+// worked (its own, or that of what carries it) to the lock, so the lock
+// fills that view at every screen shape.
+void FitLockViews(engine::GameObject& room);

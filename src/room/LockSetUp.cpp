@@ -2,6 +2,7 @@
 #include "json/JsonAccess.h"
 #include "json/JsonPath.h"
 #include "room/ColourMark.h"
+#include "room/FocusableScript.h"
 #include "room/LockScript.h"
 
 using Kesto::Util::HasMember;
@@ -55,4 +56,15 @@ LockScript* LockScript::SetUp(engine::GameObject& obj, const JsonNode& record, i
         ColourMark::MarkDials(lock->codeColor, lock->codeColorMeshes);
     }
     return lock;
+}
+
+void FitLockViews(engine::GameObject& room) {
+    for (LockScript* lock : room.GetComponentsInChildren<LockScript>(true)) {
+        if (lock->Type == LockScript::LockType::KeyItem) {
+            continue;
+        }
+        if (auto* view = lock->gameObject().GetComponentInParent<FocusableScript>(true)) {
+            view->FitTo(lock->gameObject());
+        }
+    }
 }

@@ -26,6 +26,13 @@ void ShowFrom(const engine::Vector3* eye) {
         const std::string kind = t->kindName();
         if (kind == "Room") {
             SetOwnRenderers(t->gameObject(), eye == nullptr, "Ceiling");
+            // A ceiling lamp would hang in the air without its ceiling.
+            if (engine::Transform* lamps = t->transform().Find("Lamps")) {
+                for (auto* r :
+                     lamps->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+                    r->SetEnabled(eye == nullptr);
+                }
+            }
         } else if (kind == "Wall") {
             bool show = true;
             if (eye != nullptr) {
@@ -48,6 +55,51 @@ void ShowRoomFromOutside(const engine::Vector3& eye) {
 
 void ShowWholeRoom() {
     ShowFrom(nullptr);
+}
+
+void FrameRoomFromOutside(engine::Camera& camera, const engine::Vector3& eye,
+                          const engine::Rect& area) {
+    // The room's floor is 5 m square and its walls 2.6 m high; turning, its
+    // corners sweep a circle.
+    constexpr float kReach = 2.5f * 1.41421356f;
+    constexpr float kHeight = 2.6f;
+    constexpr float kFill = 0.92f;
+    constexpr int kSteps = 24;
+    engine::Transform& t = camera.transform();
+    t.SetPosition(eye);
+    engine::Vector3 aim{0, kHeight / 2, 0};
+    const engine::Rect view = camera.pixelRect();
+    float fov = camera.fieldOfView;
+    // Aiming off the middle changes the room's extent a little: a few
+    // rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        t.LookAt(aim);
+        float u0 = 1e9f, u1 = -1e9f, v0 = 1e9f, v1 = -1e9f;
+        for (int i = 0; i < kSteps; ++i) {
+            const float a = engine::Math::kPi * 2 * static_cast<float>(i) / kSteps;
+            for (float y : {0.0f, kHeight}) {
+                const engine::Vector3 l =
+                    t.InverseTransformPoint({kReach * std::cos(a), y, kReach * std::sin(a)});
+                if (l.z <= 0.01f) {
+                    return;  // the eye is inside the room's reach
+                }
+                u0 = std::min(u0, l.x / l.z);
+                u1 = std::max(u1, l.x / l.z);
+                v0 = std::min(v0, l.y / l.z);
+                v1 = std::max(v1, l.y / l.z);
+            }
+        }
+        // Pixels per unit of tangent, then where the room's middle goes.
+        const float k = std::min(area.height * kFill / (v1 - v0), area.width * kFill / (u1 - u0));
+        if (!(k > 0)) {
+            return;
+        }
+        fov = 2 * std::atan(view.height / 2 / k) * engine::Math::kRad2Deg;
+        const engine::Vector2 want = (area.center() - view.center()) / k;
+        aim = t.TransformPoint({(u0 + u1) / 2 - want.x, (v0 + v1) / 2 - want.y, 1});
+    }
+    t.LookAt(aim);
+    camera.fieldOfView = fov;
 }
 
 void FitRoomFieldOfView(engine::Camera& camera) {

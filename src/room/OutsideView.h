@@ -8,6 +8,11 @@
 void ShowRoomFromOutside(const engine::Vector3& eye);
 // Every wall and the ceiling draw again.
 void ShowWholeRoom();
+// Puts `camera` at `eye`, aims it at the room and sets its angle of view so
+// that the room, at any turn about its middle, fills most of `area` (screen
+// pixels from the lower left) and stays inside it.
+void FrameRoomFromOutside(engine::Camera& camera, const engine::Vector3& eye,
+                          const engine::Rect& area);
 
 // The focus distances of the content frame furniture for this much view
 // across and this much up and down.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "generator/Generater2.h"
+
 namespace {
 
 using engine::GameObject;
@@ -11,15 +13,6 @@ using engine::Transform;
 
 constexpr std::array<std::string_view, 4> kGroups = {"Floors", "Rugs", "Lamps", "Trims"};
 constexpr std::array<std::string_view, 3> kRugParts = {"RugField", "RugBorder", "RugAccent"};
-
-uint32_t Mix(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
 
 void KeepOne(Transform& group, int keep) {
     // Copied first: removing a child changes the list.
@@ -61,11 +54,11 @@ int DecorChoice(int32_t seed, std::string_view group, int count) {
     if (count <= 1) {
         return 0;
     }
-    uint32_t h = Mix(static_cast<uint32_t>(seed) ^ 0x9e3779b9u);
+    int32_t h = seed;
     for (char c : group) {
-        h = Mix(h ^ static_cast<uint8_t>(c));
+        h = Generater2::DecorSeed(static_cast<uint8_t>(c), h);
     }
-    return static_cast<int>(h % static_cast<uint32_t>(count));
+    return h % count;
 }
 
 void DressRoom(GameObject& room, int32_t seed) {

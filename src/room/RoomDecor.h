@@ -9,8 +9,9 @@
 // wall finish, and the rug's colours. The room and wall templates hold the
 // choices as the children of groups named "Floors", "Rugs", "Lamps" and
 // "Trims"; DressRoom keeps one child of each group and removes the others.
-// The choices come from the room's seed alone, so a room always looks the
-// same, and every wall of a room has the same finish.
+// The choices come from `seed`, the room's decor seed (drawn from its level
+// and seed), so a room always looks the same; every wall of a room has the
+// same finish.
 void DressRoom(engine::GameObject& room, int32_t seed);
 
 // Which of `count` choices the decor group `group` makes for `seed`: spread

@@ -216,8 +216,11 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     const auto rootEntry = table.find(0);
     const JsonNode rootDic = rootEntry != table.end() ? rootEntry->second->raw : nullptr;
     if (root != nullptr) {
+        FitLockViews(root->gameObject());
         FitItemViews(root->gameObject());
-        DressRoom(root->gameObject(), JsonPath::getInt(rootDic, "Seed", 0));
+        // A room file from before "Decor" was written keeps its seed's look.
+        DressRoom(root->gameObject(),
+                  JsonPath::getInt(rootDic, "Decor", JsonPath::getInt(rootDic, "Seed", 0)));
         FocusableScript::crntDir = FirstViewDirection(root->gameObject());
     }
     const float ambient = JsonPath::getFloat(rootDic, "Ambient", 0.5f);

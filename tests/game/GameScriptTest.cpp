@@ -225,11 +225,13 @@ TEST_F(LandscapeGameScriptTest, SlotBarAtTheSideRunsDownAndScrollsPastEightSlots
     EXPECT_TRUE(game->itemFrameScroll->enabled());
     EXPECT_TRUE(game->itemFrameScroll->vertical);
     EXPECT_FALSE(game->itemFrameScroll->horizontal);
-    EXPECT_EQ(game->ItemFrameContent->sizeDelta().y, 80 * 10);
-    // Slot by slot from the top down.
+    const float pitch = GameScript::kSideSlotPitch;
+    EXPECT_EQ(game->ItemFrameContent->sizeDelta().y, pitch * 10);
+    // Slot by slot from the top down, larger than along the bottom.
     for (int i : {0, 9}) {
-        EXPECT_EQ(game->ItemFrames[static_cast<size_t>(i)]->rectTransform()->anchoredPosition(),
-                  engine::Vector2(0, -40 - 80 * i));
+        engine::RectTransform* slot = game->ItemFrames[static_cast<size_t>(i)]->rectTransform();
+        EXPECT_EQ(slot->anchoredPosition(), engine::Vector2(0, -pitch / 2 - pitch * i));
+        EXPECT_FLOAT_EQ(slot->localScale().x, pitch / GameScript::kSlotWidth);
     }
 }
 

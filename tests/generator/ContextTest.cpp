@@ -45,7 +45,8 @@ TEST_F(ContextTest, ConstructionDrawsPaletteThenShufflesThenLevel) {
     Context ctx(seed, -1.0f);
 
     RandomizerXorshift expected(seed);
-    int32_t palette = expected.Range(0, 3);
+    // The draw is made; the level and seed turn it.
+    const int32_t palette = (expected.Range(0, 3) + Generater2::DecorSeed(-100, seed)) % 3;
     std::vector<std::string> glyphs{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
     for (int32_t i = 11; i >= 1; --i) {
         std::swap(glyphs[static_cast<size_t>(i)],

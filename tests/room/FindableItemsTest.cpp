@@ -74,6 +74,11 @@ struct Place {
 
 class FindableItemsTest : public RoomTest {
   protected:
+    static ThingScript* ParentThing(ThingScript& t) {
+        const engine::Transform* up = t.transform().parent();
+        return up != nullptr ? up->gameObject().GetComponentInParent<ThingScript>(true) : nullptr;
+    }
+
     FindableItemsTest() : RoomTest(KESTO_ASSETS_DIR) {}
 
     static const Generater2::Catalogue& Master() { return *Generater2::Master(); }
@@ -201,14 +206,19 @@ class FindableItemsTest : public RoomTest {
         for (LockScript* l : engine::FindObjectsOfType<LockScript>(true)) {
             l->unlock = true;
         }
+        // What hides it and what hides that, innermost first: the lid of a
+        // box that stands behind a cabinet's door, the drawers it lies in.
         std::vector<OpenableScript*> holders;
-        if (target->owner) {
-            holders.push_back(target->owner.get());
-        }
-        for (auto* o :
-             target->transform().parent()->gameObject().GetComponentsInParent<OpenableScript>(
-                 true)) {
-            holders.push_back(o);
+        for (ThingScript* t = target; t != nullptr; t = ParentThing(*t)) {
+            if (t->owner &&
+                std::find(holders.begin(), holders.end(), t->owner.get()) == holders.end()) {
+                holders.push_back(t->owner.get());
+            }
+            if (auto* o = t->GetComponent<OpenableScript>();
+                o != nullptr && t != target &&
+                std::find(holders.begin(), holders.end(), o) == holders.end()) {
+                holders.push_back(o);
+            }
         }
         for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
             (*it)->GroupOpen(true);
@@ -277,7 +287,9 @@ class FindableItemsTest : public RoomTest {
             }
             if (!own) {
                 std::ostringstream where;
-                where << in << ": behind " << first.gameObject().name() << " (eye "
+                const auto* of = first.gameObject().GetComponentInParent<ThingScript>(true);
+                where << in << ": behind " << first.gameObject().name() << " of "
+                      << (of != nullptr ? of->gameObject().name() : "nothing") << " (eye "
                       << Vec(camera->transform().position()) << ", item "
                       << Vec(target->transform().position()) << ")";
                 faults.push_back(where.str());
@@ -349,14 +361,16 @@ TEST_F(FindableItemsTest, EveryCollectibleIsSeenAndTakenWhereItLies) {
     }
 }
 
-// Generated rooms put several things on one shelf, boxes among books and
-// vases, items beside and behind each other: what the single placements
-// above do not show. Each collectible on a bookshelf is looked at in turn,
-// in the order a player would take them (the front ones first).
-TEST_F(FindableItemsTest, CollectiblesOnBookshelvesOfGeneratedRoomsAreFound) {
+// Generated rooms put several things in one holder, boxes among books and
+// vases, items beside and behind each other, boxes in drawers: what the
+// single placements above do not show. Each collectible of the room is
+// looked at in turn, in the order a player would take them (the front ones
+// first).
+TEST_F(FindableItemsTest, CollectiblesOfGeneratedRoomsAreFound) {
     ASSERT_TRUE(
         Generater2::LoadMasterFile(std::string(KESTO_ASSETS_DIR) + "/Data/masterJson.json"));
     std::vector<std::string> faults;
+    std::set<std::string> holders;
     int cases = 0;
     for (int level : {3, 30, 100}) {
         for (int seed = 1; seed <= 10; ++seed) {
@@ -369,20 +383,28 @@ TEST_F(FindableItemsTest, CollectiblesOnBookshelvesOfGeneratedRoomsAreFound) {
                 // What lies in a collectible is found in the item view.
                 const engine::Transform* up = t->transform().parent();
                 if (t->getable != nullptr && up != nullptr &&
-                    up->gameObject().GetComponentInParent<GetableScript>(true) == nullptr &&
-                    t->FindThingInParent("Bookshelf") != nullptr) {
+                    up->gameObject().GetComponentInParent<GetableScript>(true) == nullptr) {
                     items.push_back(t);
                 }
             }
-            // Front ones first: nearer the shelf's front edge.
+            // Front ones first: nearer the holder's front edge.
             std::sort(items.begin(), items.end(), [](ThingScript* a, ThingScript* b) {
                 return a->transform().localPosition().z > b->transform().localPosition().z;
             });
             for (ThingScript* t : items) {
+                // Where it is found, from the furniture or hanging down.
+                std::string chain;
+                for (ThingScript* up = ParentThing(*t); up != nullptr && up->kindName() != "Wall";
+                     up = ParentThing(*up)) {
+                    chain = up->kindName() + (chain.empty() ? "" : "/") + chain;
+                    if (const ThingScript* on = ParentThing(*up);
+                        on != nullptr && on->kindName() == "Wall") {
+                        holders.insert(up->kindName());
+                    }
+                }
                 std::ostringstream what;
                 what << "level " << level << " seed " << seed << ": " << t->kindName() << " "
-                     << t->gameObject().name() << " on "
-                     << t->transform().parent()->gameObject().name();
+                     << t->gameObject().name() << " in " << chain;
                 for (const std::string& f : Look(what.str(), t)) {
                     faults.push_back(f);
                 }
@@ -391,7 +413,9 @@ TEST_F(FindableItemsTest, CollectiblesOnBookshelvesOfGeneratedRoomsAreFound) {
         }
     }
     EXPECT_TRUE(faults.empty()) << Report(faults, cases);
-    EXPECT_GT(cases, 10);
+    EXPECT_GT(cases, 100);
+    // Furniture and hangings of every sort hold something in these rooms.
+    EXPECT_GE(holders.size(), 8u);
 }
 
 }  // namespace

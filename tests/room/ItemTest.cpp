@@ -7,6 +7,7 @@
 #include "room/ClickPassThrough.h"
 #include "room/HintTarget.h"
 #include "room/ItemFrame.h"
+#include "room/ItemViews.h"
 
 namespace room_test {
 namespace {
@@ -53,6 +54,36 @@ TEST_F(ItemTest, TakingAnItemOnceOnlyAndLeavingItsDrawer) {
     key->getable->PlayGetSound();
     Thing("GemA")->getable->PlayGetSound();
     EXPECT_EQ(game.sounds.back(), "SE_Gem");
+}
+
+// The star over an item sends its rays to the renderer only while it
+// flashes, and flashes again after each rest.
+TEST_F(ItemTest, AGlintDrawsOnlyWhileItFlashes) {
+    // The card in the second drawer, its view shown as when the drawer is open.
+    const auto glints = engine::FindObjectsOfType<ItemGlint>(true);
+    ASSERT_EQ(glints.size(), 1u);
+    engine::Transform* glint = &glints.front()->transform();
+    for (engine::Transform* t = glint; t != nullptr; t = t->parent()) {
+        t->gameObject().SetActive(true);
+    }
+    int flashes = 0;
+    int shownFrames = 0;
+    bool was = false;
+    for (int i = 0; i < 2 * 132; ++i) {  // two periods of 2.2 s
+        Frames(1);
+        const auto rays = glint->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true);
+        ASSERT_EQ(rays.size(), 4u);
+        const bool shown = rays[0]->enabled();
+        for (const auto* ray : rays) {
+            EXPECT_EQ(ray->enabled(), shown);
+        }
+        EXPECT_EQ(shown, glint->localScale().x > 0) << "frame " << i;
+        flashes += shown && !was ? 1 : 0;
+        shownFrames += shown ? 1 : 0;
+        was = shown;
+    }
+    EXPECT_GE(flashes, 2);
+    EXPECT_LT(shownFrames, 132);
 }
 
 TEST_F(ItemTest, HintMarkersFollowTheirTargetsOnScreen) {

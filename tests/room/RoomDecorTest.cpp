@@ -1,4 +1,4 @@
-// A room's decor from its seed, and the wall a player first faces.
+// A room's decor from its level and seed, and the wall a player first faces.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,12 @@ class RoomDecorTest : public RoomTest {
                 }
             }
         }
+        // The palette shows in the floor's colour.
+        if (Transform* floor = roomRoot->transform().Find("Floor")) {
+            if (auto* r = floor->gameObject().GetComponent<engine::Renderer>()) {
+                look["Palette"] = r->materials.empty() ? "" : r->materials[0]->name();
+            }
+        }
         return look;
     }
 
@@ -80,7 +86,7 @@ TEST_F(RoomDecorTest, ARoomKeepsOneOfEachChoiceTheSameEveryTimeAndRoomsDiffer) {
         SCOPED_TRACE(seed);
         const auto look = BuildAndLook(3, seed);
         EXPECT_EQ(BuildAndLook(3, seed), look);
-        ASSERT_EQ(look.size(), 8u);  // floor, rug, lamp, four walls, rug colour
+        ASSERT_EQ(look.size(), 9u);  // floor, rug, lamp, four walls, rug colour, palette
         for (const auto& [group, kept] : look) {
             EXPECT_FALSE(kept.empty() || kept.find('+') != std::string::npos)
                 << group << ": " << kept;
@@ -94,12 +100,33 @@ TEST_F(RoomDecorTest, ARoomKeepsOneOfEachChoiceTheSameEveryTimeAndRoomsDiffer) {
         }
     }
     for (const char* group :
-         {"Room/Floors", "Room/Rugs", "Room/Lamps", "WallSouth/Trims", "RugField"}) {
+         {"Room/Floors", "Room/Rugs", "Room/Lamps", "WallSouth/Trims", "RugField", "Palette"}) {
         EXPECT_GE(seen[group].size(), 2u) << group;
     }
     for (const std::string& m : log.messages()) {
         EXPECT_EQ(m.find("rug"), std::string::npos) << m;
     }
+}
+
+TEST_F(RoomDecorTest, EachLevelOfOneSeedLooksItsOwn) {
+    // Levels 1, 3 and 60 share no decor seed; with one seed their rooms
+    // differ in look, and each looks the same when built again.
+    for (int seed : {1, 5}) {
+        SCOPED_TRACE(seed);
+        std::map<int, std::map<std::string, std::string>> looks;
+        for (int level : {1, 3, 60}) {
+            looks[level] = BuildAndLook(level, seed);
+            EXPECT_EQ(BuildAndLook(level, seed), looks[level]) << level;
+        }
+        EXPECT_NE(looks[1], looks[3]);
+        EXPECT_NE(looks[1], looks[60]);
+        EXPECT_NE(looks[3], looks[60]);
+    }
+    std::set<int32_t> decor;
+    for (int level = 1; level <= 100; ++level) {
+        decor.insert(Generater2::DecorSeed(level, 5));
+    }
+    EXPECT_EQ(decor.size(), 100u);
 }
 
 TEST(RoomDecor, ChoicesSpreadEvenlyOverSeedsAndDifferBetweenGroups) {

@@ -107,8 +107,11 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Most kinds (renderers, graphics, colliders) do nothing per frame: the
+    // first call of the empty default takes them off that frame step, so a
+    // room of thousands of parts does not pay a call for each every frame.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider* /*other*/) {}
@@ -129,6 +132,8 @@ class Behaviour : public Component {
     bool notifiedEnabled_ = false;
     bool startQueued_ = false;
     bool inUpdateList_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
     size_t updateIndex_ = 0;
 };
 

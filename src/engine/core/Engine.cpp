@@ -436,8 +436,8 @@ void Engine::RunUpdates(bool late) {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b == nullptr || !b->notifiedEnabled_ || !b->started_ || b->isDestroying() ||
-            b->gameObject_->isDestroying()) {
+        if (b == nullptr || (late ? b->noLateUpdate_ : b->noUpdate_) || !b->notifiedEnabled_ ||
+            !b->started_ || b->isDestroying() || b->gameObject_->isDestroying()) {
             continue;
         }
         if (late) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -25,6 +27,13 @@ Obb WorldObb(const BoxCollider& box) {
     Obb o;
     box.GetWorldBox(o.c, o.a, o.e);
     return o;
+}
+
+// The world-aligned box around it: least and greatest corners.
+std::pair<Vector3, Vector3> BoundsOf(const Obb& o) {
+    const Vector3 r =
+        glm::abs(o.a[0]) * o.e.x + glm::abs(o.a[1]) * o.e.y + glm::abs(o.a[2]) * o.e.z;
+    return {o.c - r, o.c + r};
 }
 
 // Ray in the box's frame.
@@ -296,11 +305,7 @@ void BoxCollider::GetWorldBox(Vector3& worldCenter, Vector3 axes[3], Vector3& ha
 }
 
 void BoxCollider::GetWorldBounds(Vector3& min, Vector3& max) const {
-    Vector3 c, a[3], e;
-    GetWorldBox(c, a, e);
-    Vector3 r = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
-    min = c - r;
-    max = c + r;
+    std::tie(min, max) = BoundsOf(WorldObb(*this));
 }
 
 GameObject* RaycastHit::gameObject() const {
@@ -450,8 +455,9 @@ void Engine::CheckTriggers() {
     std::vector<Obb> obbs(boxes.size());
     std::vector<std::pair<Vector3, Vector3>> bounds(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
+        // Placed once for both (GetWorldBounds would place it again).
         obbs[i] = WorldObb(*boxes[i]);
-        boxes[i]->GetWorldBounds(bounds[i].first, bounds[i].second);
+        bounds[i] = BoundsOf(obbs[i]);
     }
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (!boxes[i]->isTrigger) {

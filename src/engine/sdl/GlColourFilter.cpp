@@ -2,44 +2,42 @@
 
 #include "engine/sdl/GlApi.h"
 
+#include <array>
+
 #include "engine/core/Log.h"
 #include "engine/sdl/GlShaders.h"
 
 namespace engine::sdl {
 namespace {
 
-const char* kVertex = R"(#version 330 core
-void main() {
-    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 // The sRGB curves without pow: polynomials fitted to the curved parts
 // (decoding on the frame's levels, encoding on the square root of the
 // linear value, where the curve near black is gentle), within a fifth of a
-// level of engine/ColourFilter.cpp's exact curves. On a software renderer
-// six pow a pixel cost twice these, and so do look-up tables, which it reads
-// texel by texel.
-const char* kFragment = R"(#version 330 core
-uniform sampler2D uFrame;
+// level of engine/math/ColourFilter.cpp's exact curves. On a software
+// renderer six pow a pixel cost twice these, and so do look-up tables,
+// which it reads texel by texel.
+const char* kCurves = R"(
 uniform mat3 uMatrix;
 out vec4 fragColor;
 vec3 decode(vec3 c) {
     vec3 curve = (((((0.0590671132 * c - 0.239217321) * c + 0.609428247) * c + 0.539731567) *
                    c + 0.0299900117) * c + 0.00102020041);
-    return mix(c / 12.92, curve, step(vec3(0.04045), c));
+    return mix(c * (1.0 / 12.92), curve, greaterThanEqual(c, vec3(0.04045)));
 }
 vec3 encode(vec3 c) {
     c = clamp(c, 0.0, 1.0);
     vec3 u = sqrt(c);
     vec3 curve = ((((((-0.944105747 * u + 3.4070334) * u - 4.98866546) * u + 3.88988115) * u -
                     1.89704916) * u + 1.57497548) * u - 0.0422207461);
-    return mix(c * 12.92, curve, step(vec3(0.0031308), c));
+    return mix(c * 12.92, curve, greaterThanEqual(c, vec3(0.0031308)));
 }
+vec4 filtered(vec3 c) { return vec4(encode(uMatrix * decode(c)), 1.0); }
+)";
+
+const char* kFrame = R"(
+uniform sampler2D uFrame;
 void main() {
-    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
-    fragColor = vec4(encode(uMatrix * decode(c)), 1.0);
+    fragColor = filtered(texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb);
 }
 )";
 
@@ -51,6 +49,13 @@ GlColourFilter::~GlColourFilter() {
         glDeleteTextures(1, &texture_);
         glDeleteRenderbuffers(1, &depth_);
     }
+    if (smoothFramebuffer_) {
+        const uint32_t framebuffers[] = {smoothFramebuffer_, overSmoothFramebuffer_,
+                                         ownDepthFramebuffer_};
+        glDeleteFramebuffers(3, framebuffers);
+        glDeleteTextures(1, &smoothTexture_);
+        glDeleteRenderbuffers(1, &smoothDepth_);
+    }
     if (vao_) {
         glDeleteVertexArrays(1, &vao_);
     }
@@ -61,14 +66,15 @@ GlColourFilter::~GlColourFilter() {
 
 bool GlColourFilter::Initialise() {
     std::string error;
-    program_ = Link(kVertex, kFragment, &error);
+    program_ = Link(kFilterVertex, std::string("#version 330 core\n") + kCurves + kFrame, &error);
     if (!program_) {
         failed_ = true;
         Log::Error("colour filter is off: " + error);
         return false;
     }
     uMatrix_ = glGetUniformLocation(program_, "uMatrix");
-    uFrame_ = glGetUniformLocation(program_, "uFrame");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uFrame"), 0);
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -106,6 +112,62 @@ uint32_t GlColourFilter::Prepare(int width, int height) {
     return framebuffer_;
 }
 
+uint32_t GlColourFilter::PrepareSmoothed() {
+    if (smoothFailed_ || !framebuffer_) {
+        return 0;
+    }
+    if (smoothFramebuffer_ && width_ == smoothWidth_ && height_ == smoothHeight_) {
+        return smoothFramebuffer_;
+    }
+    if (!smoothFramebuffer_) {
+        glGenFramebuffers(1, &smoothFramebuffer_);
+        glGenFramebuffers(1, &overSmoothFramebuffer_);
+        glGenFramebuffers(1, &ownDepthFramebuffer_);
+        glGenTextures(1, &smoothTexture_);
+        glGenRenderbuffers(1, &smoothDepth_);
+    }
+    smoothWidth_ = width_;
+    smoothHeight_ = height_;
+    glBindTexture(GL_TEXTURE_2D, smoothTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, smoothDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+    const std::array<std::array<uint32_t, 3>, 3> targets{{
+        {smoothFramebuffer_, smoothTexture_, smoothDepth_},
+        {overSmoothFramebuffer_, texture_, smoothDepth_},
+        {ownDepthFramebuffer_, texture_, depth_},
+    }};
+    bool complete = true;
+    for (const auto& [framebuffer, colour, depth] : targets) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // The frame is then smoothed into the frame's texture each time.
+        smoothFailed_ = true;
+        Log::Error("colour filter keeps no smoothed scene: its target is incomplete");
+        return 0;
+    }
+    return smoothFramebuffer_;
+}
+
+void GlColourFilter::StartFromSmoothed() {
+    // Same size and format: a plain copy.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, smoothFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, overSmoothFramebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, overSmoothFramebuffer_);
+}
+
 void GlColourFilter::CopyFrom(uint32_t source) {
     // A multisampled source is resolved by the same copy.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
@@ -124,7 +186,6 @@ void GlColourFilter::Draw(const ColourMatrix& matrix) {
     glDisable(GL_CULL_FACE);
     glUseProgram(program_);
     glUniformMatrix3fv(uMatrix_, 1, GL_TRUE, matrix.data());
-    glUniform1i(uFrame_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);

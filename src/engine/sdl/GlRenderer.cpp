@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -303,7 +304,23 @@ void GlRenderer::FinishScene() {
         clearColour_ = glm::vec4(0, 0, 0, 1);
         cleared_ = true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, output_);
+    if (!keepSmoothed_) {
+        Smooth(output_);
+        return;
+    }
+    // The smoothed scene is kept for as long as the scene target holds the
+    // same scene, and copied instead of smoothing the same pixels again.
+    const SmoothedScene smoothed{scenesDrawn_, sceneBox_, clearColour_, width_, height_};
+    if (!(smoothed == smoothed_)) {
+        Smooth(colourPass_.PrepareSmoothed());
+        smoothed_ = smoothed;
+    }
+    colourPass_.StartFromSmoothed();
+    glViewport(0, 0, width_, height_);
+}
+
+void GlRenderer::Smooth(uint32_t target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     // Only where cameras drew is there anything to smooth; elsewhere the
@@ -361,12 +378,15 @@ void GlRenderer::BeginFrame(int width, int height, bool meshes) {
     }
     drawCalls_ = 0;
     cleared_ = false;
-    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
     sceneBox_ = {0, 0, 0, 0};
     pending_.clear();
     sceneKey_.clear();
     // Multisampling still smooths UI edges, so only the edge filter is left out.
     const bool direct = !meshes && mode_ == Antialiasing::EdgeFilter;
+    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
+    keepSmoothed_ = output_ && mode_ == Antialiasing::EdgeFilter && sceneFramebuffer_ && !direct &&
+                    colourPass_.PrepareSmoothed();
+    ownDepth_ = false;
     sceneFinished_ = direct;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_ && !direct ? sceneFramebuffer_ : output_);
     glViewport(0, 0, width_, height_);
@@ -678,8 +698,14 @@ void GlRenderer::AddSceneKey(const CameraSetup& camera, const SceneLighting& lig
         AddKey(sceneKey_, l.range);
         AddKey(sceneKey_, l.spotAngle);
     }
-    AddKey(sceneKey_, draws.size());
+    // A camera with UI leaves its transparent meshes out of the scene target
+    // (they are drawn after the edge filter), so they cannot make it stale.
+    auto keyed = [opaqueOnly](const MeshDraw& d) { return !opaqueOnly || !IsTransparent(d); };
+    AddKey(sceneKey_, std::count_if(draws.begin(), draws.end(), keyed));
     for (const MeshDraw& d : draws) {
+        if (!keyed(d)) {
+            continue;
+        }
         AddKey(sceneKey_, d.shape);
         AddKey(sceneKey_, d.model);
         AddKey(sceneKey_, d.color);
@@ -697,6 +723,9 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
     }
     const bool hasUi = !ui.layers.empty() && !ui.indices.empty();
     if (mode_ != Antialiasing::EdgeFilter || !sceneFramebuffer_ || sceneFinished_) {
+        if (keepSmoothed_) {
+            LateCameraDepth(camera);
+        }
         DrawCamera(camera, lighting, draws, ui, false);
         return;
     }
@@ -724,16 +753,39 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
         return;
     }
     // UI is not edge-filtered (text stays crisp): the filter runs now, and
-    // the rest of this camera draws into the window.
+    // the rest of this camera draws into the window. Only the transparent
+    // meshes are left to draw, in the order the stable sort gives them among
+    // all (a subset keeps its order), so the opaque ones are not sorted and
+    // uploaded again on every frame that keeps the scene.
     FinishScene();
+    std::vector<MeshDraw> transparent;
+    std::copy_if(draws.begin(), draws.end(), std::back_inserter(transparent), IsTransparent);
     const LitProgram* lit = nullptr;
     const LitProgram* unlit = nullptr;
     size_t firstTransparent = 0;
-    if (PrepareCamera(camera, lighting, draws, &lit, &unlit, &firstTransparent)) {
+    if (PrepareCamera(camera, lighting, transparent, &lit, &unlit, &firstTransparent)) {
         UploadUi(ui.vertices, ui.indices);
-        DrawTransparentAndUi(camera, draws, ui, firstTransparent, *lit, *unlit);
+        DrawTransparentAndUi(camera, transparent, ui, firstTransparent, *lit, *unlit);
     }
     ResetSceneState();
+}
+
+void GlRenderer::LateCameraDepth(const CameraSetup& camera) {
+    if (ownDepth_) {
+        return;
+    }
+    const auto& vp = camera.viewport;
+    if (camera.clearDepth && vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= width_ &&
+        vp[1] + vp[3] >= height_) {
+        // Depth of its own from here on, as the window's would be, so the
+        // smoothed scene keeps its depth.
+        glBindFramebuffer(GL_FRAMEBUFFER, colourPass_.FrameWithOwnDepth());
+        ownDepth_ = true;
+    } else {
+        // Its depth goes into the smoothed scene's, which then no longer
+        // belongs to that scene.
+        smoothed_ = SmoothedScene{};
+    }
 }
 
 void GlRenderer::DrawPendingScene() {

@@ -210,9 +210,13 @@ class GlRenderer {
     void UploadUi(std::span<const UiVertex> vertices, std::span<const uint32_t> indices);
     void DrawUiCommands(std::span<const UiDrawCommand> commands, size_t indexCount,
                         const std::array<int, 4>* within);
-    // Edge filter: runs the filter from the scene target into the window;
-    // everything drawn later goes to the window directly.
+    // Edge filter: runs the filter from the scene target into the output
+    // (with the colour filter, into the smoothed scene it keeps, when that is
+    // out of date, which the output then starts from); everything drawn
+    // later goes to the output directly.
     void FinishScene();
+    // The edge filter from the scene target into `target`.
+    void Smooth(uint32_t target);
     // One camera as DrawScene was asked to draw it; only its opaque meshes
     // when it has UI (the rest comes after the edge filter).
     void DrawCamera(const CameraSetup& camera, const SceneLighting& lighting,
@@ -226,6 +230,9 @@ class GlRenderer {
     void ResetSceneState();
     void AddSceneKey(const CameraSetup& camera, const SceneLighting& lighting,
                      std::span<const MeshDraw> draws, bool opaqueOnly);
+    // Before a later camera draws over the kept smoothed scene: moves the
+    // frame to depth of its own when the camera clears all depth anyway.
+    void LateCameraDepth(const CameraSetup& camera);
     // Draws the cameras waiting for the edge filter into the scene target,
     // unless it holds just that from an earlier frame.
     void DrawPendingScene();
@@ -297,6 +304,20 @@ class GlRenderer {
     ColourFilter colourFilter_;
     GlColourFilter colourPass_;
     uint32_t output_ = 0;  // where the frame ends up: the window (0) or the filter's target
+    // With the edge filter and the colour filter: the smoothed scene is kept
+    // by the colour filter, and each frame starts from it.
+    bool keepSmoothed_ = false;
+    bool ownDepth_ = false;  // a later camera has moved the frame to depth of its own
+    // What the colour filter's smoothed copy of the scene target was made from.
+    struct SmoothedScene {
+        int scenesDrawn = -1;
+        std::array<int, 4> box{0, 0, 0, 0};
+        glm::vec4 clear{0};
+        int width = 0;
+        int height = 0;
+        bool operator==(const SmoothedScene&) const = default;
+    };
+    SmoothedScene smoothed_;
 };
 
 }  // namespace engine::sdl

@@ -24,12 +24,12 @@ struct MeshData {
 // The built-in shapes, all centred on the origin and one unit across: a cube;
 // a cylinder of diameter 1 and height 1 along Y; a sphere of diameter 1; a
 // plane on XZ facing +Y; a quad on XY facing -Z (towards a camera that looks
-// along +Z). The plane is split into cells so point lights fall off smoothly
-// across it.
+// along +Z). Light is worked out for each pixel, so the plane needs no cells
+// of its own; more of them only add triangles for a software renderer.
 MeshData MakeBoxMesh();
 MeshData MakeCylinderMesh(int segments = 32);
 MeshData MakeSphereMesh(int segments = 32, int rings = 20);
-MeshData MakePlaneMesh(int cells = 10);
+MeshData MakePlaneMesh(int cells = 1);
 MeshData MakeQuadMesh();
 
 }  // namespace engine::sdl

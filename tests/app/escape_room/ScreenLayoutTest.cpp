@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +25,11 @@
 #include "menus/OverlayViewControllers.h"
 #include "menus/SelectViewController.h"
 #include "menus/TitleViewController.h"
+#include "room/FocusableScript.h"
 #include "room/HintTarget.h"
+#include "room/LockScript.h"
+#include "room/SceneDump.h"
+#include "room/ThingScript.h"
 #include "services/AdMobUtil.h"
 #include "services/AdNetwork.h"
 #include "ui/screens/ViewControllerManager.h"
@@ -339,6 +344,8 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
             EXPECT_LE(Overlap(view, barRect), std::max(barRect.width, barRect.height))
                 << what << ": the room " << Str(view) << " under the bar " << Str(barRect);
             int slotsShown = 0;
+            float from = 1e9f, to = -1e9f;
+            const bool across = shape.width <= shape.height;
             for (engine::Image* slot : bar->gameObject().GetComponentsInChildren<engine::Image>()) {
                 const engine::Transform* up = slot->transform().parent();
                 if (up == nullptr || up->gameObject().name() != "Content") {
@@ -350,9 +357,15 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
                     EXPECT_TRUE(Inside(r, barRect))
                         << what << ": " << Name(slot->transform()) << " " << Str(r)
                         << " outside the bar " << Str(barRect);
+                    from = std::min(from, across ? r.xMin() : r.yMin());
+                    to = std::max(to, across ? r.xMax() : r.yMax());
                 }
             }
             EXPECT_EQ(slotsShown, GameScript::FRAME_DISP_MAX) << what;
+            // The slots fill the bar's length rather than leaving it empty
+            // at the ends.
+            EXPECT_GE(to - from, 0.85f * (across ? barRect.width : barRect.height))
+                << what << ": slots over " << to - from << " px of the bar " << Str(barRect);
             EXPECT_GE(view.width * view.height, 0.7f * shape.width * shape.height)
                 << what << ": the room gets " << Str(view) << " at " << shape.width << "x"
                 << shape.height;
@@ -427,7 +440,208 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
     }
 }
 
+// A thing the player has to touch: one that can be looked at closer,
+// opened, taken or unlocked, or a part of one.
+bool MustTouch(const engine::GameObject& go) {
+    for (const engine::Transform* t = &go.transform(); t; t = t->parent()) {
+        if (auto* thing = t->gameObject().GetComponent<ThingScript>()) {
+            if (thing->focus || thing->openable || thing->getable || thing->locks) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Where the main camera shows an object's colliders, from the window's
+// bottom-left like the rectangles above.
+std::optional<engine::Rect> TouchRect(const engine::GameObject& go) {
+    std::optional<engine::Rect> r = ColliderScreenRect(go, *engine::Camera::main());
+    if (r) {
+        r->y = static_cast<float>(engine::Screen::height()) - r->y - r->height;
+    }
+    return r;
+}
+
+// Where an object's own meshes are drawn, from the window's bottom-left.
+std::optional<engine::Rect> DrawnRect(const engine::GameObject& go) {
+    std::optional<engine::Rect> r = ::ScreenRect(go);
+    if (r) {
+        r->y = static_cast<float>(engine::Screen::height()) - r->y - r->height;
+    }
+    return r;
+}
+
+// Generated rooms at every screen shape, from the start of their level:
+// rooms of few and of many things, with furniture beside the corners (a
+// dresser, the exit) and every kind of lock with controls among them.
+class RoomViewTest : public ScreenLayoutTest {
+  protected:
+    template <class Look>
+    void InEveryRoom(Look look) {
+        const struct {
+            int level, seed;
+        } rooms[] = {{1, 1}, {3, 5}, {4, 3}, {30, 2}, {60, 3}, {100, 7}};
+        for (Shape shape : kShapes) {
+            Open(shape);
+            for (const auto& room : rooms) {
+                SCOPED_TRACE("level " + std::to_string(room.level) + " seed " +
+                             std::to_string(room.seed) + " at " + std::to_string(shape.width) +
+                             "x" + std::to_string(shape.height));
+                if (auto* title = Top<TitleViewController>()) {
+                    title->OnMission();
+                    Settle();
+                }
+                ASSERT_NE(Top<SelectViewController>(), nullptr);
+                game->genRoomSeed = room.seed;
+                Top<SelectViewController>()->OnStart(room.level);
+                Settle();
+                GamePlayViewController* play = LoadAndStart();
+                ASSERT_NE(play, nullptr);
+                look(*play, shape);
+                FocusableScript::SetCrntFocus(nullptr);
+                Frames(2);
+                play->OnPause();
+                Settle();
+                dynamic_cast<PauseViewController*>(root->GetStackTopViewController())->OnExit();
+                Settle();
+            }
+        }
+    }
+};
+
+TEST_P(RoomViewTest, TurnArrowsKeepClearOfWhatAPlayerTouches) {
+    InEveryRoom([&](GamePlayViewController& play, Shape) {
+        for (int dir = 0; dir < 8; ++dir) {
+            FocusableScript::crntDir = dir;
+            game->StepCamera(1);
+            for (engine::GameObject* arrow : {play.leftButton, play.rightButton}) {
+                ASSERT_TRUE(arrow && arrow->activeInHierarchy());
+                const engine::Rect a = ScreenRect(*arrow->rectTransform());
+                for (engine::BoxCollider* box : engine::FindObjectsOfType<engine::BoxCollider>()) {
+                    if (!box->isActiveAndEnabled() || !MustTouch(box->gameObject())) {
+                        continue;
+                    }
+                    if (std::optional<engine::Rect> hit = TouchRect(box->gameObject())) {
+                        EXPECT_LE(Overlap(a, *hit), 1.0f)
+                            << "facing " << dir << " the arrow " << arrow->name() << " " << Str(a)
+                            << " covers " << Name(box->transform()) << " " << Str(*hit);
+                    }
+                }
+            }
+        }
+    });
+}
+
+TEST_P(RoomViewTest, LockControlsAreLargeAndClearInTheLocksView) {
+    std::set<std::string> kinds;
+    InEveryRoom([&](GamePlayViewController& play, Shape shape) {
+        // 44 px at a short side of 720, the screens the content is made for.
+        const float least = 44.0f * static_cast<float>(std::min(shape.width, shape.height)) / 720;
+        for (LockScript* lock : engine::FindObjectsOfType<LockScript>()) {
+            auto* view = lock->GetComponentInParent<FocusableScript>();
+            if (lock->Type == LockScript::LockType::KeyItem || view == nullptr) {
+                continue;
+            }
+            FocusableScript::SetCrntFocus(view);
+            game->StepCamera(1);
+            Frames(1);
+            const engine::Rect room = engine::Camera::main()->pixelRect();
+            const std::string kind = view->thing ? view->thing->kindName() : "?";
+            kinds.insert(kind);
+            std::vector<std::pair<std::string, engine::Rect>> buttons;
+            for (engine::Button* b : play.gameObject().GetComponentsInChildren<engine::Button>()) {
+                if (b->isActiveAndEnabled()) {
+                    buttons.emplace_back(Name(b->transform()),
+                                         ScreenRect(*b->gameObject().rectTransform()));
+                }
+            }
+            for (engine::Transform* input :
+                 lock->gameObject().GetComponentsInChildren<engine::Transform>()) {
+                const std::string& name = input->gameObject().name();
+                // What is touched (dials, cells, slots, tracks) and the
+                // slider's knob that the finger takes.
+                std::optional<engine::Rect> r;
+                if (name.rfind("_button", 0) == 0 || name.rfind("_frame", 0) == 0) {
+                    r = TouchRect(input->gameObject());
+                } else if (name == "Knob") {
+                    r = DrawnRect(input->gameObject());
+                } else {
+                    continue;
+                }
+                ASSERT_TRUE(r) << kind << " " << Name(*input) << " is out of sight";
+                EXPECT_GE(std::min(r->width, r->height), least)
+                    << kind << " " << Name(*input) << " " << Str(*r);
+                EXPECT_TRUE(Inside(*r, room))
+                    << kind << " " << Name(*input) << " " << Str(*r) << " leaves " << Str(room);
+                for (const auto& [button, br] : buttons) {
+                    EXPECT_LE(Overlap(*r, br), 1.0f)
+                        << kind << " " << Name(*input) << " " << Str(*r) << " under " << button;
+                }
+            }
+            FocusableScript::SetCrntFocus(nullptr);
+            game->StepCamera(1);
+        }
+    });
+    for (const char* kind : {"NumberLock3", "NumberLock4", "CodeLock3", "CodeLock4", "ColorLock",
+                             "SliderLock", "MarkLock", "LockBox", "Safe", "WallSafe"}) {
+        EXPECT_TRUE(kinds.count(kind)) << "no " << kind << " among the rooms";
+    }
+}
+
+TEST_P(RoomViewTest, HintMarkersCentreOnWhatTheyMark) {
+    int seen = 0;
+    InEveryRoom([&](GamePlayViewController&, Shape) {
+        ASSERT_TRUE(game->OnHint());
+        game->StepCamera(1);
+        Frames(2);
+        const std::vector<HintTarget*> markers = engine::FindObjectsOfType<HintTarget>();
+        ASSERT_EQ(markers.size(), 1u);
+        engine::GameObject* target = markers[0]->TargetObject.get();
+        ASSERT_NE(target, nullptr);
+        // What the target shows of itself: its meshes and its parts', not
+        // what it holds.
+        std::optional<engine::Rect> shown;
+        std::vector<const engine::Transform*> open{&target->transform()};
+        while (!open.empty()) {
+            const engine::Transform* t = open.back();
+            open.pop_back();
+            if (std::optional<engine::Rect> r = DrawnRect(t->gameObject())) {
+                const float x0 = shown ? std::min(shown->xMin(), r->xMin()) : r->xMin();
+                const float y0 = shown ? std::min(shown->yMin(), r->yMin()) : r->yMin();
+                const float x1 = shown ? std::max(shown->xMax(), r->xMax()) : r->xMax();
+                const float y1 = shown ? std::max(shown->yMax(), r->yMax()) : r->yMax();
+                shown = engine::Rect{x0, y0, x1 - x0, y1 - y0};
+            }
+            for (const engine::Transform* child : t->children()) {
+                const auto* thing = child->gameObject().GetComponent<ThingScript>();
+                if (child->gameObject().activeSelf() && (thing == nullptr || thing->isParts)) {
+                    open.push_back(child);
+                }
+            }
+        }
+        if (!shown) {
+            return;  // shut away inside what holds it: nothing to centre on
+        }
+        ++seen;
+        const engine::Rect ring = ScreenRect(*markers[0]->gameObject().rectTransform());
+        const float dx = ring.x + ring.width / 2 - (shown->x + shown->width / 2);
+        const float dy = ring.y + ring.height / 2 - (shown->y + shown->height / 2);
+        // Within the middle half of it (or a few pixels of a small thing's middle).
+        EXPECT_LE(std::abs(dx), std::max(shown->width / 4, 8.0f))
+            << "the marker " << Str(ring) << " beside " << Name(target->transform()) << " "
+            << Str(*shown);
+        EXPECT_LE(std::abs(dy), std::max(shown->height / 4, 8.0f))
+            << "the marker " << Str(ring) << " above or below " << Name(target->transform()) << " "
+            << Str(*shown);
+    });
+    EXPECT_GE(seen, 12) << "most first hints mark something in sight";
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLayoutTest, ::testing::Values("en", "ja"),
+                         [](const auto& info) { return std::string(info.param); });
+// The room is the same in every language.
+INSTANTIATE_TEST_SUITE_P(English, RoomViewTest, ::testing::Values("en"),
                          [](const auto& info) { return std::string(info.param); });

@@ -46,6 +46,30 @@ class LifecycleTest : public ::testing::Test {
     Engine engine;
 };
 
+// Kinds that override only one of the two frame steps: the step left at its
+// default is dropped, the other still runs every frame, also after a disable.
+class OnlyUpdate : public Behaviour {
+  protected:
+    void Update() override { g_calls.push_back("u:Update"); }
+};
+class OnlyLateUpdate : public Behaviour {
+  protected:
+    void LateUpdate() override { g_calls.push_back("l:LateUpdate"); }
+};
+
+TEST_F(LifecycleTest, AFrameStepLeftAtItsDefaultDoesNotStopTheOther) {
+    GameObject* go = GameObject::Create("A");
+    go->AddComponent<OnlyUpdate>();
+    auto* late = go->AddComponent<OnlyLateUpdate>();
+    engine.Tick();
+    late->SetEnabled(false);
+    engine.Tick();
+    late->SetEnabled(true);
+    engine.Tick();
+    EXPECT_THAT(g_calls,
+                ElementsAre("u:Update", "l:LateUpdate", "u:Update", "u:Update", "l:LateUpdate"));
+}
+
 TEST_F(LifecycleTest, CallsRunInOrderAcrossFrames) {
     GameObject* go = GameObject::Create("A");
     // Awake and OnEnable happen inside AddComponent.

@@ -381,6 +381,37 @@ TEST_F(GlSceneTest, AnUnchangedSceneIsShownAgainAsDrawnAndAChangeRedrawsIt) {
     EXPECT_NEAR(At(60, 20).b, 102, 1);
 }
 
+// A camera showing UI draws its transparent meshes after the edge filter, so
+// they are not part of the kept 3D layer: one that animates (a glint) is
+// drawn afresh each frame over the same kept layer.
+TEST_F(GlSceneTest, TransparentMeshesBesideUiChangeWithoutRedrawingTheKeptScene) {
+    Open(120, 100, Antialiasing::EdgeFilter);
+    AddCamera({0, 0, 1, 1}, {0.2f, 0.3f, 0.4f, 1}, 0xffffffffu, 0);
+    AddMesh(PrimitiveMesh::Box, {0, 0, 3}, Lit({0.8f, 0.5f, 0.2f, 1}))
+        ->transform()
+        .SetLocalEulerAngles({20, 35, 10});
+    MeshRenderer* glint = AddMesh(PrimitiveMesh::Quad, {-0.4f, 0.2f, 2}, Unlit({1, 1, 1, 0.5f}));
+    GameObject* label = GameObject::CreateUI("Label");
+    label->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    label->GetComponent<RectTransform>()->SetSizeDelta({0.5f, 0.5f});
+    label->transform().SetPosition({0.6f, -0.4f, 2});
+    AddUi("Face", &label->transform(), {0, 0}, {1, 1})->AddComponent<Image>()->color = {0, 1, 0, 1};
+    GlRenderer& gl = backend_.gl();
+    Frame();
+    const Bitmap first = backend_.renderer().lastFrame();
+    const int drawn = gl.scenesDrawn();
+    for (const Vector3 at : {Vector3{-0.2f, 0.1f, 2}, Vector3{-0.4f, 0.2f, 2}}) {
+        glint->transform().SetLocalPosition(at);
+        Frame();
+        EXPECT_EQ(gl.scenesDrawn(), drawn);
+    }
+    // Back where it started: the picture of the first frame, kept layer and all.
+    EXPECT_EQ(backend_.renderer().lastFrame().rgba, first.rgba);
+    glint->transform().SetLocalPosition({-0.2f, 0.1f, 2});
+    Frame();
+    EXPECT_NE(backend_.renderer().lastFrame().rgba, first.rgba) << "the moved mesh shows";
+}
+
 TEST_F(GlSceneTest, OverlayCanvasesStayOnTopOfNearMeshes) {
     Open(100, 100);
     AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 0xffffffffu, 0);
