@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "room/FocusableScript.h"
@@ -415,7 +416,8 @@ void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
     }
 }
 
-engine::BoxCollider* AddTouchPad(GameObject& item, const Scene& s, float distance) {
+// The item's corners as the scene places them, bounded in its own axes.
+std::pair<Vector3, Vector3> BoundsInItemSpace(GameObject& item, const Scene& s) {
     const Matrix4x4 toItem = glm::inverse(s.World(item.transform()));
     Vector3 lo{std::numeric_limits<float>::max()};
     Vector3 hi{-std::numeric_limits<float>::max()};
@@ -424,6 +426,11 @@ engine::BoxCollider* AddTouchPad(GameObject& item, const Scene& s, float distanc
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
+    return {lo, hi};
+}
+
+engine::BoxCollider* AddTouchPad(GameObject& item, const Scene& s, float distance) {
+    const auto [lo, hi] = BoundsInItemSpace(item, s);
     const Vector3 scale = glm::max(glm::abs(item.transform().lossyScale()), Vector3{1e-4f});
     // A little over the square, for the corners of a cube seen edge on.
     const float need = kItemTouchPixels * 1.15f * distance / ItemFocalPixels();
@@ -490,14 +497,7 @@ void AddSpot(GameObject& view, GetableScript& item, const Scene& s, float distan
 // A thin dark rim under a flat, card-like item, so that a pale card reads
 // on a pale desk.
 GameObject* AddRim(GameObject& item, const Scene& s) {
-    const Matrix4x4 toItem = glm::inverse(s.World(item.transform()));
-    Vector3 lo{std::numeric_limits<float>::max()};
-    Vector3 hi{-std::numeric_limits<float>::max()};
-    for (const Vector3& c : s.itemCorners) {
-        const Vector3 p = Vector3(toItem * engine::Vector4(c, 1));
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
+    const auto [lo, hi] = BoundsInItemSpace(item, s);
     // Card-like: one panel covers most of it (not a star's rays).
     float largest = 0;
     for (const Transform* part : item.transform().children()) {
