@@ -92,19 +92,27 @@ void GameScript::LiftIntoItemBase(GetableScript& item) {
     engine::Canvas* roomCanvas = go.GetComponentInParent<engine::Canvas>();
     const engine::Camera* cam =
         roomCanvas && roomCanvas->worldCamera ? roomCanvas->worldCamera : engine::Camera::main();
-    engine::Vector3 sp{0, 0, 0};
-    if (cam) {
-        sp = cam->WorldToScreenPoint(go.transform().position());
-    }
-    const float w = static_cast<float>(std::max(1, engine::Screen::width()));
-    const float h = static_cast<float>(std::max(1, engine::Screen::height()));
-    const engine::Vector2 r = uiScreen
-                                  ? engine::Vector2{uiScreen->rect().width, uiScreen->rect().height}
-                                  : engine::Vector2{720, 1280};
+    const engine::Vector3 sp =
+        cam ? cam->WorldToScreenPoint(go.transform().position()) : engine::Vector3{0, 0, 0};
     go.transform().SetParent(&itemBase->transform(), true);
-    go.transform().SetLocalPosition({(sp.x / w - 0.5f) * r.x,
-                                     (sp.y / h - 0.5f) * r.y * ((r.x / r.y) / (w / h)),
-                                     item.Center().z * item.Scale() * 0.2f});
+    const float z = item.Center().z * item.Scale() * 0.2f;
+    // Where the UI camera's ray through the item's pixel meets the item
+    // base's plane at that depth: the item view stands off the screen's
+    // middle (above the slot bar, or beside the column), nearer the camera
+    // than the canvas.
+    const engine::Camera* ui = uiCanvas ? uiCanvas->eventCamera() : nullptr;
+    engine::Vector3 local{0, 0, z};
+    if (cam && ui) {
+        const engine::Ray ray = ui->ScreenPointToRay({sp.x, sp.y});
+        const engine::Transform& view = itemBase->transform();
+        const engine::Vector3 o = view.InverseTransformPoint(ray.origin);
+        const engine::Vector3 d = view.InverseTransformPoint(ray.origin + ray.direction) - o;
+        if (std::abs(d.z) > 1e-6f) {
+            const float t = (z - o.z) / d.z;
+            local = {o.x + d.x * t, o.y + d.y * t, z};
+        }
+    }
+    go.transform().SetLocalPosition(local);
     const float base = itemBase->transform().lossyScale().x;
     const float s = item.Scale() * 2 / (base != 0 ? base : 1);
     go.transform().SetLocalScale({s, s, s});

@@ -91,6 +91,7 @@ void GamePlayViewController::Update() {
 // The room was left: on to the result.
 void GamePlayViewController::EndEscaped() {
     AudioScript::Play("Clear");
+    HideHud();
     SwapViewController("Menu/ResultMenu");
     playing = false;
 }
@@ -109,9 +110,18 @@ void GamePlayViewController::EndTimedOut(GameScript& game) {
     if (game.timeItem > 0 && AdServices::Video().IsReady("rewardedVideo")) {
         PushViewController("Menu/ContinueMenu");
     } else {
+        HideHud();
         SwapViewController("Menu/OverMenu");
     }
     playing = false;
+}
+
+// The level is over: its buttons would lead nowhere, and would show over
+// the end screen while the two cross-fade.
+void GamePlayViewController::HideHud() {
+    for (engine::Transform* child : transform().children()) {
+        child->gameObject().SetActive(false);
+    }
 }
 
 // A changed hint or time item count shows, one a frame.

@@ -60,6 +60,7 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
     // The steps of Update.
     void EndEscaped();
     void EndTimedOut(GameScript& game);
+    void HideHud();
     void ShowItemCounts(const GameScript& game);
     void ShowClock(const GameScript& game);
     void ChangeButton();

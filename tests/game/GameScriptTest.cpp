@@ -249,6 +249,49 @@ TEST_F(LandscapeGameScriptTest, SlotBarAtTheSideRunsDownAndScrollsPastEightSlots
     }
 }
 
+// A taken item leaves the room from the pixel where it lay, in portrait
+// and landscape, wherever on the screen it was.
+class TakenItemTest : public GameFixture, public ::testing::WithParamInterface<bool> {
+  protected:
+    TakenItemTest() {
+        screen_ =
+            GetParam() ? engine::ScreenInfo{1280, 720, 320} : engine::ScreenInfo{720, 1280, 320};
+    }
+};
+
+TEST_P(TakenItemTest, FliesFromWhereItLayInTheRoom) {
+    game->gameLevel = 1;
+    game->GameStart();
+    Frames(1);
+    const engine::Camera* room = engine::Camera::main();
+    const engine::Camera* ui = game->uiCanvas->eventCamera();
+    ASSERT_TRUE(room && ui);
+    const engine::Transform& eye = room->transform();
+    const struct { float right, up; } spots[] = {{0, 0}, {-0.4f, 0.3f}, {0.5f, -0.35f}};
+    std::vector<GetableScript*> items;
+    for (size_t i = 0; i < std::size(spots); ++i) {
+        items.push_back(MakeItem("Item" + std::to_string(i), static_cast<int>(i) + 1));
+    }
+    std::vector<ThingScript*> things;
+    for (GetableScript* item : items) {
+        things.push_back(item->thing);
+    }
+    Standby(things);
+    for (size_t i = 0; i < items.size(); ++i) {
+        engine::Transform& t = items[i]->transform();
+        t.SetPosition(eye.position() + eye.forward() * 1.5f + eye.right() * spots[i].right +
+                      eye.up() * spots[i].up);
+        const engine::Vector3 lay = room->WorldToScreenPoint(t.position());
+        ASSERT_TRUE(game->GetItem(items[i], false)) << i;
+        const engine::Vector3 from = ui->WorldToScreenPoint(t.position());
+        EXPECT_NEAR(from.x, lay.x, 1.5f) << i;
+        EXPECT_NEAR(from.y, lay.y, 1.5f) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TakenItemTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Landscape" : "Portrait"; });
+
 TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     game->gameLevel = 1;
     game->GameStart();
