@@ -207,6 +207,20 @@ class ScreenLayoutTest : public ::testing::TestWithParam<const char*> {
             Frames(1);
         }
         Check("loading, ready", loading->transform());
+        // The room left behind (the title's turning room) does not show
+        // through while the next one is built.
+        const engine::Rect safe = ScreenRect(*engine::GameObject::Find("UICanvas")
+                                                  ->transform()
+                                                  .Find("SafeArea")
+                                                  ->gameObject()
+                                                  .rectTransform());
+        bool covered = false;
+        for (engine::Graphic* g :
+             loading->gameObject().GetComponentsInChildren<engine::Graphic>()) {
+            covered = covered || (Seen(*g) && g->color.a > 0.99f &&
+                                  Inside(safe, ScreenRect(*g->rectTransform())));
+        }
+        EXPECT_TRUE(covered) << "the loading screen hides what is behind it";
         loading->OnStart();
         Settle();
         return Top<GamePlayViewController>();
