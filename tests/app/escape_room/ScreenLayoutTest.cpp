@@ -387,6 +387,13 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
                         head = std::min(head, ScreenRect(*b->gameObject().rectTransform()).yMin());
                     }
                 }
+                // The clock stands over the room's middle, not the screen's.
+                if (engine::Transform* clock = play->transform().Find("Top/Clock");
+                    clock && clock->gameObject().activeInHierarchy()) {
+                    const engine::Rect c = ScreenRect(*clock->gameObject().rectTransform());
+                    EXPECT_NEAR(c.x + c.width / 2, view.x + view.width / 2, 2)
+                        << what << ": the clock " << Str(c) << " over the room " << Str(view);
+                }
                 const float pitch = (to - from) / GameScript::FRAME_DISP_MAX;
                 EXPECT_LE(head - to, pitch / 2)
                     << what << ": slots from " << to << " below the head's buttons at " << head;
