@@ -120,7 +120,7 @@ def played(out, p, size, lang):
     # the autoplayer looks again.
     f, x, y = item[:3]
     run(out, p("item"), size, lang, ["@%d tap %s %s 0" % (f + 4, x, y)], f + 14, level)
-    run(out, p("result"), size, lang, [], exit_[0] + 100, level)
+    run(out, p("result"), size, lang, [], exit_[0] + 140, level)
 
 
 def sweep(out, size, lang, only):
