@@ -289,6 +289,7 @@ void Level(Figures& out) {
     std::vector<double> main;
     std::vector<double> others;
     const int reused = w.backend.gl().scenesReused();
+    const int copied = w.backend.gl().framesCopied();
     // More play frames for a profiler to see.
     const char* frames = std::getenv("KESTO_BENCH_PLAY_FRAMES");
     const int playFrames = frames != nullptr ? std::max(1, std::atoi(frames)) : 240;
@@ -298,6 +299,7 @@ void Level(Figures& out) {
         others.push_back(c.others);
     }
     out["play_scenes_reused"] = w.backend.gl().scenesReused() - reused;
+    out["play_frames_copied"] = w.backend.gl().framesCopied() - copied;
     out["play_main_ms"] = Median(main);
     out["play_rss_mib"] = ResidentMiB();
     out["play_atlas_mib"] = w.AtlasMiB();
