@@ -230,8 +230,7 @@ class GlRenderer {
         bool SameAs(const Frame& other) const;
     };
     Step& NextStep();
-    // What BeginFrame, DrawScene, DrawUi and EndFrame did at once before
-    // frames were kept until they end.
+    // The drawing of a frame's calls, by EndFrame when it does not copy.
     void StartFrame();
     void DrawSceneStep(const CameraSetup& camera, const SceneLighting& lighting,
                        std::span<const MeshDraw> draws, const SceneUi& ui);
