@@ -307,6 +307,7 @@ void Level(Figures& out) {
         }
     }
     out["play_drawn_main_ms"] = Median(drawn);
+    out["play_raster_ms"] = Median(others);
     out["play_scenes_reused"] = w.backend.gl().scenesReused() - reused;
     out["play_frames_copied"] = w.backend.gl().framesCopied() - copied;
     out["play_main_ms"] = Median(main);
