@@ -484,24 +484,24 @@ bool GlRenderer::KeepPicture() {
             return false;
         }
     }
-    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pictureFramebuffer_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CopyColour(0, pictureFramebuffer_);
     return true;
 }
 
 void GlRenderer::ShowPicture() {
+    CopyColour(pictureFramebuffer_, 0);
+    drawCalls_ = 1;
+}
+
+void GlRenderer::CopyColour(uint32_t from, uint32_t to) {
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawCalls_ = 1;
 }
 
 void GlRenderer::ForgetPicture() {
@@ -1177,10 +1177,7 @@ void GlRenderer::FinishFrame() {
         colourPass_.Draw(ColourFilterMatrix(frame_.filter));
         ++drawCalls_;
     } else if (resolve) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        CopyColour(sceneFramebuffer_, 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

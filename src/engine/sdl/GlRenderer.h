@@ -242,6 +242,9 @@ class GlRenderer {
     // nowhere to keep it.
     bool KeepPicture();
     void ShowPicture();
+    // The whole frame's colour from one framebuffer to another (a
+    // multisampled source is resolved).
+    void CopyColour(uint32_t from, uint32_t to);
     // A texture changed: a picture drawn with it before is out of date.
     void ForgetPicture();
 
