@@ -402,6 +402,11 @@ bool GlRenderer::Frame::SameAs(const Frame& other) const {
                       other.steps.begin());
 }
 
+bool GlRenderer::Frame::OnlyClears() const {
+    return std::all_of(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count),
+                       [](const Step& s) { return s.draws.empty() && s.indices.empty(); });
+}
+
 void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
                            std::span<const MeshDraw> draws, const SceneUi& ui) {
     Step& step = NextStep();
@@ -446,8 +451,9 @@ void GlRenderer::EndFrame() {
         }
         FinishFrame();
         // Kept once a frame repeats the one before: a picture that changes
-        // every frame is not copied for nothing.
-        pictureKept_ = same && KeepPicture();
+        // every frame is not copied for nothing. One that only clears is
+        // drawn faster than copied.
+        pictureKept_ = same && !frame_.OnlyClears() && KeepPicture();
     }
     std::swap(frame_, lastFrame_);
     lastFrameValid_ = true;

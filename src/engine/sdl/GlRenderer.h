@@ -228,6 +228,7 @@ class GlRenderer {
         std::vector<Step> steps;  // the first `count` are this frame's, the rest spare
         size_t count = 0;
         bool SameAs(const Frame& other) const;
+        bool OnlyClears() const;
     };
     Step& NextStep();
     // The drawing of a frame's calls, by EndFrame when it does not copy.
