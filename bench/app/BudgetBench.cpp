@@ -506,7 +506,7 @@ int main(int argc, char** argv) {
     row("filter: raster ms with / without", m("filter_on_raster_ms"), m("filter_off_raster_ms"),
         "<=1.2");
     row("filter, 3D redrawn each frame: with / without", m("filter_redrawn_on_raster_ms"),
-        m("filter_redrawn_off_raster_ms"), "");
+        m("filter_redrawn_off_raster_ms"), "<=1.2");
     row("autoplay: ms a frame / headless play frame", m("autoplay_frame_ms"),
         m("headless_play_frame_ms"), "");
     row("startup: title first frame ms / blank window", m("startup_title_first_frame_ms"),
