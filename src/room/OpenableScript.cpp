@@ -6,6 +6,7 @@
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
+#include "room/ItemViews.h"
 #include "room/LockScript.h"
 #include "room/RoomGame.h"
 #include "room/ThingScript.h"
@@ -401,6 +402,13 @@ void OpenableScript::UpdateStep(float tm) {
 
 void OpenableScript::PostOpen() {
     std::erase(actionOpenables, this);
+    // What it shows may lie out of sight from the view it opened in.
+    const auto shown = dependency;
+    for (const auto& d : shown) {
+        if (d && ComeToItemOutOfSight(d->gameObject())) {
+            break;
+        }
+    }
     const std::string opened = Opened();
     if (opened.empty()) {
         return;
