@@ -37,6 +37,8 @@ constexpr float kElevations[] = {40, 60, 25, 12, 75, 86, -15, -30};
 // A flat one (a card, an envelope) is looked down on first, so that its
 // face shows rather than its edge.
 constexpr float kFlatElevations[] = {60, 45, 75, 30, 86, 12, -15, -30};
+// How many degrees below an item on an open top its own view looks.
+constexpr float kLookBelowItem = 12;
 // How far from an item (across the floor) what stands on the same wall
 // may be in the way of its view.
 constexpr float kNearbyOnWall = 0.9f;
@@ -414,8 +416,9 @@ bool FindView(const Scene& s, float yaw, const Vector3& across, OwnView& chosen)
     return false;
 }
 
-// Hangs the item in a view of its own under what holds it.
-void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
+// Hangs the item in a view of its own under what holds it (turned by
+// `yaw`).
+void MakeView(ThingScript& item, const Scene& s, const OwnView& v, float yaw) {
     Transform* holder = item.transform().parent();
     GameObject* view = GameObject::Create("View" + item.gameObject().name());
     view->transform().SetParent(holder, false);
@@ -436,6 +439,23 @@ void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
     const float e = v.elevation * engine::Math::kDeg2Rad;
     focus->FocusLength = v.distance * std::cos(e);
     focus->FocusHeight = v.distance * std::sin(e);
+    // On an open top or shelf, what lies behind the item is mostly wall:
+    // the view looks a little below it, so that it sits high in the frame
+    // and what holds it fills the rest.
+    const Vector3 eye = v.Eye(s.middle, yaw);
+    const Vector3 flat{eye.x - s.middle.x, 0, eye.z - s.middle.z};
+    const float height = eye.y - s.middle.y;
+    const float across = glm::length(flat);
+    const float pitch = std::atan2(height, across) + kLookBelowItem * engine::Math::kDeg2Rad;
+    if (s.open.empty() && height > 0 && across > 1e-3f && pitch < 80 * engine::Math::kDeg2Rad) {
+        const float lookAcross = height / std::tan(pitch);
+        const Vector3 look = s.middle + flat * ((across - lookAcross) / across);
+        if (ShortSide(s, eye, look) >= kItemMinPixels + 2) {
+            focus->CenterOffset = Vector3(glm::inverse(shown) * engine::Vector4(look, 1));
+            focus->FocusLength = lookAcross;
+            focus->FocusHeight = height;
+        }
+    }
     // The view shows and hides with the item it holds.
     if (OpenableScript* owner = item.owner.get()) {
         owner->AddDependency(thing);
@@ -824,7 +844,7 @@ void FitItem(GetableScript& item) {
                 look();
             }
         }
-        MakeView(*thing, s, chosen);
+        MakeView(*thing, s, chosen, yaw);
         // The item now hangs in its view.
         ItemSpot* spot = AddSpot(item.transform().parent()->gameObject(), item, s,
                                  glm::length(s.middle - eye), slot, slotAt);
