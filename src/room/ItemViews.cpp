@@ -439,15 +439,17 @@ void MakeView(ThingScript& item, const Scene& s, const OwnView& v, float yaw) {
     const float e = v.elevation * engine::Math::kDeg2Rad;
     focus->FocusLength = v.distance * std::cos(e);
     focus->FocusHeight = v.distance * std::sin(e);
-    // On an open top or shelf, what lies behind the item is mostly wall:
-    // the view looks a little below it, so that it sits high in the frame
-    // and what holds it fills the rest.
+    // On an open top, what lies behind the item is mostly wall: the view
+    // looks a little below it, so that it sits high in the frame and what
+    // holds it fills the rest. (On a shelf, that would be what is under
+    // the shelf.)
     const Vector3 eye = v.Eye(s.middle, yaw);
     const Vector3 flat{eye.x - s.middle.x, 0, eye.z - s.middle.z};
     const float height = eye.y - s.middle.y;
     const float across = glm::length(flat);
     const float pitch = std::atan2(height, across) + kLookBelowItem * engine::Math::kDeg2Rad;
-    if (s.open.empty() && height > 0 && across > 1e-3f && pitch < 80 * engine::Math::kDeg2Rad) {
+    if (s.open.empty() && height > 0 && across > 1e-3f && pitch < 80 * engine::Math::kDeg2Rad &&
+        Seen(s, s.middle + Vector3{0, 2, 0})) {
         const float lookAcross = height / std::tan(pitch);
         const Vector3 look = s.middle + flat * ((across - lookAcross) / across);
         if (ShortSide(s, eye, look) >= kItemMinPixels + 2) {
