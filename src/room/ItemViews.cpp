@@ -448,11 +448,10 @@ void MakeView(ThingScript& item, const Scene& s, const OwnView& v, float yaw) {
     const float height = eye.y - s.middle.y;
     const float across = glm::length(flat);
     const float pitch = std::atan2(height, across) + kLookBelowItem * engine::Math::kDeg2Rad;
-    if (s.open.empty() && height > 0 && across > 1e-3f && pitch < 80 * engine::Math::kDeg2Rad &&
-        Seen(s, s.middle + Vector3{0, 2, 0})) {
+    if (s.open.empty() && height > 0 && across > 1e-3f && pitch < 80 * engine::Math::kDeg2Rad) {
         const float lookAcross = height / std::tan(pitch);
         const Vector3 look = s.middle + flat * ((across - lookAcross) / across);
-        if (ShortSide(s, eye, look) >= kItemMinPixels + 2) {
+        if (ShortSide(s, eye, look) >= kItemMinPixels + 2 && Seen(s, s.middle + Vector3{0, 2, 0})) {
             focus->CenterOffset = Vector3(glm::inverse(shown) * engine::Vector4(look, 1));
             focus->FocusLength = lookAcross;
             focus->FocusHeight = height;
@@ -734,8 +733,12 @@ void FitItem(GetableScript& item) {
 
     Vector3 eye = shown->CameraPos();
     eye.y = std::min(eye.y, FocusableScript::kMaxEyeHeight);
-    if (parent == &shown->transform() && s.open.empty() && s.InBody(s.middle) && !Seen(s, eye) &&
-        Seen(s, s.middle + Vector3{0, 2, 0})) {
+    // Down in what holds it, with nothing to open: a bin.
+    const bool down = parent == &shown->transform() && s.open.empty() && shown->thing != nullptr &&
+                      shown->thing->info && thing->info &&
+                      item.transform().localPosition().y + thing->info->size.y <
+                          shown->thing->info->size.y - 0.05f;
+    if (down && !Seen(s, eye) && Seen(s, s.middle + Vector3{0, 2, 0})) {
         eye = LookInFromAbove(*shown, s);
     }
     const bool enough = ShortSide(s, eye, shown->Center()) >= kItemMinPixels + 4;
@@ -790,6 +793,7 @@ void FitItem(GetableScript& item) {
         // Where it is also in sight from the view that shows it, if it can
         // be, so that the place it lies in is seen there and touched.
         const Vector3 around = eye;
+        bool seenAround = false;
         auto look = [&] {
             for (int pass = 0; pass < 2; ++pass) {
                 for (const Vector3& move : moves) {
@@ -804,6 +808,7 @@ void FitItem(GetableScript& item) {
                     const Vector3 across = glm::inverse(shown->transform().rotation()) *
                                            (s.middle - shown->transform().position());
                     if (FindView(s, yaw, across, chosen)) {
+                        seenAround = pass == 0;
                         return true;
                     }
                 }
@@ -853,7 +858,8 @@ void FitItem(GetableScript& item) {
         // From where the view around it ends up (a box may have moved).
         Vector3 from = shown->CameraPos();
         from.y = std::min(from.y, FocusableScript::kMaxEyeHeight);
-        spot->outOfSight = !Seen(s, from) || OutOfSight(s, from);
+        const bool seen = (seenAround && glm::length(from - around) < 1e-4f) || Seen(s, from);
+        spot->outOfSight = !seen || OutOfSight(s, from);
         eye = chosen.Eye(s.middle, yaw);
     }
     GameObject* rim = s.flat ? AddRim(item.gameObject(), s) : nullptr;
