@@ -244,8 +244,8 @@ def exit_frame():
         box("CasingR", [x1, 0.12, 0.18], [x1 + 0.09, top + 0.01, d], trim),
         box("CasingHead", [-0.69, top + 0.01, 0.18], [x1 + 0.09, 1.94, d], trim),
         box("Cornice", [-0.69, 1.94, 0.0], [x1 + 0.09, h, d], trim, col=True),
-        groove("BeadL", -0.675, 0.12, x0 - 0.015, top - 0.015, d, 0.004),
-        groove("BeadR", x1 + 0.015, 0.12, x1 + 0.075, top - 0.015, d, 0.004),
+        groove("BeadL", -0.675, 0.12, x0 - 0.015, top - 0.015, d, 0.008),
+        groove("BeadR", x1 + 0.015, 0.12, x1 + 0.075, top - 0.015, d, 0.008),
         box("PlinthL", [-0.69, 0, 0.18], [x0, 0.12, d], mat("DarkWood")),
         box("PlinthR", [x1, 0, 0.18], [x1 + 0.09, 0.12, d], mat("DarkWood")),
         # The door stops: a thin bead the closed door rests against.
