@@ -52,7 +52,11 @@ TEST_F(GameScriptTest, LevelsStartWithTheirTimeLimitAndFreePlayHasNone) {
 }
 
 TEST_F(GameScriptTest, BoughtTimeClimbsQuicklyThenTheClockRunsOnAndEndsOnce) {
+    // Started as the game starts it, once the loading screen has built the
+    // room: a build still running holds the clock.
     game->gameLevel = 1;
+    game->genRoomSeed = 3;
+    ASSERT_NE(LoadUntilReady(), nullptr);
     game->timeItem = 1;
     game->GameStart();
     game->time = 5.5f;
@@ -633,12 +637,7 @@ TEST_F(GameScriptTest, TheLoadingScreenPreparesThePlayScreensImagesAndGlyphsWhil
     engine_->backend().fonts = &fonts;
     game->gameLevel = 1;
     game->genRoomSeed = 3;
-    LoadingViewController* loading = nullptr;
-    for (int i = 0; i < 60 * 30 && !(loading && loading->ready()); ++i) {
-        Frames(1);
-        loading = engine::FindObjectOfType<LoadingViewController>();
-    }
-    ASSERT_TRUE(loading && loading->ready());
+    ASSERT_NE(LoadUntilReady(), nullptr);
     Frames(30);
     // Images of the HUD that no screen before it shows.
     for (const char* path : {"Scenes/Game/StarSprite", "Scenes/Game/TriangleLeftSprite",

@@ -710,6 +710,83 @@ TEST_P(RoomViewTest, HintMarkersCentreOnWhatTheyMark) {
     EXPECT_GE(seen, 12) << "most first hints mark something in sight";
 }
 
+// The HUD over the room: the exit's view shows the whole frame below the
+// clock and clear of every button, and no ceiling lamp shows round the
+// clock's sides from any of the 8 directions (a cord or stem may pass
+// behind it).
+TEST_P(RoomViewTest, TheHudCoversNeitherTheExitFrameNorPartOfTheLamp) {
+    int exits = 0;
+    InEveryRoom([&](GamePlayViewController& play, Shape) {
+        engine::Transform* clockT = play.transform().Find("Top/Clock");
+        ASSERT_NE(clockT, nullptr);
+        const engine::Rect clock = ScreenRect(*clockT->gameObject().rectTransform());
+        std::vector<std::pair<std::string, engine::Rect>> hud{{"the clock", clock}};
+        for (engine::Button* b : play.gameObject().GetComponentsInChildren<engine::Button>()) {
+            if (b->isActiveAndEnabled()) {
+                hud.emplace_back(Name(b->transform()),
+                                 ScreenRect(*b->gameObject().rectTransform()));
+            }
+        }
+
+        for (int dir = 0; dir < 8; ++dir) {
+            FocusableScript::crntDir = dir;
+            game->StepCamera(1);
+            for (engine::Renderer* r : engine::FindObjectsOfType<engine::Renderer>()) {
+                if (!r->isActiveAndEnabled() ||
+                    Name(r->transform()).find("/Lamps/") == std::string::npos) {
+                    continue;
+                }
+                std::optional<engine::Rect> part = DrawnRect(r->gameObject());
+                if (!part || Overlap(*part, clock) <= 1.0f) {
+                    continue;
+                }
+                EXPECT_TRUE(part->width <= clock.width / 8 || Inside(*part, clock))
+                    << "facing " << dir << " " << Name(r->transform()) << " " << Str(*part)
+                    << " shows round the clock " << Str(clock);
+            }
+        }
+
+        for (ThingScript* frame : engine::FindObjectsOfType<ThingScript>()) {
+            if (frame->kindName() != "ExitFrame" || frame->focus == nullptr) {
+                continue;
+            }
+            ++exits;
+            FocusableScript::SetCrntFocus(frame->focus);
+            game->StepCamera(1);
+            Frames(1);
+            const engine::Camera& cam = *engine::Camera::main();
+            // The frame with its sign and timer, but not the garden beyond.
+            WorldBounds b;
+            for (engine::Renderer* r :
+                 frame->gameObject().GetComponentsInChildren<engine::Renderer>()) {
+                const ThingScript* owner = r->GetComponentInParent<ThingScript>();
+                if (owner == nullptr || owner->kindName() != "Exit") {
+                    b.Add(RendererBounds(r->gameObject()));
+                }
+            }
+            ASSERT_TRUE(b.valid);
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (int i = 0; i < 8; ++i) {
+                const engine::Vector3 p = cam.WorldToScreenPoint({(i & 1) ? b.max.x : b.min.x,
+                                                                  (i & 2) ? b.max.y : b.min.y,
+                                                                  (i & 4) ? b.max.z : b.min.z});
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            const engine::Rect shown{x0, y0, x1 - x0, y1 - y0};
+            EXPECT_TRUE(Inside(shown, cam.pixelRect()))
+                << "the exit " << Str(shown) << " leaves the room's view " << Str(cam.pixelRect());
+            for (const auto& [what, r] : hud) {
+                EXPECT_LE(Overlap(shown, r), 1.0f)
+                    << "the exit " << Str(shown) << " under " << what;
+            }
+            FocusableScript::SetCrntFocus(nullptr);
+            game->StepCamera(1);
+        }
+    });
+    EXPECT_EQ(exits, 36) << "one exit in every room at every shape";
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLayoutTest, ::testing::Values("en", "ja"),
