@@ -179,6 +179,16 @@ bool GameScript::OnHint() {
             }
         }
     }
+    // Everything of this step is marked already: no hint is spent, but the
+    // view goes back to the last thing marked, so the button answers.
+    for (int32_t k = lo; k <= hi && keylockarr; ++k) {
+        if (hintTargets.count(k)) {
+            if (auto it = keylockarr->find(k); it != keylockarr->end() && it->second) {
+                ShowHinted(*it->second);
+            }
+            break;
+        }
+    }
     return false;
 }
 
@@ -237,17 +247,23 @@ bool GameScript::SetHint(int32_t targuiid, bool istarget) {
         hintTargets[targuiid] = marker;
     }
 
-    FocusableScript* r = target->GetRootFocusable();
+    ShowHinted(*target);
+    return true;
+}
+
+// Brings a marked thing into view: the room turned towards a collectible's
+// holder, else the view of what it stands in.
+void GameScript::ShowHinted(ThingScript& target) {
+    FocusableScript* r = target.GetRootFocusable();
     engine::GameObject* roomRoot = RoomRoot();
     if (!r || !roomRoot || !r->transform().IsChildOf(&roomRoot->transform())) {
-        return true;
+        return;
     }
-    if (ThingScript* partsRoot = target->GetPartsRoot(); partsRoot && partsRoot->IsCollectible()) {
-        FocusableScript::PanTarget(go.transform());
+    if (ThingScript* partsRoot = target.GetPartsRoot(); partsRoot && partsRoot->IsCollectible()) {
+        FocusableScript::PanTarget(target.gameObject().transform());
     } else {
         r->SetFocus();
     }
-    return true;
 }
 
 engine::GameObject* GameScript::RoomRoot() const {

@@ -207,6 +207,7 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void OnUnlocked(int uid) override;
     bool OnHint();
     bool SetHint(int32_t targuiid, bool istarget);
+    void ShowHinted(ThingScript& target);
     void AddHintItem(int num) { hintItem += num; }
 
     // ---- gestures and navigation (GameGestures.cpp) ----

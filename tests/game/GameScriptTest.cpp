@@ -139,6 +139,7 @@ TEST_F(GameScriptTest, ABrokenClearRecordIsReadAsFarAsItIsGoodAndLeftAlone) {
 TEST_F(GameScriptTest, HintsWalkTheCurrentSegmentAndCostAStarEach) {
     ThingScript* lock = MakeThing("Safe", 1);
     lock->gameObject().AddComponent<LockScript>();
+    auto* view = lock->gameObject().AddComponent<FocusableScript>();
     ThingScript* clue = MakeThing("Card", 2);
     ThingScript* key = MakeThing("Note", 3);
     Standby({lock, clue, key});
@@ -159,7 +160,12 @@ TEST_F(GameScriptTest, HintsWalkTheCurrentSegmentAndCostAStarEach) {
     EXPECT_THAT(marked, ElementsAre(3, 2, 1));
     EXPECT_EQ(game->hintItem, 0);
     EXPECT_EQ(game->GetStarCount(), 0);
+    // With everything marked, the button spends nothing but brings the last
+    // marked thing back into view.
+    FocusableScript::SetCrntFocus(nullptr);
     EXPECT_FALSE(game->OnHint());
+    EXPECT_EQ(FocusableScript::GetCurrent(), view);
+    EXPECT_EQ(game->hintItem, 0);
 
     // Opening the lock retires its marker and those of its keys.
     engine::LogCapture log;
