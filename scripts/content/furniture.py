@@ -25,35 +25,61 @@ RUG_COLOURWAYS = [
 
 
 def floors():
+    # Seams alone go under a pixel across the view at room distance (a
+    # narrow strip seen at a grazing angle), so every board, plank and tile
+    # also takes one of three faint tones over the floor's colour: the
+    # pattern reads from afar by its tones and close up by its seams.
     seam = mat("Seam")
+    tones = [mat("TintFaint"), None, mat("SheenFaint")]
     y = 0.0005
+    lay = 0.0003
 
-    def along_z(name, xs):
-        return [box("%s%d" % (name, i), [x - 0.003, 0, -2.5], [x + 0.003, y, 2.5], seam)
+    def tone(i, j):
+        return tones[((i * 7919) ^ (j * 104729) ^ (i * j * 31)) % 3]
+
+    def piece(name, i, j, lo, hi):
+        m = tone(i, j)
+        return [] if m is None else [box("%s%d_%d" % (name, i, j), [lo[0], 0, lo[1]], [hi[0], lay, hi[1]], m)]
+
+    def along_z(name, xs, w=0.006):
+        return [box("%s%d" % (name, i), [x - w / 2, 0, -2.5], [x + w / 2, y, 2.5], seam)
                 for i, x in enumerate(xs)]
 
-    def along_x(name, zs, x0=-2.5, x1=2.5):
-        return [box("%s%d" % (name, i), [x0, 0, z - 0.003], [x1, y, z + 0.003], seam)
+    def along_x(name, zs, x0=-2.5, x1=2.5, w=0.006):
+        return [box("%s%d" % (name, i), [x0, 0, z - w / 2], [x1, y, z + w / 2], seam)
                 for i, z in enumerate(zs)]
 
     steps = lambda pitch: [-2.5 + pitch * i for i in range(1, int(round(5 / pitch)))]
-    # Narrow boards; wide planks with staggered butt joints; square tiles;
-    # a parquet of squares in two tones.
-    boards = group("Boards", along_z("Seam", steps(0.2)))
+    # Narrow boards; wide planks with staggered butt joints; square tiles
+    # with grout lines; a parquet of squares in two tones.
+    boards = along_z("Seam", steps(0.2))
+    for i in range(25):
+        boards += piece("Board", i, 0, [-2.5 + 0.2 * i, -2.5], [-2.3 + 0.2 * i, 2.5])
     planks = along_x("Seam", steps(0.3))
-    for i, z in enumerate([-2.5] + steps(0.3)):
+    rows = [-2.5] + steps(0.3)
+    for i, z in enumerate(rows):
+        z1 = min(z + 0.3, 2.5)
         x = -2.5 + (0.9 + 0.7 * i) % 1.6
+        ends = [-2.5]
         while x < 2.5:
-            planks.append(box("Butt%d_%d" % (i, len(planks)), [x - 0.003, 0, z], [x + 0.003, y, z + 0.3], seam))
+            planks.append(box("Butt%d_%d" % (i, len(planks)), [x - 0.003, 0, z], [x + 0.003, y, z1], seam))
+            ends.append(x)
             x += 1.6
-    tiles = along_z("SeamX", steps(0.5)) + along_x("SeamZ", steps(0.5))
+        ends.append(2.5)
+        for j in range(len(ends) - 1):
+            planks += piece("Plank", i, j, [ends[j], z], [ends[j + 1], z1])
+    tiles = along_z("SeamX", steps(0.5), 0.01) + along_x("SeamZ", steps(0.5), w=0.01)
+    for i in range(10):
+        for j in range(10):
+            tiles += piece("Tile", i, j, [-2.5 + 0.5 * i, -2.5 + 0.5 * j], [-2 + 0.5 * i, -2 + 0.5 * j])
     parquet = along_z("SeamX", steps(0.5)) + along_x("SeamZ", steps(0.5))
     for i in range(10):
         for j in range(10):
             if (i + j) % 2:
                 x, z = -2.5 + 0.5 * i, -2.5 + 0.5 * j
-                parquet.append(box("Tone%d_%d" % (i, j), [x, 0, z], [x + 0.5, 0.0003, z + 0.5], mat("Tint")))
-    return group("Floors", [boards, group("Planks", planks), group("Tiles", tiles), group("Parquet", parquet)])
+                parquet.append(box("Tone%d_%d" % (i, j), [x, 0, z], [x + 0.5, lay, z + 0.5], mat("Tint")))
+    return group("Floors", [group("Boards", boards), group("Planks", planks), group("Tiles", tiles),
+                            group("Parquet", parquet)])
 
 
 def rugs():
@@ -82,48 +108,58 @@ def rugs():
 
 
 def lamps():
+    # Every body hangs below 2.27 m: a landscape view shows the ceiling's
+    # middle just under the clock, and a lamp higher up would show round the
+    # clock's sides; only cords and stems pass behind it.
     iron, brass = IRON, BRASS
+
+    def cord(top, bottom, d, m):
+        return cyl("Cord", [0, (top + bottom) / 2, 0], d, top - bottom, m)
+
     drum = group("Drum", [
         cyl("Rose", [0, 2.59, 0], 0.16, 0.02, mat("Ceiling")),
-        cyl("Cord", [0, 2.45, 0], 0.012, 0.28, iron),
-        cyl("Shade", [0, 2.27, 0], 0.36, 0.1, mat("LampShade")),
-        sphere("Bulb", [0, 2.22, 0], 0.1, mat("LampGlow")),
+        cord(2.58, 2.25, 0.012, iron),
+        cyl("Shade", [0, 2.2, 0], 0.36, 0.1, mat("LampShade")),
+        sphere("Bulb", [0, 2.15, 0], 0.1, mat("LampGlow")),
     ])
     cone = group("Cone", [
         cyl("Rose", [0, 2.59, 0], 0.12, 0.02, mat("Ceiling")),
-        cyl("Cord", [0, 2.48, 0], 0.01, 0.22, iron),
-        cyl("Cap", [0, 2.35, 0], 0.08, 0.04, mat("LampMetal")),
-        cyl("Upper", [0, 2.31, 0], 0.16, 0.05, mat("LampMetal")),
-        cyl("Lower", [0, 2.26, 0], 0.3, 0.05, mat("LampMetal")),
-        cyl("Rim", [0, 2.233, 0], 0.31, 0.006, brass),
-        sphere("Bulb", [0, 2.23, 0], 0.09, mat("LampGlow")),
+        cord(2.58, 2.25, 0.01, iron),
+        cyl("Cap", [0, 2.23, 0], 0.08, 0.04, mat("LampMetal")),
+        cyl("Upper", [0, 2.19, 0], 0.16, 0.05, mat("LampMetal")),
+        cyl("Lower", [0, 2.14, 0], 0.3, 0.05, mat("LampMetal")),
+        cyl("Rim", [0, 2.113, 0], 0.31, 0.006, brass),
+        sphere("Bulb", [0, 2.11, 0], 0.09, mat("LampGlow")),
     ])
     # Opal glass takes the room's light, so the ball shows its roundness;
     # the bulb's glow shows through its lower part.
     globe = group("Globe", [
         cyl("Rose", [0, 2.59, 0], 0.12, 0.02, brass),
-        cyl("Cord", [0, 2.49, 0], 0.01, 0.2, iron),
-        cyl("Neck", [0, 2.38, 0], 0.06, 0.04, brass),
-        cyl("Gallery", [0, 2.355, 0], 0.11, 0.018, brass),
-        sphere("Ball", [0, 2.24, 0], 0.26, mat("Opal")),
-        sphere("Glow", [0, 2.195, 0], 0.2, mat("LampGlow")),
+        cord(2.58, 2.26, 0.01, iron),
+        cyl("Neck", [0, 2.24, 0], 0.06, 0.04, brass),
+        cyl("Gallery", [0, 2.215, 0], 0.11, 0.018, brass),
+        sphere("Ball", [0, 2.1, 0], 0.24, mat("Opal")),
+        sphere("Glow", [0, 2.06, 0], 0.18, mat("LampGlow")),
     ])
+    # An opal bowl on a brass rod.
     dome = group("Dome", [
-        cyl("Base", [0, 2.59, 0], 0.46, 0.02, brass),
-        ellip("Glass", [0, 2.58, 0], [0.42, 0.2, 0.42], mat("Opal")),
-        sphere("Finial", [0, 2.48, 0], 0.03, brass),
+        cyl("Base", [0, 2.59, 0], 0.14, 0.02, brass),
+        cord(2.58, 2.265, 0.018, brass),
+        cyl("Cap", [0, 2.255, 0], 0.16, 0.02, brass),
+        ellip("Glass", [0, 2.17, 0], [0.42, 0.18, 0.42], mat("Opal")),
+        ellip("Glow", [0, 2.095, 0], [0.26, 0.05, 0.26], mat("LampGlow")),
     ])
     import math
-    arms = [cyl("Stem", [0, 2.4, 0], 0.02, 0.38, brass), cyl("Rose", [0, 2.59, 0], 0.14, 0.02, brass),
-            sphere("Hub", [0, 2.2, 0], 0.08, brass)]
+    arms = [cord(2.58, 2.14, 0.02, brass), cyl("Rose", [0, 2.59, 0], 0.14, 0.02, brass),
+            sphere("Hub", [0, 2.12, 0], 0.08, brass)]
     for i in range(5):
         a = math.radians(72 * i)
         x, z = 0.18 * math.sin(a), 0.18 * math.cos(a)
-        arms.append(node("Arm%d" % i, [x / 2, 2.2, z / 2], [0, 72 * i, 90], [0.012, 0.18, 0.012],
+        arms.append(node("Arm%d" % i, [x / 2, 2.12, z / 2], [0, 72 * i, 90], [0.012, 0.18, 0.012],
                          [renderer("cylinder", brass)]))
-        arms.append(cyl("Cup%d" % i, [x, 2.215, z], 0.05, 0.02, brass))
-        arms.append(cyl("Candle%d" % i, [x, 2.255, z], 0.022, 0.06, mat("Wax")))
-        arms.append(ellip("Flame%d" % i, [x, 2.3, z], [0.026, 0.04, 0.026], mat("LampGlow")))
+        arms.append(cyl("Cup%d" % i, [x, 2.135, z], 0.05, 0.02, brass))
+        arms.append(cyl("Candle%d" % i, [x, 2.175, z], 0.022, 0.06, mat("Wax")))
+        arms.append(ellip("Flame%d" % i, [x, 2.22, z], [0.026, 0.04, 0.026], mat("LampGlow")))
     chandelier = group("Chandelier", arms)
     return group("Lamps", [drum, cone, globe, dome, chandelier])
 
@@ -141,7 +177,8 @@ def room():
         # The builder sets this light's intensity per room.
         node("Light", [0, 2.3, 0], [55, 30, 0], components=[
             {"type": "Light", "lightType": "directional", "color": [1.0, 0.95, 0.86], "intensity": 0.45}]),
-        node("Lamp", [0, 2.1, 0], components=[
+        # Just under the lowest lamp, so every lamp's underside is lit.
+        node("Lamp", [0, 1.95, 0], components=[
             {"type": "Light", "lightType": "point", "color": [1.0, 0.88, 0.7], "intensity": 0.6,
              "range": 7.5}]),
     ])
@@ -207,8 +244,8 @@ def exit_frame():
         box("CasingR", [x1, 0.12, 0.18], [x1 + 0.09, top + 0.01, d], trim),
         box("CasingHead", [-0.69, top + 0.01, 0.18], [x1 + 0.09, 1.94, d], trim),
         box("Cornice", [-0.69, 1.94, 0.0], [x1 + 0.09, h, d], trim, col=True),
-        groove("BeadL", -0.675, 0.12, x0 - 0.015, top - 0.015, d, 0.004),
-        groove("BeadR", x1 + 0.015, 0.12, x1 + 0.075, top - 0.015, d, 0.004),
+        groove("BeadL", -0.675, 0.12, x0 - 0.015, top - 0.015, d, 0.008),
+        groove("BeadR", x1 + 0.015, 0.12, x1 + 0.075, top - 0.015, d, 0.008),
         box("PlinthL", [-0.69, 0, 0.18], [x0, 0.12, d], mat("DarkWood")),
         box("PlinthR", [x1, 0, 0.18], [x1 + 0.09, 0.12, d], mat("DarkWood")),
         # The door stops: a thin bead the closed door rests against.

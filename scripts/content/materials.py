@@ -50,6 +50,7 @@ PARTS = {
     "Tint": {"color": [0.1, 0.08, 0.06, 0.1]},
     "TintFaint": {"color": [0.1, 0.08, 0.06, 0.05]},
     "Sheen": {"color": [1.0, 1.0, 0.98, 0.16]},
+    "SheenFaint": {"color": [1.0, 1.0, 0.98, 0.06]},
     "LampMetal": {"color": [0.16, 0.3, 0.26, 1]},
     # Brighter than white: lit glass that glows, still shaded by the light.
     "Opal": {"color": [1.3, 1.25, 1.14, 1]},

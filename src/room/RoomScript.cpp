@@ -13,6 +13,7 @@
 #include "json/JsonReader.h"
 #include "room/ClickPassThrough.h"
 #include "room/ColourMark.h"
+#include "room/ExitView.h"
 #include "room/FirstView.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
@@ -218,6 +219,7 @@ UidTable RoomScript::CreateRoom(const JsonNode& roomDic) {
     if (root != nullptr) {
         FitLockViews(root->gameObject());
         FitItemViews(root->gameObject());
+        FitExitView(root->gameObject());
         // A room file from before "Decor" was written keeps its seed's look.
         DressRoom(root->gameObject(),
                   JsonPath::getInt(rootDic, "Decor", JsonPath::getInt(rootDic, "Seed", 0)));

@@ -207,6 +207,20 @@ class ScreenLayoutTest : public ::testing::TestWithParam<const char*> {
             Frames(1);
         }
         Check("loading, ready", loading->transform());
+        // The room left behind (the title's turning room) does not show
+        // through while the next one is built.
+        const engine::Rect safe = ScreenRect(*engine::GameObject::Find("UICanvas")
+                                                  ->transform()
+                                                  .Find("SafeArea")
+                                                  ->gameObject()
+                                                  .rectTransform());
+        bool covered = false;
+        for (engine::Graphic* g :
+             loading->gameObject().GetComponentsInChildren<engine::Graphic>()) {
+            covered = covered || (Seen(*g) && g->color.a > 0.99f &&
+                                  Inside(safe, ScreenRect(*g->rectTransform())));
+        }
+        EXPECT_TRUE(covered) << "the loading screen hides what is behind it";
         loading->OnStart();
         Settle();
         return Top<GamePlayViewController>();
@@ -363,6 +377,27 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
                 }
             }
             EXPECT_EQ(slotsShown, GameScript::FRAME_DISP_MAX) << what;
+            if (!across) {
+                // The column's slots follow its head's last button (the
+                // hint, or the time button under it) without a gap.
+                float head = 1e9f;
+                for (const char* path : {"Top/Hint", "Top/TimeItem"}) {
+                    engine::Transform* b = play->transform().Find(path);
+                    if (b && b->gameObject().activeInHierarchy()) {
+                        head = std::min(head, ScreenRect(*b->gameObject().rectTransform()).yMin());
+                    }
+                }
+                // The clock stands over the room's middle, not the screen's.
+                if (engine::Transform* clock = play->transform().Find("Top/Clock");
+                    clock && clock->gameObject().activeInHierarchy()) {
+                    const engine::Rect c = ScreenRect(*clock->gameObject().rectTransform());
+                    EXPECT_NEAR(c.x + c.width / 2, view.x + view.width / 2, 2)
+                        << what << ": the clock " << Str(c) << " over the room " << Str(view);
+                }
+                const float pitch = (to - from) / GameScript::FRAME_DISP_MAX;
+                EXPECT_LE(head - to, pitch / 2)
+                    << what << ": slots from " << to << " below the head's buttons at " << head;
+            }
             // The slots fill the bar's length rather than leaving it empty
             // at the ends.
             EXPECT_GE(to - from, 0.85f * (across ? barRect.width : barRect.height))
@@ -438,6 +473,42 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
         Settle();
         ASSERT_NE(Top<ResultViewController>(), nullptr);
         overlay("result");
+    }
+}
+
+TEST_P(ScreenLayoutTest, TheResultComesInWithoutTheHudOverIt) {
+    for (Shape shape : {Shape{720, 1280}, Shape{1280, 720}}) {
+        Open(shape);
+        Top<TitleViewController>()->OnMission();
+        Settle();
+        Top<SelectViewController>()->OnStart(1);
+        Settle();
+        GamePlayViewController* play = LoadAndStart();
+        ASSERT_NE(play, nullptr);
+        const engine::Ref<GamePlayViewController> hud(play);
+        game->GameEvent(nullptr, "Exit");
+        bool resultSeen = false;
+        for (int frame = 0; frame < 90; ++frame) {
+            Frames(1);
+            auto* result = dynamic_cast<ResultViewController*>(root->GetStackTopViewController());
+            bool shows = false;
+            if (result) {
+                for (engine::Graphic* g :
+                     result->gameObject().GetComponentsInChildren<engine::Graphic>()) {
+                    shows = shows || Seen(*g);
+                }
+            }
+            if (!shows || !hud) {
+                continue;
+            }
+            resultSeen = true;
+            for (engine::Button* b : hud->gameObject().GetComponentsInChildren<engine::Button>()) {
+                const engine::Graphic* g = b->GetComponent<engine::Graphic>();
+                EXPECT_FALSE(g && Seen(*g))
+                    << "frame " << frame << ": " << Name(b->transform()) << " over the result";
+            }
+        }
+        EXPECT_TRUE(resultSeen);
     }
 }
 
@@ -637,6 +708,83 @@ TEST_P(RoomViewTest, HintMarkersCentreOnWhatTheyMark) {
             << Str(*shown);
     });
     EXPECT_GE(seen, 12) << "most first hints mark something in sight";
+}
+
+// The HUD over the room: the exit's view shows the whole frame below the
+// clock and clear of every button, and no ceiling lamp shows round the
+// clock's sides from any of the 8 directions (a cord or stem may pass
+// behind it).
+TEST_P(RoomViewTest, TheHudCoversNeitherTheExitFrameNorPartOfTheLamp) {
+    int exits = 0;
+    InEveryRoom([&](GamePlayViewController& play, Shape) {
+        engine::Transform* clockT = play.transform().Find("Top/Clock");
+        ASSERT_NE(clockT, nullptr);
+        const engine::Rect clock = ScreenRect(*clockT->gameObject().rectTransform());
+        std::vector<std::pair<std::string, engine::Rect>> hud{{"the clock", clock}};
+        for (engine::Button* b : play.gameObject().GetComponentsInChildren<engine::Button>()) {
+            if (b->isActiveAndEnabled()) {
+                hud.emplace_back(Name(b->transform()),
+                                 ScreenRect(*b->gameObject().rectTransform()));
+            }
+        }
+
+        for (int dir = 0; dir < 8; ++dir) {
+            FocusableScript::crntDir = dir;
+            game->StepCamera(1);
+            for (engine::Renderer* r : engine::FindObjectsOfType<engine::Renderer>()) {
+                if (!r->isActiveAndEnabled() ||
+                    Name(r->transform()).find("/Lamps/") == std::string::npos) {
+                    continue;
+                }
+                std::optional<engine::Rect> part = DrawnRect(r->gameObject());
+                if (!part || Overlap(*part, clock) <= 1.0f) {
+                    continue;
+                }
+                EXPECT_TRUE(part->width <= clock.width / 8 || Inside(*part, clock))
+                    << "facing " << dir << " " << Name(r->transform()) << " " << Str(*part)
+                    << " shows round the clock " << Str(clock);
+            }
+        }
+
+        for (ThingScript* frame : engine::FindObjectsOfType<ThingScript>()) {
+            if (frame->kindName() != "ExitFrame" || frame->focus == nullptr) {
+                continue;
+            }
+            ++exits;
+            FocusableScript::SetCrntFocus(frame->focus);
+            game->StepCamera(1);
+            Frames(1);
+            const engine::Camera& cam = *engine::Camera::main();
+            // The frame with its sign and timer, but not the garden beyond.
+            WorldBounds b;
+            for (engine::Renderer* r :
+                 frame->gameObject().GetComponentsInChildren<engine::Renderer>()) {
+                const ThingScript* owner = r->GetComponentInParent<ThingScript>();
+                if (owner == nullptr || owner->kindName() != "Exit") {
+                    b.Add(RendererBounds(r->gameObject()));
+                }
+            }
+            ASSERT_TRUE(b.valid);
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (int i = 0; i < 8; ++i) {
+                const engine::Vector3 p = cam.WorldToScreenPoint({(i & 1) ? b.max.x : b.min.x,
+                                                                  (i & 2) ? b.max.y : b.min.y,
+                                                                  (i & 4) ? b.max.z : b.min.z});
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            const engine::Rect shown{x0, y0, x1 - x0, y1 - y0};
+            EXPECT_TRUE(Inside(shown, cam.pixelRect()))
+                << "the exit " << Str(shown) << " leaves the room's view " << Str(cam.pixelRect());
+            for (const auto& [what, r] : hud) {
+                EXPECT_LE(Overlap(shown, r), 1.0f)
+                    << "the exit " << Str(shown) << " under " << what;
+            }
+            FocusableScript::SetCrntFocus(nullptr);
+            game->StepCamera(1);
+        }
+    });
+    EXPECT_EQ(exits, 36) << "one exit in every room at every shape";
 }
 
 }  // namespace
