@@ -417,8 +417,8 @@ bool FindView(const Scene& s, float yaw, const Vector3& across, OwnView& chosen)
 }
 
 // Hangs the item in a view of its own under what holds it (turned by
-// `yaw`).
-void MakeView(ThingScript& item, const Scene& s, const OwnView& v, float yaw) {
+// `yaw`); `onTop`: it lies on a top or shelf, not in a drawer or box.
+void MakeView(ThingScript& item, const Scene& s, const OwnView& v, float yaw, bool onTop) {
     Transform* holder = item.transform().parent();
     GameObject* view = GameObject::Create("View" + item.gameObject().name());
     view->transform().SetParent(holder, false);
@@ -439,19 +439,23 @@ void MakeView(ThingScript& item, const Scene& s, const OwnView& v, float yaw) {
     const float e = v.elevation * engine::Math::kDeg2Rad;
     focus->FocusLength = v.distance * std::cos(e);
     focus->FocusHeight = v.distance * std::sin(e);
-    // On an open top, what lies behind the item is mostly wall: the view
-    // looks a little below it, so that it sits high in the frame and what
-    // holds it fills the rest. (On a shelf, that would be what is under
-    // the shelf.)
+    // Behind an item at the back of a top or shelf is mostly wall: the
+    // view looks a little below it, so that it sits high in the frame and
+    // what holds it fills the rest; not where that would look past the
+    // holder's front, into what is under it.
     const Vector3 eye = v.Eye(s.middle, yaw);
     const Vector3 flat{eye.x - s.middle.x, 0, eye.z - s.middle.z};
     const float height = eye.y - s.middle.y;
     const float across = glm::length(flat);
     const float pitch = std::atan2(height, across) + kLookBelowItem * engine::Math::kDeg2Rad;
-    if (s.open.empty() && height > 0 && across > 1e-3f && pitch < 80 * engine::Math::kDeg2Rad) {
+    if (onTop && height > 0 && across > 1e-3f && pitch < 80 * engine::Math::kDeg2Rad) {
         const float lookAcross = height / std::tan(pitch);
         const Vector3 look = s.middle + flat * ((across - lookAcross) / across);
-        if (ShortSide(s, eye, look) >= kItemMinPixels + 2 && Seen(s, s.middle + Vector3{0, 2, 0})) {
+        // As far again in front of that: the holder still goes on there.
+        const Vector3 ahead = look * 2.0f - s.middle;
+        const bool onHolder = ahead.x > s.bodyLo.x && ahead.x < s.bodyHi.x &&
+                              ahead.z > s.bodyLo.z && ahead.z < s.bodyHi.z;
+        if (onHolder && ShortSide(s, eye, look) >= kItemMinPixels + 2) {
             focus->CenterOffset = Vector3(glm::inverse(shown) * engine::Vector4(look, 1));
             focus->FocusLength = lookAcross;
             focus->FocusHeight = height;
@@ -656,6 +660,8 @@ void FitItem(GetableScript& item) {
             s.open.push_back(o);
         }
     }
+    // Lying in a drawer, or in a box with its lid: not on a top or shelf.
+    const bool inMoving = !s.open.empty();
     // So are those that hide what holds it: the doors of a cabinet a box
     // with the item stands in.
     for (const Transform* up = &item.transform(); up != nullptr; up = up->parent()) {
@@ -851,7 +857,7 @@ void FitItem(GetableScript& item) {
                 look();
             }
         }
-        MakeView(*thing, s, chosen, yaw);
+        MakeView(*thing, s, chosen, yaw, !inMoving);
         // The item now hangs in its view.
         ItemSpot* spot = AddSpot(item.transform().parent()->gameObject(), item, s,
                                  glm::length(s.middle - eye), slot, slotAt);
