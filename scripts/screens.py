@@ -5,14 +5,17 @@ phone, landscape and tablet sizes, in English and Japanese.
     python3 scripts/screens.py OUT [SIZE ...] [--lang en|ja] [--only NAME,...]
 
 NAME is one of title, select, settings, free, play, pause, hint, stars,
-timeout, boot. Each screen is reached by taps on the buttons the run before
-it drew (found by path in --dump-scene), so the taps fit every size and
-language. Writes OUT/NAME-SIZE-LANG.png with the scene dump beside it. The
+timeout, played, boot. Each screen is reached by taps on the buttons the run
+before it drew (found by path in --dump-scene), so the taps fit every size and
+language; "played" follows the autoplayer through level 3 from the title and
+stops in its first lock view, in the first item it takes (opened by a tap of
+our own) and on the result screen once it escaped. Writes OUT/NAME-SIZE-LANG.png with the scene dump beside it. The
 game is build/release/src/app/escape-room, or build/test/..., or $GAME; runs
 go under Xvfb with the software renderer, two at a time."""
 
 import json
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -21,7 +24,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 SIZES = ["360x640", "720x1280", "1080x2340", "1280x720", "2340x1080", "1024x768"]
-SCREENS = ["title", "select", "settings", "free", "play", "pause", "hint", "stars", "timeout", "boot"]
+SCREENS = ["title", "select", "settings", "free", "play", "pause", "hint", "stars", "timeout",
+           "played", "boot"]
 SEED = 5
 
 
@@ -88,6 +92,37 @@ def stored_level_run(out, name, size, lang, change):
     run(out, name, size, lang, ["@240 " + resume, "@640 " + start], 1200, cfg=cfg)
 
 
+def played(out, p, size, lang):
+    """Level 3 as the autoplayer plays it from the title: its traced taps
+    (frame, point, what was hit) say when it is in a lock view, takes an item
+    and escapes; the same run, cut at those frames, shows them."""
+    level = ["--autoplay", "--from-title", "--level", "3"]
+    env = dict(os.environ, KESTO_AUTOPLAY_TRACE="1", ASAN_OPTIONS="detect_leaks=0")
+    trace = subprocess.run([game(), "--headless", "--size", size, "--lang", lang, "--seed",
+                            str(SEED), "--mute"] + level, env=env, capture_output=True, text=True)
+    # Taps as (frame, x, y, what was hit, the view the camera was in).
+    taps, view = [], ""
+    for line in trace.stderr.splitlines():
+        m = re.match(r"autoplay\[(\d+)\]: (?:target .* focus (\S*)|tap (\d+) (\d+) on (.*))$", line)
+        if m and m.group(3):
+            taps.append((int(m.group(1)), m.group(3), m.group(4), m.group(5), view))
+        elif m:
+            view = m.group(2).split("/")[0]
+    first = lambda test: next((t for t in taps if test(t)), None)
+    lock = first(lambda t: re.search("Lock|Safe", t[4]) and t[3].startswith("_button"))
+    item = first(lambda t: t[3].startswith("ItemFrame"))
+    exit_ = first(lambda t: "(the exit)" in t[3])
+    if trace.returncode != 0 or not (lock and item and exit_):
+        print("%s: the autoplayer did not play level 3 through (%d)" % (p("played"), trace.returncode))
+        return
+    run(out, p("lock"), size, lang, [], lock[0], level)
+    # The autoplayer's tap selects the item; a second one views it, before
+    # the autoplayer looks again.
+    f, x, y = item[:3]
+    run(out, p("item"), size, lang, ["@%d tap %s %s 0" % (f + 4, x, y)], f + 14, level)
+    run(out, p("result"), size, lang, [], exit_[0] + 100, level)
+
+
 def sweep(out, size, lang, only):
     p = lambda n: "%s-%s-%s" % (n, size, lang)
     want = lambda n: not only or n in only
@@ -133,6 +168,8 @@ def sweep(out, size, lang, only):
         stored_level_run(out, p("continue"), size, lang, keep(3))
         # Without a time item: an advertisement, then the end of the level.
         stored_level_run(out, p("over"), size, lang, keep(0))
+    if want("played"):
+        played(out, p, size, lang)
     if want("boot"):
         for screen in ("ResultMenu", "ContinueMenu", "OverMenu"):
             run(out, p("boot-" + screen), size, lang, [], 200, ["--boot-screen", "Menu/" + screen])

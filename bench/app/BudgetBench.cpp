@@ -8,7 +8,9 @@
 // frames are measured (240), for a profiler to see more of them.
 //
 // - frame: main-thread CPU of a level-100 play frame against a blank frame's
-//   (a window whose only camera clears it)
+//   (a window whose only camera clears it); a frame that asks for the same
+//   picture as the one before is a copy of it, so the frames that were drawn
+//   are shown apart too
 // - memory: resident memory in level-100 play against the title's, and the
 //   bytes the glyph atlases hold (in memory and as textures)
 // - start: the worst main-thread frame from pressing Start to the first
@@ -289,15 +291,25 @@ void Level(Figures& out) {
     std::vector<double> main;
     std::vector<double> others;
     const int reused = w.backend.gl().scenesReused();
+    const int copied = w.backend.gl().framesCopied();
     // More play frames for a profiler to see.
     const char* frames = std::getenv("KESTO_BENCH_PLAY_FRAMES");
     const int playFrames = frames != nullptr ? std::max(1, std::atoi(frames)) : 240;
+    // Frames that changed are drawn, the others copied from the frame before.
+    std::vector<double> drawn;
     for (int i = 0; i < playFrames; ++i) {
+        const int before = w.backend.gl().framesCopied();
         const FrameCost c = w.Frame();
         main.push_back(c.main);
         others.push_back(c.others);
+        if (w.backend.gl().framesCopied() == before) {
+            drawn.push_back(c.main);
+        }
     }
+    out["play_drawn_main_ms"] = Median(drawn);
+    out["play_raster_ms"] = Median(others);
     out["play_scenes_reused"] = w.backend.gl().scenesReused() - reused;
+    out["play_frames_copied"] = w.backend.gl().framesCopied() - copied;
     out["play_main_ms"] = Median(main);
     out["play_rss_mib"] = ResidentMiB();
     out["play_atlas_mib"] = w.AtlasMiB();
@@ -485,6 +497,8 @@ int main(int argc, char** argv) {
         std::printf("%-48s %10.3f %10.3f %8.3f %8s\n", name, v, base, ratio(v, base), goal);
     };
     row("frame: play L100 main ms / blank main ms", m("play_main_ms"), m("blank_main_ms"), "<=6");
+    row("frame, drawn (not copied) play frames / blank", m("play_drawn_main_ms"),
+        m("blank_main_ms"), "");
     row("memory: play L100 RSS MiB / title RSS MiB", m("play_rss_mib"), m("title_rss_mib"),
         "<=1.25");
     row("memory: glyph atlases MiB (L100) / 16 MiB", m("play_atlas_mib"), 16, "<=1");
@@ -492,7 +506,7 @@ int main(int argc, char** argv) {
     row("filter: raster ms with / without", m("filter_on_raster_ms"), m("filter_off_raster_ms"),
         "<=1.2");
     row("filter, 3D redrawn each frame: with / without", m("filter_redrawn_on_raster_ms"),
-        m("filter_redrawn_off_raster_ms"), "");
+        m("filter_redrawn_off_raster_ms"), "<=1.2");
     row("autoplay: ms a frame / headless play frame", m("autoplay_frame_ms"),
         m("headless_play_frame_ms"), "");
     row("startup: title first frame ms / blank window", m("startup_title_first_frame_ms"),

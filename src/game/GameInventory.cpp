@@ -1,12 +1,14 @@
 // The slot bar, taking items, the item view and the gem view.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/GameScript.h"
 #include "game/ItemMotion.h"
 #include "game/LevelResume.h"
 #include "room/GetableScript.h"
 #include "room/OpenableScript.h"
+#include "room/SceneDump.h"
 #include "room/ThingScript.h"
 #include "services/AudioScript.h"
 
@@ -79,34 +81,69 @@ int GameScript::SlotFor(const GetableScript& item) const {
     return firstEmpty;
 }
 
-// Moves a taken item from the room into the UI's item base where it stands
-// on the screen, so it flies from there.
+// Moves a taken item from the room into the UI's item base where and as
+// large as it is seen, so it flies from there. The item view stands off the
+// screen's middle (above the slot bar, or beside the column) and nearer the
+// UI camera than the canvas, so the spot is where the UI camera's ray
+// through the item's pixel meets the item base's plane.
 void GameScript::LiftIntoItemBase(GetableScript& item) {
     engine::GameObject& go = item.gameObject();
     if (go.layer() == engine::Layers::UI || !itemBase) {
         return;
     }
     go.SetLayerRecursively(engine::Layers::UI);
-    itemBase->transform().SetLocalRotation(engine::Math::Identity());
-    itemBase->transform().SetLocalScale({1, 1, 1});
+    engine::Transform& view = itemBase->transform();
+    view.SetLocalRotation(engine::Math::Identity());
+    view.SetLocalScale({1, 1, 1});
     engine::Canvas* roomCanvas = go.GetComponentInParent<engine::Canvas>();
     const engine::Camera* cam =
         roomCanvas && roomCanvas->worldCamera ? roomCanvas->worldCamera : engine::Camera::main();
-    engine::Vector3 sp{0, 0, 0};
-    if (cam) {
-        sp = cam->WorldToScreenPoint(go.transform().position());
+    const engine::Camera* ui = uiCanvas ? uiCanvas->eventCamera() : nullptr;
+    // Its middle as drawn, and how many pixels a unit of it covers there.
+    WorldBounds drawn;
+    for (const engine::Transform* t : go.GetComponentsInChildren<engine::Transform>()) {
+        drawn.Add(RendererBounds(t->gameObject()));
     }
-    const float w = static_cast<float>(std::max(1, engine::Screen::width()));
-    const float h = static_cast<float>(std::max(1, engine::Screen::height()));
-    const engine::Vector2 r = uiScreen
-                                  ? engine::Vector2{uiScreen->rect().width, uiScreen->rect().height}
-                                  : engine::Vector2{720, 1280};
-    go.transform().SetParent(&itemBase->transform(), true);
-    go.transform().SetLocalPosition({(sp.x / w - 0.5f) * r.x,
-                                     (sp.y / h - 0.5f) * r.y * ((r.x / r.y) / (w / h)),
-                                     item.Center().z * item.Scale() * 0.2f});
-    const float base = itemBase->transform().lossyScale().x;
-    const float s = item.Scale() * 2 / (base != 0 ? base : 1);
+    const engine::Vector3 pivot = go.transform().position();
+    const engine::Vector3 middle = drawn.valid ? (drawn.min + drawn.max) * 0.5f : pivot;
+    const float seenScale = go.transform().lossyScale().x;
+    engine::Vector3 sp{0, 0, 0};
+    float pixelsPerUnit = 0;
+    if (cam) {
+        sp = cam->WorldToScreenPoint(middle);
+        const engine::Vector3 aside = cam->WorldToScreenPoint(middle + cam->transform().right());
+        pixelsPerUnit = engine::Math::Magnitude(engine::Vector3{aside.x - sp.x, aside.y - sp.y, 0});
+    }
+    go.transform().SetParent(&view, true);
+    const float z = item.Center().z * item.Scale() * 0.2f;
+    // Where a pixel's ray meets the plane at depth z, in the item base's axes.
+    auto onPlane = [&](float x, float y) -> std::optional<engine::Vector3> {
+        const engine::Ray ray = ui->ScreenPointToRay({x, y});
+        const engine::Vector3 o = view.InverseTransformPoint(ray.origin);
+        const engine::Vector3 d = view.InverseTransformPoint(ray.origin + ray.direction) - o;
+        if (std::abs(d.z) < 1e-6f) {
+            return std::nullopt;
+        }
+        const float t = (z - o.z) / d.z;
+        return engine::Vector3{o.x + d.x * t, o.y + d.y * t, z};
+    };
+    const float base = view.lossyScale().x != 0 ? view.lossyScale().x : 1;
+    float s = item.Scale() * 2 / base;
+    engine::Vector3 local{0, 0, z};
+    const std::optional<engine::Vector3> at = cam && ui ? onPlane(sp.x, sp.y) : std::nullopt;
+    const std::optional<engine::Vector3> next = at ? onPlane(sp.x + 1, sp.y) : std::nullopt;
+    if (at && next) {
+        const float unitsPerPixel = engine::Math::Magnitude(*next - *at);
+        if (pixelsPerUnit > 0 && unitsPerPixel > 0 && seenScale > 0) {
+            s = seenScale * pixelsPerUnit * unitsPerPixel;
+        }
+        // The pivot stands off the middle by as much as before, scaled.
+        const engine::Vector3 off = view.InverseTransformVector(middle - pivot) *
+                                    (s * base / (seenScale > 0 ? seenScale : 1));
+        local = *at - off;
+        local.z = z;
+    }
+    go.transform().SetLocalPosition(local);
     go.transform().SetLocalScale({s, s, s});
 }
 

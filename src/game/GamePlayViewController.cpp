@@ -91,6 +91,7 @@ void GamePlayViewController::Update() {
 // The room was left: on to the result.
 void GamePlayViewController::EndEscaped() {
     AudioScript::Play("Clear");
+    HideHud();
     SwapViewController("Menu/ResultMenu");
     playing = false;
 }
@@ -109,9 +110,18 @@ void GamePlayViewController::EndTimedOut(GameScript& game) {
     if (game.timeItem > 0 && AdServices::Video().IsReady("rewardedVideo")) {
         PushViewController("Menu/ContinueMenu");
     } else {
+        HideHud();
         SwapViewController("Menu/OverMenu");
     }
     playing = false;
+}
+
+// The level is over: its buttons would lead nowhere, and would show over
+// the end screen while the two cross-fade.
+void GamePlayViewController::HideHud() {
+    for (engine::Transform* child : transform().children()) {
+        child->gameObject().SetActive(false);
+    }
 }
 
 // A changed hint or time item count shows, one a frame.
@@ -156,11 +166,13 @@ void GamePlayViewController::ShowClock(const GameScript& game) {
 }
 
 void GamePlayViewController::FitToSlotBar(bool side) {
-    engine::Transform* time = transform().Find("Top/TimeItem");
-    engine::Transform* hint = transform().Find("Top/Hint");
-    const std::array<engine::GameObject*, 5> buttons = {leftButton, rightButton, backButton,
-                                                        time ? &time->gameObject() : nullptr,
-                                                        hint ? &hint->gameObject() : nullptr};
+    auto find = [this](const char* path) -> engine::GameObject* {
+        engine::Transform* t = transform().Find(path);
+        return t ? &t->gameObject() : nullptr;
+    };
+    const std::array<engine::GameObject*, 7> buttons = {
+        leftButton,       rightButton,       backButton,     find("Top/TimeItem"),
+        find("Top/Hint"), find("Top/Clock"), find("Warning")};
     if (bottomPlacement_.empty()) {
         for (engine::GameObject* go : buttons) {
             engine::RectTransform* rt = go ? go->rectTransform() : nullptr;
@@ -173,12 +185,20 @@ void GamePlayViewController::FitToSlotBar(bool side) {
     barAtSide_ = side;
     // In the slot bar's column: the arrows side by side at its foot, the
     // back button in their place, the time and hint buttons at its head.
+    // The clocks stand over the middle of the room beside it.
     const float middle = -GameScript::kSideBarWidth / 2;
     const float foot = GameScript::kSideFootY;
-    const std::array<Placement, 5> sidePlacement = {
-        Placement{{1, 0}, {middle - 40, foot}}, Placement{{1, 0}, {middle + 40, foot}},
-        Placement{{1, 0}, {middle, foot}}, Placement{{1, 1}, {middle, -GameScript::kSideTimeY}},
-        Placement{{1, 1}, {middle, -GameScript::kSideHintY}}};
+    auto overRoom = [&](size_t i) {
+        return Placement{bottomPlacement_[i].anchor, {middle, bottomPlacement_[i].position.y}};
+    };
+    const std::array<Placement, 7> sidePlacement = {
+        Placement{{1, 0}, {middle - 40, foot}},
+        Placement{{1, 0}, {middle + 40, foot}},
+        Placement{{1, 0}, {middle, foot}},
+        Placement{{1, 1}, {middle, -GameScript::kSideTimeY}},
+        Placement{{1, 1}, {middle, -GameScript::kSideHintY}},
+        overRoom(5),
+        overRoom(6)};
     for (size_t i = 0; i < buttons.size(); ++i) {
         engine::RectTransform* rt = buttons[i] ? buttons[i]->rectTransform() : nullptr;
         if (!rt) {

@@ -60,6 +60,7 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
     // The steps of Update.
     void EndEscaped();
     void EndTimedOut(GameScript& game);
+    void HideHud();
     void ShowItemCounts(const GameScript& game);
     void ShowClock(const GameScript& game);
     void ChangeButton();
@@ -70,7 +71,8 @@ class GamePlayViewController : public Kesto::UI::TweenViewController {
     struct Placement {
         engine::Vector2 anchor, position;
     };
-    // Left, right, back, time and hint buttons as the template places them.
+    // Left, right, back, time and hint buttons, the clock and the warning
+    // clock as the template places them.
     std::vector<Placement> bottomPlacement_;
     bool barAtSide_ = false;
 };

@@ -50,6 +50,10 @@ class GameScript : public engine::Behaviour, public RoomGame {
     static constexpr float kSideHintY = 70;
     static constexpr float kSideTimeY = 174;
     static constexpr float kSideFootY = 66;
+    // Free play has no time button: the column's slots start below the hint
+    // button and share out the height the time button leaves.
+    static constexpr float kSideTimeRow = kSideTimeY - kSideHintY;
+    static constexpr float kFreeSideSlotPitch = kSideSlotPitch + kSideTimeRow / FRAME_DISP_MAX;
     // The bar's height along the bottom of a portrait screen.
     static constexpr float kBottomBarHeight = 150;
 
@@ -224,7 +228,7 @@ class GameScript : public engine::Behaviour, public RoomGame {
     void LayOutSlotBar();
     bool SlotBarAtSide() const { return slotBarAtSide_; }
     // Distance from one slot to the next in the bar as laid out now.
-    float SlotPitch() const { return slotBarAtSide_ ? kSideSlotPitch : kSlotWidth; }
+    float SlotPitch() const { return slotBarAtSide_ ? sideSlotPitch_ : kSlotWidth; }
     // The slot whose item is in the item view shows that it is out on view
     // rather than an empty tile.
     void ShowViewedSlot();
@@ -270,6 +274,8 @@ class GameScript : public engine::Behaviour, public RoomGame {
     std::vector<Placement> bottomPlacement_;
     bool slotBarAtSide_ = false;
     bool slotBarLaidOut_ = false;
+    bool slotBarTimed_ = false;
+    float sideSlotPitch_ = kSideSlotPitch;
     int viewedSlotShown_ = -1;
     void EndDanglingDrag();
     // The last drag step, for ending a drag that no drop handler saw end.

@@ -416,6 +416,10 @@ void Disarm(GameScript& game) {
     }
 }
 
+const ResumeRecord* Armed() {
+    return S().armed ? &*S().armed : nullptr;
+}
+
 std::string ButtonText(const ResumeRecord& record, bool japanese) {
     if (record.level <= 0) {
         return japanese ? "フリープレイを再開" : "RESUME FREE PLAY";
@@ -432,12 +436,9 @@ bool Apply(GameScript& game, const ResumeRecord& r, std::string* error) {
     }
     State& s = S();
     s.replaying = true;
-    for (int32_t n : r.held) {
-        GetableScript* g = ItemAt(n);
-        if (g && !g->isGet) {
-            g->DoGet(false);
-        }
-    }
+    // Items set into locks go through the slot bar first, before anything is
+    // held: taken onto the stack of a held item of the same kind, one would
+    // not be its first and stay in the bar as well as in the lock.
     for (const ResumeRecord::Placement& p : r.placed) {
         GetableScript* g = ItemAt(p.thing);
         LockScript* lock = LockWithUid(p.lockUid);
@@ -446,6 +447,12 @@ bool Apply(GameScript& game, const ResumeRecord& r, std::string* error) {
                 g->DoGet(false);
             }
             lock->OnSwitch(p.slot, g);
+        }
+    }
+    for (int32_t n : r.held) {
+        GetableScript* g = ItemAt(n);
+        if (g && !g->isGet) {
+            g->DoGet(false);
         }
     }
     for (int32_t uid : r.opened) {

@@ -44,6 +44,8 @@ std::optional<ResumeRecord> Stored();
 bool Arm(GameScript& game);
 // Forgets an armed record that was not played (its loading was left).
 void Disarm(GameScript& game);
+// The record armed for the next level start, if any.
+const ResumeRecord* Armed();
 // "RESUME LEVEL N" in the screen's language ("RESUME FREE PLAY" for an
 // untimed room).
 std::string ButtonText(const ResumeRecord& record, bool japanese);

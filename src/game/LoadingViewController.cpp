@@ -1,5 +1,6 @@
 #include "game/LoadingViewController.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/EnabledList.h"
@@ -36,11 +37,12 @@ void SpritesOf(const Kesto::Util::JsonNode& node,
 }
 
 engine::FontStyle StyleNamed(const Kesto::Util::JsonNode& name) {
-    const std::string style = name && name->isString() ? name->asString() : "";
-    return style == "bold"            ? engine::FontStyle::Bold
-           : style == "italic"        ? engine::FontStyle::Italic
-           : style == "boldAndItalic" ? engine::FontStyle::BoldAndItalic
-                                      : engine::FontStyle::Normal;
+    const std::vector<std::string_view>& names = engine::FontStyleNames();
+    const auto it = name && name->isString()
+                        ? std::find(names.begin(), names.end(), name->asString())
+                        : names.end();
+    return it == names.end() ? engine::FontStyle::Normal
+                             : static_cast<engine::FontStyle>(it - names.begin());
 }
 
 // The texts of a template's objects in the default font, as written there.

@@ -20,7 +20,8 @@ void GameScript::LayOutSlotBar() {
     }
     const engine::Rect area = uiScreen->rect();
     const bool side = area.width > area.height;
-    if (slotBarLaidOut_ && side == slotBarAtSide_) {
+    const bool timed = isTimeEnable();
+    if (slotBarLaidOut_ && side == slotBarAtSide_ && timed == slotBarTimed_) {
         return;
     }
     engine::Transform* barT = frameShadow->transform().parent();
@@ -43,7 +44,8 @@ void GameScript::LayOutSlotBar() {
         }
     }
     const float w = kSideBarWidth;
-    const float pitch = kSideSlotPitch;
+    const float pitch = timed ? kSideSlotPitch : kFreeSideSlotPitch;
+    const float top = timed ? kSideBarTop : kSideBarTop - kSideTimeRow;
     const float slots = pitch * FRAME_DISP_MAX;
     // The item on view and a found gem's burst stand in the room's middle.
     auto middle = [&](size_t i) {
@@ -54,11 +56,8 @@ void GameScript::LayOutSlotBar() {
     // Bar, scroll view, content, scrollbar, room's view, hint and time
     // spots, item view, gem burst.
     const std::array<Placement, 9> sidePlacement = {
-        Placement{{1, 0},
-                  {1, 1},
-                  {1, 0.5f},
-                  {w, -kSideBarTop - kSideBarFoot},
-                  {0, (kSideBarFoot - kSideBarTop) / 2}},
+        Placement{
+            {1, 0}, {1, 1}, {1, 0.5f}, {w, -top - kSideBarFoot}, {0, (kSideBarFoot - top) / 2}},
         Placement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {pitch + 16, slots + 8}, {0, 0}},
         Placement{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {pitch + 8, slots}, {0, -4}},
         Placement{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {6, 120}, {-8, 0}},
@@ -108,6 +107,8 @@ void GameScript::LayOutSlotBar() {
         itemFrameScroll->vertical = side;
     }
     slotBarAtSide_ = side;
+    slotBarTimed_ = timed;
+    sideSlotPitch_ = pitch;
     slotBarLaidOut_ = true;
     CalcItemScroll();
 }

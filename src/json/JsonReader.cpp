@@ -1,6 +1,10 @@
 #include "json/JsonReader.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -22,18 +26,22 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     size_t errorPosition = 0;
     bool tooDeep = false;
 
+    // Numbers beyond the double range by their place among the text's
+    // numbers, true for negative ones (see HugeNumbersIn).
+    const std::map<size_t, bool>* huge = nullptr;
+
     bool null() override { return add(nullptr); }
     bool boolean(bool v) override { return add(JsonValue::Bool(v)); }
-    bool number_integer(number_integer_t v) override { return add(JsonValue::Long(v)); }
+    bool number_integer(number_integer_t v) override { return number(JsonValue::Long(v)); }
     bool number_unsigned(number_unsigned_t v) override {
         if (v > static_cast<number_unsigned_t>(INT64_MAX)) {
             // Beyond the 64-bit signed range: keep the magnitude as a float.
-            return add(JsonValue::Double(static_cast<double>(v)));
+            return number(JsonValue::Double(static_cast<double>(v)));
         }
-        return add(JsonValue::Long(static_cast<int64_t>(v)));
+        return number(JsonValue::Long(static_cast<int64_t>(v)));
     }
     bool number_float(number_float_t v, const string_t&) override {
-        return add(JsonValue::Double(v));
+        return number(JsonValue::Double(v));
     }
     bool string(string_t& v) override { return add(JsonValue::String(std::move(v))); }
     bool binary(binary_t&) override { return false; }
@@ -60,6 +68,17 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     }
 
   private:
+    bool number(JsonNode node) {
+        if (huge) {
+            const auto it = huge->find(numbers_++);
+            if (it != huge->end()) {
+                const double inf = std::numeric_limits<double>::infinity();
+                return add(JsonValue::Double(it->second ? -inf : inf));
+            }
+        }
+        return add(std::move(node));
+    }
+
     bool open(JsonNode node) {
         if (stack_.size() >= kMaxDepth) {
             tooDeep = true;
@@ -88,7 +107,87 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 
     std::vector<JsonNode> stack_;
     std::string key_;
+    size_t numbers_ = 0;
 };
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view t) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && IsDigit(t[i])) {
+            ++i;
+        }
+        return i > from;
+    };
+    if (i < t.size() && t[i] == '-') {
+        ++i;
+    }
+    if (i < t.size() && t[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < t.size() && t[i] == '.' && (++i, !digits())) {
+        return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            ++i;
+        }
+        if (!digits()) {
+            return false;
+        }
+    }
+    return i == t.size();
+}
+
+// The numbers of `text` beyond the double range, by their place among all
+// its numbers (the order the reader meets them in), true for negative ones.
+// `tame` is the text with each of them written as a 0 padded with spaces to
+// its length, so that places in the text (an error's column) stay.
+std::map<size_t, bool> HugeNumbersIn(std::string_view text, std::string& tame) {
+    std::map<size_t, bool> huge;
+    tame.assign(text);
+    size_t count = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && !IsDigit(c)) {
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && (IsDigit(text[end]) || text[end] == '-' || text[end] == '+' ||
+                                     text[end] == '.' || text[end] == 'e' || text[end] == 'E')) {
+            ++end;
+        }
+        const std::string_view token = text.substr(i, end - i);
+        if (IsJsonNumber(token) && std::isinf(std::strtod(std::string(token).c_str(), nullptr))) {
+            huge[count] = token.front() == '-';
+            tame.replace(i, token.size(), "0" + std::string(token.size() - 1, ' '));
+        }
+        ++count;
+        i = end - 1;
+    }
+    return huge;
+}
 
 // Line and column (in characters, so Japanese lines point at the right place)
 // of the byte `offset`.
@@ -147,9 +246,19 @@ size_t DepthFaultOffset(std::string_view text) {
 
 }  // namespace
 
-JsonNode ParseJson(std::string_view text, std::string_view sourceName) {
+JsonNode ParseJson(std::string_view text, std::string_view sourceName, HugeNumbers huge) {
     TreeBuilder builder;
-    bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
+    std::string tame;
+    std::map<size_t, bool> hugeOnes;
+    std::string_view read = text;
+    if (huge == HugeNumbers::AreInfinite) {
+        hugeOnes = HugeNumbersIn(text, tame);
+        if (!hugeOnes.empty()) {
+            builder.huge = &hugeOnes;
+            read = tame;
+        }
+    }
+    bool ok = nlohmann::json::sax_parse(read.begin(), read.end(), &builder,
                                         nlohmann::json::input_format_t::json, true);
     // nlohmann takes a NUL byte for the end of the input, so text after one
     // would be ignored silently, and one inside a value reads as a cut-off

@@ -21,14 +21,20 @@ class JsonParseError : public std::runtime_error {
     size_t column_;
 };
 
+// What a number beyond the double range (1e400) reads as.
+enum class HugeNumbers { AreErrors, AreInfinite };
+
 // Reads JSON text into a tree. Integer text becomes a 64-bit integer (a
 // 64-bit float beyond that range), text with '.', 'e' or 'E' a 64-bit float;
 // members keep text order (a repeated
 // key keeps its first place and takes the later value). Strings must be valid
 // UTF-8; a leading byte-order mark is skipped; nesting deeper than 1000 levels
-// and numbers beyond the double range are errors. Throws JsonParseError and
-// never returns a partial tree. `sourceName` only labels the error.
-JsonNode ParseJson(std::string_view text, std::string_view sourceName = "JSON text");
+// is an error, and so are numbers beyond the double range unless `huge` makes
+// them infinite floats (for readers that judge each value on its own). Throws
+// JsonParseError and never returns a partial tree. `sourceName` only labels
+// the error.
+JsonNode ParseJson(std::string_view text, std::string_view sourceName = "JSON text",
+                   HugeNumbers huge = HugeNumbers::AreErrors);
 
 // Reads a whole file; an unreadable file throws JsonParseError too.
 JsonNode ParseJsonFile(const std::string& path);

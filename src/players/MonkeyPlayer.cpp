@@ -110,8 +110,6 @@ class MonkeyWatch : public engine::Behaviour {
     int watched = 0;   // rewarded ads watched to their end
     int rewards = 0;   // rewards granted (three hints, or the continue's time)
     float bought = 0;  // seconds bought in the level being played
-    // What the resume offer promised; checked when the next level starts.
-    std::optional<ResumeRecord> promised;
     // Seconds bought in rooms (level, seed) left by a quit.
     std::map<std::pair<int, int>, float>* boughtInLeftRooms = nullptr;
     std::string broken;
@@ -144,20 +142,24 @@ class MonkeyWatch : public engine::Behaviour {
             lastMaxTime_ = g->maxTime;
             lastElapsed_ = g->elpsedTime;
             seen_ = true;
-            if (promised && g->isPlaying()) {
+            // Only a start the resume offer armed is a resume: a new game
+            // can get the record's level and seed too (a failed attempt
+            // moves a launch's room seed on to the next launch's).
+            if (!g->isPlaying()) {
+                const ResumeRecord* armed = LevelResume::Armed();
+                promised_ = armed ? std::optional<ResumeRecord>(*armed) : std::nullopt;
+            } else if (promised_) {
                 const ResumeRecord now = LevelResume::Capture(*g);
-                const ResumeRecord was = *promised;
-                promised.reset();
+                const ResumeRecord was = *promised_;
+                promised_.reset();
                 // The clock comes back as stored; what it held above the
                 // limit was bought before the quit (which this launch may
                 // not have seen: the record can be older than the last one).
-                if (now.level == was.level && now.seed == was.seed) {
-                    const float known =
-                        boughtInLeftRooms ? (*boughtInLeftRooms)[{was.level, was.seed}] : 0;
-                    bought = std::max(known, was.time - g->maxTime);
-                }
-                if (now.level == was.level && now.seed == was.seed &&
-                    (now.room != was.room || now.opened != was.opened || now.taken != was.taken)) {
+                const float known =
+                    boughtInLeftRooms ? (*boughtInLeftRooms)[{was.level, was.seed}] : 0;
+                bought = std::max(known, was.time - g->maxTime);
+                if (now.level != was.level || now.seed != was.seed || now.room != was.room ||
+                    now.opened != was.opened || now.taken != was.taken) {
                     broken = "the resumed level is not the one left: " + was.ToJson() + " became " +
                              now.ToJson();
                 }
@@ -188,6 +190,8 @@ class MonkeyWatch : public engine::Behaviour {
 
   private:
     bool seen_ = false;
+    // The record armed by the resume offer, while the level it promises loads.
+    std::optional<ResumeRecord> promised_;
     int lastHints_ = 0;
     int lastAddTime_ = 0;
     int lastLevel_ = 0;
@@ -381,8 +385,6 @@ class Session {
         }
         watch_ = engine::GameObject::Create("MonkeyWatch")->AddComponent<MonkeyWatch>();
         watch_->boughtInLeftRooms = &boughtInLeftRooms_;
-        // What a resume offer promises, from what was stored at the quit.
-        watch_->promised = LevelResume::Stored();
         pointer_ = std::make_unique<engine::PointerDriver>(*engine_, kFrame);
         lastChangeFrame_ = 0;
         lastSignature_.clear();

@@ -37,6 +37,8 @@ constexpr float kElevations[] = {40, 60, 25, 12, 75, 86, -15, -30};
 // A flat one (a card, an envelope) is looked down on first, so that its
 // face shows rather than its edge.
 constexpr float kFlatElevations[] = {60, 45, 75, 30, 86, 12, -15, -30};
+// How many degrees below an item on an open top its own view looks.
+constexpr float kLookBelowItem = 12;
 // How far from an item (across the floor) what stands on the same wall
 // may be in the way of its view.
 constexpr float kNearbyOnWall = 0.9f;
@@ -66,6 +68,8 @@ struct Scene {
     // Points around the middle that have to be in sight as well.
     std::vector<Vector3> around;
     float radius = 0;
+    // Height of its top.
+    float top = 0;
     // Much thinner than it is wide, lying down.
     bool flat = false;
     std::vector<MeshBox> blockers;
@@ -277,6 +281,30 @@ bool Crosses(const MeshBox& box, const Vector3& a, const Vector3& b) {
     return true;
 }
 
+// Whether the middle of the item is out of sight from `eye`: unlike for
+// Seen, a side it leans on (a box's front) hides it where it rises over it.
+bool OutOfSight(const Scene& s, const Vector3& eye) {
+    const Vector3 to = s.middle - eye;
+    const float length = glm::length(to);
+    const Vector3 end = eye + to * ((length - 0.005f) / std::max(length, 1e-3f));
+    return std::any_of(s.blockers.begin(), s.blockers.end(), [&](const MeshBox& b) {
+        if (!Crosses(b, eye, end)) {
+            return false;
+        }
+        if (!Crosses(b, s.middle, s.middle)) {
+            return true;
+        }
+        const Matrix4x4 toWorld = glm::inverse(b.toLocal);
+        float top = -std::numeric_limits<float>::max();
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner{i & 1 ? b.hi.x : b.lo.x, i & 2 ? b.hi.y : b.lo.y,
+                                 i & 4 ? b.hi.z : b.lo.z};
+            top = std::max(top, Vector3(toWorld * engine::Vector4(corner, 1)).y);
+        }
+        return top > s.top + 0.01f;
+    });
+}
+
 bool Seen(const Scene& s, const Vector3& eye) {
     // Up to the item, at its middle and around it: what it lies on is not
     // in the way.
@@ -388,8 +416,9 @@ bool FindView(const Scene& s, float yaw, const Vector3& across, OwnView& chosen)
     return false;
 }
 
-// Hangs the item in a view of its own under what holds it.
-void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
+// Hangs the item in a view of its own under what holds it (turned by
+// `yaw`).
+void MakeView(ThingScript& item, const Scene& s, const OwnView& v, float yaw) {
     Transform* holder = item.transform().parent();
     GameObject* view = GameObject::Create("View" + item.gameObject().name());
     view->transform().SetParent(holder, false);
@@ -410,6 +439,24 @@ void MakeView(ThingScript& item, const Scene& s, const OwnView& v) {
     const float e = v.elevation * engine::Math::kDeg2Rad;
     focus->FocusLength = v.distance * std::cos(e);
     focus->FocusHeight = v.distance * std::sin(e);
+    // On an open top, what lies behind the item is mostly wall: the view
+    // looks a little below it, so that it sits high in the frame and what
+    // holds it fills the rest. (On a shelf, that would be what is under
+    // the shelf.)
+    const Vector3 eye = v.Eye(s.middle, yaw);
+    const Vector3 flat{eye.x - s.middle.x, 0, eye.z - s.middle.z};
+    const float height = eye.y - s.middle.y;
+    const float across = glm::length(flat);
+    const float pitch = std::atan2(height, across) + kLookBelowItem * engine::Math::kDeg2Rad;
+    if (s.open.empty() && height > 0 && across > 1e-3f && pitch < 80 * engine::Math::kDeg2Rad) {
+        const float lookAcross = height / std::tan(pitch);
+        const Vector3 look = s.middle + flat * ((across - lookAcross) / across);
+        if (ShortSide(s, eye, look) >= kItemMinPixels + 2 && Seen(s, s.middle + Vector3{0, 2, 0})) {
+            focus->CenterOffset = Vector3(glm::inverse(shown) * engine::Vector4(look, 1));
+            focus->FocusLength = lookAcross;
+            focus->FocusHeight = height;
+        }
+    }
     // The view shows and hides with the item it holds.
     if (OpenableScript* owner = item.owner.get()) {
         owner->AddDependency(thing);
@@ -448,8 +495,8 @@ engine::BoxCollider* AddTouchPad(GameObject& item, const Scene& s, float distanc
 // kItemTouchPixels there (`distance` away), about the item and behind the
 // front of its slot (`slot` starting at `slotAt` in the holder's space, if
 // known).
-void AddSpot(GameObject& view, GetableScript& item, const Scene& s, float distance,
-             const ThingInfo::Entry* slot, const Vector3& slotAt) {
+ItemSpot* AddSpot(GameObject& view, GetableScript& item, const Scene& s, float distance,
+                  const ThingInfo::Entry* slot, const Vector3& slotAt) {
     Transform* holder = view.transform().parent();
     const Matrix4x4 toHolder = glm::inverse(s.World(*holder));
     float bottom = std::numeric_limits<float>::max();
@@ -492,6 +539,7 @@ void AddSpot(GameObject& view, GetableScript& item, const Scene& s, float distan
     auto* keep = spot->AddComponent<ItemSpot>();
     keep->item = &item;
     keep->box = box;
+    return keep;
 }
 
 // A thin dark rim under a flat, card-like item, so that a pale card reads
@@ -559,6 +607,32 @@ void AddGlint(GetableScript& item, const Scene& s, engine::BoxCollider* pad, Gam
                          kGlintPeriod);
 }
 
+// An open-topped holder with a view of its own (a bin) whose sides hide
+// what lies in it from there: its view looks in more steeply, from as far,
+// until the item is seen. Returns the eye it ends at.
+Vector3 LookInFromAbove(FocusableScript& view, const Scene& s) {
+    const float length = view.FocusLength;
+    const float height = view.FocusHeight;
+    const float distance = std::hypot(length, height);
+    const float from = std::atan2(height, length) * engine::Math::kRad2Deg;
+    auto eyeAt = [&view] {
+        Vector3 eye = view.CameraPos();
+        eye.y = std::min(eye.y, FocusableScript::kMaxEyeHeight);
+        return eye;
+    };
+    for (float elevation = from + 5; elevation <= 85; elevation += 5) {
+        const float e = elevation * engine::Math::kDeg2Rad;
+        view.FocusLength = distance * std::cos(e);
+        view.FocusHeight = distance * std::sin(e);
+        if (Seen(s, eyeAt())) {
+            return eyeAt();
+        }
+    }
+    view.FocusLength = length;
+    view.FocusHeight = height;
+    return eyeAt();
+}
+
 void FitItem(GetableScript& item) {
     ThingScript* thing = item.thing != nullptr ? item.thing : item.GetComponent<ThingScript>();
     Transform* parent = item.transform().parent();
@@ -611,6 +685,7 @@ void FitItem(GetableScript& item) {
         }
         s.middle = (lo + hi) * 0.5f;
         s.radius = glm::length(hi - lo) * 0.5f;
+        s.top = hi.y;
         s.flat = (hi.y - lo.y) * 4 < std::min(hi.x - lo.x, hi.z - lo.z);
         const Vector3 half = (hi - lo) * 0.35f;
         s.around = {Vector3{0},
@@ -658,6 +733,14 @@ void FitItem(GetableScript& item) {
 
     Vector3 eye = shown->CameraPos();
     eye.y = std::min(eye.y, FocusableScript::kMaxEyeHeight);
+    // Down in what holds it, with nothing to open: a bin.
+    const bool down = parent == &shown->transform() && s.open.empty() && shown->thing != nullptr &&
+                      shown->thing->info && thing->info &&
+                      item.transform().localPosition().y + thing->info->size.y <
+                          shown->thing->info->size.y - 0.05f;
+    if (down && !Seen(s, eye) && Seen(s, s.middle + Vector3{0, 2, 0})) {
+        eye = LookInFromAbove(*shown, s);
+    }
     const bool enough = ShortSide(s, eye, shown->Center()) >= kItemMinPixels + 4;
     if (!enough || !Seen(s, eye)) {
         const float yaw = parent->eulerAngles().y;
@@ -710,6 +793,7 @@ void FitItem(GetableScript& item) {
         // Where it is also in sight from the view that shows it, if it can
         // be, so that the place it lies in is seen there and touched.
         const Vector3 around = eye;
+        bool seenAround = false;
         auto look = [&] {
             for (int pass = 0; pass < 2; ++pass) {
                 for (const Vector3& move : moves) {
@@ -724,6 +808,7 @@ void FitItem(GetableScript& item) {
                     const Vector3 across = glm::inverse(shown->transform().rotation()) *
                                            (s.middle - shown->transform().position());
                     if (FindView(s, yaw, across, chosen)) {
+                        seenAround = pass == 0;
                         return true;
                     }
                 }
@@ -766,10 +851,15 @@ void FitItem(GetableScript& item) {
                 look();
             }
         }
-        MakeView(*thing, s, chosen);
+        MakeView(*thing, s, chosen, yaw);
         // The item now hangs in its view.
-        AddSpot(item.transform().parent()->gameObject(), item, s, glm::length(s.middle - eye), slot,
-                slotAt);
+        ItemSpot* spot = AddSpot(item.transform().parent()->gameObject(), item, s,
+                                 glm::length(s.middle - eye), slot, slotAt);
+        // From where the view around it ends up (a box may have moved).
+        Vector3 from = shown->CameraPos();
+        from.y = std::min(from.y, FocusableScript::kMaxEyeHeight);
+        const bool seen = (seenAround && glm::length(from - around) < 1e-4f) || Seen(s, from);
+        spot->outOfSight = !seen || OutOfSight(s, from);
         eye = chosen.Eye(s.middle, yaw);
     }
     GameObject* rim = s.flat ? AddRim(item.gameObject(), s) : nullptr;
@@ -809,6 +899,26 @@ void FitItemViews(GameObject& room) {
             FitItem(*item);
         }
     }
+}
+
+bool ComeToItemOutOfSight(const GameObject& within) {
+    const FocusableScript* current = FocusableScript::GetCurrent();
+    if (current == nullptr) {
+        return false;
+    }
+    for (ItemSpot* spot : within.GetComponentsInChildren<ItemSpot>()) {
+        const Transform* view = spot->transform().parent();
+        const Transform* holder = view != nullptr ? view->parent() : nullptr;
+        auto* focus =
+            view != nullptr ? view->gameObject().GetComponent<FocusableScript>() : nullptr;
+        if (spot->outOfSight && spot->item && !spot->item->isGet && focus != nullptr &&
+            holder != nullptr &&
+            holder->gameObject().GetComponentInParent<FocusableScript>() == current) {
+            focus->SetFocus();
+            return true;
+        }
+    }
+    return false;
 }
 
 void ItemGlint::ShowRays(bool show) {

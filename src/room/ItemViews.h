@@ -25,6 +25,11 @@ float ItemFocalPixels();
 // takes touches within kItemTouchPixels around it in that view, and a glint.
 void FitItemViews(engine::GameObject& room);
 
+// From the view around it, goes to the view of an item under `within` that
+// lies out of sight there (ItemSpot::outOfSight) and is shown: when its box
+// or drawer has opened, or what holds it is touched. Answers whether it did.
+bool ComeToItemOutOfSight(const engine::GameObject& within);
+
 // A star that flashes over a collectible lying in the room, always facing the
 // main camera and of the same size on screen, so it catches the eye from any
 // view. It goes out once the item is taken. It also keeps the item's touch
@@ -58,6 +63,10 @@ class ItemSpot : public engine::Behaviour {
   public:
     engine::Ref<GetableScript> item;
     engine::BoxCollider* box = nullptr;
+    // Not seen from the view around it even with what holds it open (down
+    // in a box, right behind a drawer's front): that view then comes close
+    // by itself.
+    bool outOfSight = false;
 
     void LateUpdate() override;
 };

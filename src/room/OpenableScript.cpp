@@ -6,6 +6,7 @@
 #include "json/JsonPath.h"
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
+#include "room/ItemViews.h"
 #include "room/LockScript.h"
 #include "room/RoomGame.h"
 #include "room/ThingScript.h"
@@ -402,11 +403,10 @@ void OpenableScript::UpdateStep(float tm) {
 void OpenableScript::PostOpen() {
     std::erase(actionOpenables, this);
     const std::string opened = Opened();
-    if (opened.empty()) {
-        return;
+    if (!opened.empty()) {
+        // Open for good.
+        std::erase(crntOpenables, this);
     }
-    // Open for good.
-    std::erase(crntOpenables, this);
     if (opened == "Swap") {
         const auto deps = dependency;
         for (const auto& d : deps) {
@@ -414,6 +414,14 @@ void OpenableScript::PostOpen() {
                 d->getable->DoGet(true);
                 break;
             }
+        }
+        return;
+    }
+    // What it shows may lie out of sight from the view it opened in.
+    const auto shown = dependency;
+    for (const auto& d : shown) {
+        if (d && ComeToItemOutOfSight(d->gameObject())) {
+            break;
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "room/FocusableScript.h"
 #include "room/GetableScript.h"
+#include "room/ItemViews.h"
 #include "room/LockScript.h"
 #include "room/OpenableScript.h"
 #include "room/RoomGame.h"
@@ -132,6 +133,10 @@ void ThingScript::ThingClick(PointerEventData* eventData, GameObject* target) {
     if (current == nullptr) {
         act = TouchInRoom(eventData);
     } else if (FocusableScript::IsCrntChildOf(&gameObject())) {
+        // What holds an item out of sight from here, open, comes close.
+        if (ComeToItemOutOfSight(gameObject())) {
+            return;
+        }
         act = TouchInFocus(eventData, target);
     } else {
         act = TouchBesideFocus(*current, eventData);

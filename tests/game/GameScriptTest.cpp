@@ -17,6 +17,7 @@
 #include "room/HintTarget.h"
 #include "room/LockScript.h"
 #include "room/RoomScript.h"
+#include "room/SceneDump.h"
 #include "room/ThingScript.h"
 #include "ui/screens/ViewControllerManager.h"
 
@@ -51,7 +52,11 @@ TEST_F(GameScriptTest, LevelsStartWithTheirTimeLimitAndFreePlayHasNone) {
 }
 
 TEST_F(GameScriptTest, BoughtTimeClimbsQuicklyThenTheClockRunsOnAndEndsOnce) {
+    // Started as the game starts it, once the loading screen has built the
+    // room: a build still running holds the clock.
     game->gameLevel = 1;
+    game->genRoomSeed = 3;
+    ASSERT_NE(LoadUntilReady(), nullptr);
     game->timeItem = 1;
     game->GameStart();
     game->time = 5.5f;
@@ -248,6 +253,55 @@ TEST_F(LandscapeGameScriptTest, SlotBarAtTheSideRunsDownAndScrollsPastEightSlots
         EXPECT_FLOAT_EQ(slot->localScale().x, pitch / GameScript::kSlotWidth);
     }
 }
+
+// A taken item leaves the room from where it was seen and as large, in
+// portrait and landscape, wherever on the screen it was.
+class TakenItemTest : public GameFixture, public ::testing::WithParamInterface<bool> {
+  protected:
+    TakenItemTest() {
+        screen_ =
+            GetParam() ? engine::ScreenInfo{1280, 720, 320} : engine::ScreenInfo{720, 1280, 320};
+    }
+};
+
+TEST_P(TakenItemTest, FliesFromWhereItWasSeen) {
+    game->gameLevel = 1;
+    game->GameStart();
+    Frames(1);
+    const engine::Transform& eye = engine::Camera::main()->transform();
+    const struct { float right, up; } spots[] = {{0, 0}, {-0.4f, 0.3f}, {0.5f, -0.35f}};
+    std::vector<GetableScript*> items;
+    std::vector<ThingScript*> things;
+    for (size_t i = 0; i < std::size(spots); ++i) {
+        items.push_back(MakeItem("Item" + std::to_string(i), static_cast<int>(i) + 1));
+        things.push_back(items.back()->thing);
+    }
+    Standby(things);
+    for (size_t i = 0; i < items.size(); ++i) {
+        engine::Transform& t = items[i]->transform();
+        t.SetPosition(eye.position() + eye.forward() * 1.5f + eye.right() * spots[i].right +
+                      eye.up() * spots[i].up);
+        // Its mesh off its pivot, as an item's often is.
+        engine::GameObject* body = engine::GameObject::Create("Body");
+        body->transform().SetParent(&t, false);
+        body->transform().SetLocalPosition({0.04f, 0.03f, 0});
+        body->transform().SetLocalScale({0.06f, 0.04f, 0.02f});
+        body->AddComponent<engine::MeshRenderer>()->mesh = engine::PrimitiveMesh::Box;
+        const std::optional<engine::Rect> lay = ScreenRect(*body);
+        ASSERT_TRUE(lay) << i;
+        ASSERT_TRUE(game->GetItem(items[i], false)) << i;
+        const std::optional<engine::Rect> from = ScreenRect(*body);
+        ASSERT_TRUE(from) << i;
+        EXPECT_NEAR(from->x + from->width / 2, lay->x + lay->width / 2, 1.5f) << i;
+        EXPECT_NEAR(from->y + from->height / 2, lay->y + lay->height / 2, 1.5f) << i;
+        // (The room's wide lens shows an item off the middle a little
+        // stretched; the UI camera's narrow one does not.)
+        EXPECT_NEAR(from->width, lay->width, 0.15f * lay->width) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TakenItemTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Landscape" : "Portrait"; });
 
 TEST_F(GameScriptTest, TappingSlotsSelectsInspectsAndCloses) {
     game->gameLevel = 1;
@@ -583,12 +637,7 @@ TEST_F(GameScriptTest, TheLoadingScreenPreparesThePlayScreensImagesAndGlyphsWhil
     engine_->backend().fonts = &fonts;
     game->gameLevel = 1;
     game->genRoomSeed = 3;
-    LoadingViewController* loading = nullptr;
-    for (int i = 0; i < 60 * 30 && !(loading && loading->ready()); ++i) {
-        Frames(1);
-        loading = engine::FindObjectOfType<LoadingViewController>();
-    }
-    ASSERT_TRUE(loading && loading->ready());
+    ASSERT_NE(LoadUntilReady(), nullptr);
     Frames(30);
     // Images of the HUD that no screen before it shows.
     for (const char* path : {"Scenes/Game/StarSprite", "Scenes/Game/TriangleLeftSprite",

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "game/GameComponents.h"
+#include "game/LoadingViewController.h"
 #include "json/JsonPath.h"
 #include "room/GetableScript.h"
 #include "room/LockScript.h"
@@ -53,6 +54,15 @@ void GameFixture::Frames(int n, float dt) {
     for (int i = 0; i < n; ++i) {
         engine_->Tick(dt);
     }
+}
+
+LoadingViewController* GameFixture::LoadUntilReady() {
+    LoadingViewController* loading = nullptr;
+    for (int i = 0; i < 60 * 30 && !(loading && loading->ready()); ++i) {
+        Frames(1);
+        loading = engine::FindObjectOfType<LoadingViewController>();
+    }
+    return loading && loading->ready() ? loading : nullptr;
 }
 
 std::string GameFixture::StoredClear() const {

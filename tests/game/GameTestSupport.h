@@ -10,6 +10,7 @@
 #include "game/GameScript.h"
 
 class GetableScript;
+class LoadingViewController;
 class ThingScript;
 
 // The game scene in a headless engine with settings of its own and no ads.
@@ -22,6 +23,10 @@ class GameFixture : public ::testing::Test {
     void CloseScene();
     void Frames(int n, float dt = 1.0f / 60.0f);
     std::string StoredClear() const;
+    // Runs frames until the loading screen the scene opens on has built the
+    // room of the controller's level and seed (at most 30 s); its screen, or
+    // none when it did not get there.
+    LoadingViewController* LoadUntilReady();
 
     // A bare thing with a uid (and a record "Thing" kind) under `parent`.
     ThingScript* MakeThing(const std::string& name, int uid, const std::string& kind = "",

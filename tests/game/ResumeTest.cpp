@@ -253,57 +253,79 @@ TEST_F(ResumeTest, ACorruptOrStaleRecordIsDroppedWithAWarning) {
 }
 
 TEST_F(ResumeTest, ItemsSetIntoAMarkLockGoBackIntoItsSlots) {
-    game->gameLevel = 20;
-    game->genRoomSeed = 1;  // a room with three-slot mark locks
-    game->SetupRoomAll();
-    game->genRoomSeed = -1;
-    game->GameStart();
-    LockScript* mark = nullptr;
-    for (const auto& [uid, t] : *game->keylockarr) {
-        if (!mark && t && t->locks && t->locks->Type == LockScript::LockType::Mark &&
-            t->locks->Slots.size() >= 3) {
-            mark = t->locks;
+    // Pieces of one kind stack in the slot bar: one held beside one set into
+    // the lock must not come back in both places.
+    struct Case {
+        const char* name;
+        size_t placed, held;
+    };
+    const Case cases[] = {
+        {"two set into the lock", 2, 0},
+        {"one set into the lock, one of its kind held", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->gameLevel = 20;
+        game->genRoomSeed = 1;  // a room with three-slot mark locks
+        game->SetupRoomAll();
+        game->genRoomSeed = -1;
+        game->GameStart();
+        LockScript* mark = nullptr;
+        for (const auto& [uid, t] : *game->keylockarr) {
+            if (!mark && t && t->locks && t->locks->Type == LockScript::LockType::Mark &&
+                t->locks->Slots.size() >= 3) {
+                mark = t->locks;
+            }
         }
-    }
-    ASSERT_NE(mark, nullptr);
-    const int32_t markUid = mark->Uid;
-    std::vector<GetableScript*> pieces;
-    for (GetableScript* g :
-         (*game->keylockarr)[0]->gameObject().GetComponentsInChildren<GetableScript>(true)) {
-        if (g->gameObject().name() == mark->UnlockCode && pieces.size() < 2) {
-            pieces.push_back(g);
+        ASSERT_NE(mark, nullptr);
+        const int32_t markUid = mark->Uid;
+        std::vector<GetableScript*> pieces;
+        for (GetableScript* g :
+             (*game->keylockarr)[0]->gameObject().GetComponentsInChildren<GetableScript>(true)) {
+            if (g->gameObject().name() == mark->UnlockCode && pieces.size() < 2) {
+                pieces.push_back(g);
+            }
         }
-    }
-    ASSERT_EQ(pieces.size(), 2u);
-    std::vector<int> slots;
-    for (const auto& [slot, anchor] : mark->Slots) {
-        slots.push_back(slot);
-    }
-    for (size_t i = 0; i < 2; ++i) {
-        ASSERT_TRUE(pieces[i]->DoGet(false));
-        mark->OnSwitch(slots[i], pieces[i]);
-    }
-    Frames(1);
-    ASSERT_TRUE(OnDisk());
-    EXPECT_EQ(OnDisk()->placed.size(), 2u);
-    const std::multiset<std::string> inRoom = ItemsInRoom();
-    CloseScene();
+        ASSERT_EQ(pieces.size(), 2u);
+        std::vector<int> slots;
+        for (const auto& [slot, anchor] : mark->Slots) {
+            slots.push_back(slot);
+        }
+        for (size_t i = 0; i < c.placed + c.held; ++i) {
+            ASSERT_TRUE(pieces[i]->DoGet(false));
+            if (i < c.placed) {
+                mark->OnSwitch(slots[i], pieces[i]);
+            }
+        }
+        Frames(1);
+        ASSERT_TRUE(OnDisk());
+        const ResumeRecord before = *OnDisk();
+        EXPECT_EQ(before.placed.size(), c.placed);
+        EXPECT_EQ(before.held.size(), c.held);
+        const std::multiset<std::string> inRoom = ItemsInRoom();
+        CloseScene();
 
-    OpenScene();
-    ASSERT_TRUE(LevelResume::Arm(*game));
-    game->SetupRoomAll();
-    game->GameStart();
-    LockScript* again = (*game->keylockarr)[markUid]->locks;
-    EXPECT_FALSE(again->unlock);
-    ASSERT_EQ(again->SlotsEntry.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        GetableScript* g = again->SlotsEntry[slots[i]].get();
-        ASSERT_NE(g, nullptr);
-        EXPECT_EQ(g->gameObject().name(), again->UnlockCode);
-        EXPECT_TRUE(g->transform().IsChildOf(&again->Slots[slots[i]]->transform()));
+        OpenScene();
+        ASSERT_TRUE(LevelResume::Arm(*game));
+        game->SetupRoomAll();
+        game->GameStart();
+        LockScript* again = (*game->keylockarr)[markUid]->locks;
+        EXPECT_FALSE(again->unlock);
+        ASSERT_EQ(again->SlotsEntry.size(), c.placed);
+        for (size_t i = 0; i < c.placed; ++i) {
+            GetableScript* g = again->SlotsEntry[slots[i]].get();
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->gameObject().name(), again->UnlockCode);
+            EXPECT_TRUE(g->transform().IsChildOf(&again->Slots[slots[i]]->transform()));
+        }
+        EXPECT_EQ(HeldNumbers(), before.held) << "set into the lock, not back in the slot bar";
+        EXPECT_EQ(ItemsInRoom(), inRoom);
+        const ResumeRecord after = LevelResume::Capture(*game);
+        EXPECT_EQ(after.placed, before.placed);
+        EXPECT_EQ(after.held, before.held);
+        CloseScene();
+        OpenScene();
     }
-    EXPECT_TRUE(HeldNumbers().empty()) << "set into the lock, not back in the slot bar";
-    EXPECT_EQ(ItemsInRoom(), inRoom);
 }
 
 TEST(ResumeRecordTest, TextRoundTrip) {

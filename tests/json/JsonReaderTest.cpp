@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "json/JsonReader.h"
 
@@ -98,6 +100,36 @@ TEST(JsonReader, NumbersBeyondTheirRange) {
     EXPECT_EQ(a[8]->kind(), JsonValue::Kind::Int64);
     EXPECT_EQ(a[9]->asFloat64(), 1e299);
     EXPECT_EQ(a[10]->asFloat64(), 0.0);
+}
+
+TEST(JsonReader, NumbersBeyondTheDoubleRangeAreInfiniteOnlyWhenAsked) {
+    // "d" is an integer of 321 digits.
+    const std::string text = R"({"a": 1e400, "b": "1e400", "c": [-2.5E+999, 7, 1e308], "d": 1)" +
+                             std::string(320, '0') + R"(, "e": 2})";
+    EXPECT_THROW(ParseJson(text), JsonParseError);
+    JsonNode root = ParseJson(text, "settings", HugeNumbers::AreInfinite);
+    const JsonObject& o = root->asObject();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(o.get("a")->asFloat64(), inf);
+    EXPECT_EQ(o.get("b")->asString(), "1e400");
+    const JsonArray& c = o.get("c")->asArray();
+    EXPECT_EQ(c[0]->asFloat64(), -inf);
+    EXPECT_EQ(c[1]->asInt64(), 7);
+    EXPECT_EQ(c[2]->asFloat64(), 1e308);
+    EXPECT_EQ(o.get("d")->asFloat64(), inf);
+    EXPECT_EQ(o.get("e")->asInt64(), 2);
+    // Not numbers as JSON writes them, and faults after a huge one, keep
+    // their errors and places.
+    const std::pair<const char*, size_t> bad[] = {
+        {"[01e400]", 7}, {"[1.e400]", 4}, {"[1e400 2]", 8}, {"[1e400,]", 8}};
+    for (const auto& [t, column] : bad) {
+        try {
+            ParseJson(t, "settings", HugeNumbers::AreInfinite);
+            ADD_FAILURE() << "accepted: " << t;
+        } catch (const JsonParseError& e) {
+            EXPECT_EQ(e.column(), column) << t << " -> " << e.what();
+        }
+    }
 }
 
 TEST(JsonReader, RejectionsNameTheirPlace) {

@@ -1,6 +1,8 @@
 // Collectibles of the content where a player finds them: every collectible
 // kind in every place of every container it can be generated into, seen from
-// the view that shows it on a 720x1280 screen with whatever holds it open.
+// the view that shows it on a 720x1280 screen with whatever holds it open;
+// one with a view of its own first from the view around that, where what it
+// lies in is opened as a player opens it.
 
 #include <gtest/gtest.h>
 
@@ -220,10 +222,6 @@ class FindableItemsTest : public RoomTest {
                 holders.push_back(o);
             }
         }
-        for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
-            (*it)->GroupOpen(true);
-            Settle();
-        }
         auto* view =
             target->transform().parent()->gameObject().GetComponentInParent<FocusableScript>(true);
         if (view == nullptr && target->owner) {
@@ -242,20 +240,44 @@ class FindableItemsTest : public RoomTest {
                 around = target->owner->GetComponentInParent<FocusableScript>(true);
             }
         }
+        // Opened from outside in, the last one (what the item lies in) in
+        // the view around the item's own, as a player opens it.
+        auto openAll = [&](size_t last) {
+            for (size_t i = holders.size(); i > last; --i) {
+                holders[i - 1]->GroupOpen(true);
+                Settle();
+            }
+        };
         if (around != nullptr) {
+            openAll(1);
             FocusableScript::SetCrntFocus(around);
             Settle();
-            const auto [seen, touch] = OnScreen(view->gameObject());
-            const std::string in = what + " in " + around->gameObject().name();
-            if (!seen) {
-                return {in + ": not in sight"};
+            // Opened for an item beside it, it came close to that one: a
+            // touch where this one lies comes close to it instead.
+            const bool openBefore = !holders.empty() && holders.front()->IsOpen();
+            openAll(0);
+            // Come close to another item out of sight there: back.
+            if (FocusableScript::GetCurrent() != view && FocusableScript::GetCurrent() != around) {
+                FocusableScript::SetCrntFocus(around);
+                Settle();
             }
-            const engine::Vector2 middle = seen->center();
-            // Out of sight there (down in a box that its view looks at from
-            // the front): nothing to touch.
-            if (const engine::Transform* first = FirstHit(middle);
-                first != nullptr && first->IsChildOf(&view->transform())) {
-                if (!Covers(touch, middle)) {
+            const std::string in = what + " in " + around->gameObject().name();
+            // Either opening it came close by itself, or its place is in
+            // sight there and a touch on it comes closer.
+            if (FocusableScript::GetCurrent() != view) {
+                const auto [seen, touch] = OnScreen(view->gameObject());
+                if (!seen) {
+                    return {in + ": not in sight"};
+                }
+                const engine::Vector2 middle = seen->center();
+                if (const engine::Transform* first = FirstHit(middle);
+                    first == nullptr || !first->IsChildOf(&view->transform())) {
+                    if (!openBefore) {
+                        faults.push_back(
+                            in + ": out of sight behind " +
+                            (first != nullptr ? first->gameObject().name() : "nothing"));
+                    }
+                } else if (!Covers(touch, middle)) {
                     faults.push_back(in + ": its place takes touches over " + Show(touch) +
                                      " around " + Show(seen));
                 }
@@ -267,6 +289,8 @@ class FindableItemsTest : public RoomTest {
                                      (now != nullptr ? now->gameObject().name() : "the room"));
                 }
             }
+        } else {
+            openAll(0);
         }
         FocusableScript::SetCrntFocus(view);
         Settle();
@@ -276,7 +300,8 @@ class FindableItemsTest : public RoomTest {
             }
         }
         if (!target->gameObject().activeInHierarchy()) {
-            return {what + ": hidden in its view"};
+            faults.push_back(what + ": hidden in its view");
+            return faults;
         }
 
         const std::string in = what + " in " + view->gameObject().name();

@@ -5,6 +5,7 @@
 
 #include "RoomFixture.h"
 #include "TestRooms.h"
+#include "room/ItemViews.h"
 #include "room/TriggerEvent.h"
 
 namespace room_test {
@@ -70,7 +71,10 @@ TEST_F(TouchTest, InAFocusDrawersOpenAndNeighboursClose) {
     EXPECT_NEAR(b->transform().localPosition().z, 0.06f + 0.32f, 1e-5);
 
     // Opening the drawer beside closes the open one; what it shows with a
-    // uid is reported as seen.
+    // uid is reported as seen. (The card, out of sight in its solid drawer,
+    // came close by itself: back to the desk first.)
+    FocusableScript::SetCrntFocus(Thing("Desk")->focus);
+    Settle();
     Tap(c->gameObject());
     EXPECT_TRUE(c->openable->isOpen);
     EXPECT_FALSE(b->openable->isOpen);
@@ -203,6 +207,13 @@ TEST_F(TouchTest, ASmallThingNearATouchComesCloser) {
     // are solid boxes.)
     FocusDesk();
     ThingScript* b = Thing("DrawerB");
+    // As if the card were in sight there.
+    Thing("Card")
+        ->transform()
+        .parent()
+        ->gameObject()
+        .GetComponentInChildren<ItemSpot>(true)
+        ->outOfSight = false;
     Tap(b->gameObject());
     Settle();
     Tap(b->gameObject());
@@ -213,6 +224,38 @@ TEST_F(TouchTest, ASmallThingNearATouchComesCloser) {
     Settle();
     EXPECT_TRUE(b->openable->isOpen);
     EXPECT_TRUE(Thing("Card")->gameObject().activeInHierarchy());
+}
+
+// The card lies out of sight from the desk's view in its solid drawer.
+TEST_F(TouchTest, AnItemOutOfSightComesCloseWhenWhatHoldsItOpensOrIsTouched) {
+    FocusDesk();
+    ThingScript* b = Thing("DrawerB");
+    ThingScript* card = Thing("Card");
+    Tap(b->gameObject());
+    Settle();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->gameObject().name(), "ViewCard");
+    EXPECT_TRUE(b->openable->isOpen);
+    EXPECT_TRUE(card->gameObject().activeInHierarchy());
+
+    // Back in the desk's view, a touch on the open drawer comes close again
+    // rather than closing it.
+    FocusableScript::SetCrntFocus(Thing("Desk")->focus);
+    Settle();
+    Tap(b->gameObject());
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->gameObject().name(), "ViewCard");
+    EXPECT_TRUE(b->openable->isOpen);
+    Settle();
+
+    // Once it is taken, the drawer is a drawer again.
+    Tap(card->gameObject());
+    ASSERT_EQ(game.taken.size(), 1u);
+    FocusableScript::SetCrntFocus(Thing("Desk")->focus);
+    Settle();
+    Tap(b->gameObject());
+    EXPECT_FALSE(b->openable->isOpen);
+    EXPECT_EQ(Current(), Thing("Desk")->focus);
 }
 
 TEST_F(TouchTest, GroupMembersOpenTogether) {

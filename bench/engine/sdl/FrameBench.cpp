@@ -180,9 +180,11 @@ struct BenchRoom {
         }
         return true;
     }
-    // Milliseconds of one frame, drawn and shown.
+    // Milliseconds of one frame, drawn and shown (not copied from the frame
+    // before, though the room stands still).
     double Frame() {
         const auto t0 = std::chrono::steady_clock::now();
+        backend.gl().DrawAfresh();
         engine->Tick(1.0f / 60.0f);
         backend.Present();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)

@@ -404,7 +404,9 @@ void SqliteSettingsStorage::MoveInLegacy() {
     Kesto::Util::JsonNode root;
     std::string reason;
     try {
-        root = Kesto::Util::ParseJson(text, legacy.string());
+        // A number too large is a bad value like any other: it costs its
+        // key, not the file.
+        root = Kesto::Util::ParseJson(text, legacy.string(), Kesto::Util::HugeNumbers::AreInfinite);
         if (!root || !root->isObject()) {
             reason = "it does not hold a JSON object";
         }

@@ -123,8 +123,7 @@ void RegisterGuiTemplateTypes() {
         t.text = f.String("text", t.text);
         t.font = f.Resource<Font>("font");
         t.fontSize = f.Int("fontSize", t.fontSize);
-        t.fontStyle = f.EnumValue<FontStyle>(
-            "fontStyle", {"normal", "bold", "italic", "boldAndItalic"}, t.fontStyle);
+        t.fontStyle = f.EnumValue<FontStyle>("fontStyle", FontStyleNames(), t.fontStyle);
         t.lineSpacing = f.Float("lineSpacing", t.lineSpacing);
         t.alignment = f.EnumValue<TextAnchor>(
             "alignment",

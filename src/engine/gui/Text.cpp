@@ -12,6 +12,11 @@
 
 namespace engine {
 
+const std::vector<std::string_view>& FontStyleNames() {
+    static const std::vector<std::string_view> names{"normal", "bold", "italic", "boldAndItalic"};
+    return names;
+}
+
 namespace {
 
 struct Run {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/gui/Graphic.h"
@@ -30,6 +31,10 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
+
+// The names templates give the font styles ("fontStyle"), in the order of
+// FontStyle.
+const std::vector<std::string_view>& FontStyleNames();
 
 // A text label. Layout uses the backend's font metrics (fixed metrics when
 // headless); lines wrap at spaces and around wide (CJK) characters, a word

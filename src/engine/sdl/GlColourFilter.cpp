@@ -10,14 +10,32 @@
 namespace engine::sdl {
 namespace {
 
+// A full-screen triangle. The matrix reaches the pixels as flat varyings:
+// a software renderer reads those at a fraction of the cost of uniforms (on
+// llvmpipe the same filter with its matrix read as a uniform costs about 2 ms
+// more a 720 x 1280 frame, and reading the frame by texelFetch 1 ms more).
+const char* kVertex = R"(#version 330 core
+uniform mat3 uMatrix;
+out vec2 vUv;
+flat out mat3 vMatrix;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    vMatrix = uMatrix;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 // The sRGB curves without pow: polynomials fitted to the curved parts
 // (decoding on the frame's levels, encoding on the square root of the
 // linear value, where the curve near black is gentle), within a fifth of a
 // level of engine/math/ColourFilter.cpp's exact curves. On a software
 // renderer six pow a pixel cost twice these, and so do look-up tables,
 // which it reads texel by texel.
-const char* kCurves = R"(
-uniform mat3 uMatrix;
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+flat in mat3 vMatrix;
+uniform sampler2D uFrame;
 out vec4 fragColor;
 vec3 decode(vec3 c) {
     vec3 curve = (((((0.0590671132 * c - 0.239217321) * c + 0.609428247) * c + 0.539731567) *
@@ -31,25 +49,26 @@ vec3 encode(vec3 c) {
                     1.89704916) * u + 1.57497548) * u - 0.0422207461);
     return mix(c * 12.92, curve, greaterThanEqual(c, vec3(0.0031308)));
 }
-vec4 filtered(vec3 c) { return vec4(encode(uMatrix * decode(c)), 1.0); }
-)";
-
-const char* kFrame = R"(
-uniform sampler2D uFrame;
 void main() {
-    fragColor = filtered(texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb);
+    // The frame's texture reads nearest, and vUv falls on texel centres.
+    fragColor = vec4(encode(vMatrix * decode(texture(uFrame, vUv).rgb)), 1.0);
 }
 )";
 
-// Storage for a frame-sized colour texture and its depth and stencil, read
-// back pixel for pixel.
+// Storage for a frame-sized colour texture, read back pixel for pixel, and
+// its depth. No stencil: nothing draws with one, and a software renderer
+// writes depth packed with stencil at a cost (about 4 ms a 720 x 1280 frame
+// on llvmpipe, the edge filter writing every pixel's depth).
 void Allocate(uint32_t texture, uint32_t depth, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Edge clamping is the cheaper address for a software renderer to work out.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
 }
 
 }  // namespace
@@ -77,7 +96,7 @@ GlColourFilter::~GlColourFilter() {
 
 bool GlColourFilter::Initialise() {
     std::string error;
-    program_ = Link(kFilterVertex, std::string("#version 330 core\n") + kCurves + kFrame, &error);
+    program_ = Link(kVertex, kFragment, &error);
     if (!program_) {
         failed_ = true;
         Log::Error("colour filter is off: " + error);
@@ -107,7 +126,7 @@ uint32_t GlColourFilter::Prepare(int width, int height) {
     Allocate(texture_, depth_, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         failed_ = true;
@@ -144,8 +163,7 @@ uint32_t GlColourFilter::PrepareSmoothed() {
     for (const auto& [framebuffer, colour, depth] : targets) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

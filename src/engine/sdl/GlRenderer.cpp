@@ -58,6 +58,13 @@ GlRenderer::~GlRenderer() {
         return;
     }
     DestroyTargets();
+    for (uint32_t texture : doomedTextures_) {
+        glDeleteTextures(1, &texture);
+    }
+    if (pictureFramebuffer_) {
+        glDeleteFramebuffers(1, &pictureFramebuffer_);
+        glDeleteTextures(1, &pictureColor_);
+    }
     for (Mesh& mesh : meshes_) {
         glDeleteVertexArrays(1, &mesh.vao);
         glDeleteBuffers(1, &mesh.vertexBuffer);
@@ -373,8 +380,145 @@ void GlRenderer::Smooth(uint32_t target) {
 }
 
 void GlRenderer::BeginFrame(int width, int height, bool meshes) {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    frame_.width = std::max(width, 1);
+    frame_.height = std::max(height, 1);
+    frame_.meshes = meshes;
+    frame_.filter = colourFilter_;
+    frame_.count = 0;
+    inFrame_ = true;
+}
+
+GlRenderer::Step& GlRenderer::NextStep() {
+    if (frame_.count == frame_.steps.size()) {
+        frame_.steps.emplace_back();
+    }
+    return frame_.steps[frame_.count++];
+}
+
+bool GlRenderer::Frame::SameAs(const Frame& other) const {
+    return width == other.width && height == other.height && meshes == other.meshes &&
+           filter == other.filter && count == other.count &&
+           std::equal(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count),
+                      other.steps.begin());
+}
+
+bool GlRenderer::Frame::OnlyClears() const {
+    return std::all_of(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count),
+                       [](const Step& s) { return s.draws.empty() && s.indices.empty(); });
+}
+
+void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
+                           std::span<const MeshDraw> draws, const SceneUi& ui) {
+    Step& step = NextStep();
+    step.overlay = false;
+    step.camera = camera;
+    step.lighting = lighting;
+    step.draws.assign(draws.begin(), draws.end());
+    step.vertices.assign(ui.vertices.begin(), ui.vertices.end());
+    step.indices.assign(ui.indices.begin(), ui.indices.end());
+    step.commands.assign(ui.commands.begin(), ui.commands.end());
+    step.layers.assign(ui.layers.begin(), ui.layers.end());
+}
+
+void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
+                        std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands,
+                        std::array<int, 4> viewport) {
+    Step& step = NextStep();
+    step.overlay = true;
+    step.transform = transform;
+    step.viewport = viewport;
+    step.vertices.assign(vertices.begin(), vertices.end());
+    step.indices.assign(indices.begin(), indices.end());
+    step.commands.assign(commands.begin(), commands.end());
+}
+
+void GlRenderer::EndFrame() {
+    inFrame_ = false;
+    const bool same = lastFrameValid_ && frame_.SameAs(lastFrame_);
+    if (same && pictureKept_) {
+        ShowPicture();
+        ++framesCopied_;
+    } else {
+        StartFrame();
+        for (size_t i = 0; i < frame_.count; ++i) {
+            const Step& s = frame_.steps[i];
+            if (s.overlay) {
+                DrawUiStep(s.transform, s.vertices, s.indices, s.commands, s.viewport);
+            } else {
+                DrawSceneStep(s.camera, s.lighting, s.draws,
+                              SceneUi{s.vertices, s.indices, s.commands, s.layers});
+            }
+        }
+        FinishFrame();
+        // Kept once a frame repeats the one before: a picture that changes
+        // every frame is not copied for nothing. One that only clears is
+        // drawn faster than copied.
+        pictureKept_ = same && !frame_.OnlyClears() && KeepPicture();
+    }
+    std::swap(frame_, lastFrame_);
+    lastFrameValid_ = true;
+    for (uint32_t texture : doomedTextures_) {
+        glDeleteTextures(1, &texture);
+    }
+    doomedTextures_.clear();
+}
+
+bool GlRenderer::KeepPicture() {
+    if (pictureFailed_) {
+        return false;
+    }
+    if (!pictureFramebuffer_ || pictureWidth_ != width_ || pictureHeight_ != height_) {
+        if (!pictureFramebuffer_) {
+            glGenFramebuffers(1, &pictureFramebuffer_);
+            glGenTextures(1, &pictureColor_);
+        }
+        pictureWidth_ = width_;
+        pictureHeight_ = height_;
+        glBindTexture(GL_TEXTURE_2D, pictureColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColor_,
+                               0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            // Every frame is drawn then.
+            pictureFailed_ = true;
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    CopyColour(0, pictureFramebuffer_);
+    return true;
+}
+
+void GlRenderer::ShowPicture() {
+    CopyColour(pictureFramebuffer_, 0);
+    drawCalls_ = 1;
+}
+
+void GlRenderer::CopyColour(uint32_t from, uint32_t to) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::ForgetPicture() {
+    lastFrameValid_ = false;
+    pictureKept_ = false;
+}
+
+void GlRenderer::StartFrame() {
+    const int width = frame_.width;
+    const int height = frame_.height;
+    const bool meshes = frame_.meshes;
     if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
@@ -387,7 +531,7 @@ void GlRenderer::BeginFrame(int width, int height, bool meshes) {
     sceneKey_.clear();
     // Multisampling still smooths UI edges, so only the edge filter is left out.
     const bool direct = !meshes && mode_ == Antialiasing::EdgeFilter;
-    output_ = colourFilter_.active() ? colourPass_.Prepare(width_, height_) : 0;
+    output_ = frame_.filter.active() ? colourPass_.Prepare(width_, height_) : 0;
     keepSmoothed_ = output_ && mode_ == Antialiasing::EdgeFilter && sceneFramebuffer_ && !direct &&
                     colourPass_.PrepareSmoothed();
     fromSmoothed_ = false;
@@ -720,8 +864,8 @@ void GlRenderer::AddSceneKey(const CameraSetup& camera, const SceneLighting& lig
     AddKey(sceneKey_, opaqueOnly);
 }
 
-void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& lighting,
-                           std::span<const MeshDraw> draws, const SceneUi& ui) {
+void GlRenderer::DrawSceneStep(const CameraSetup& camera, const SceneLighting& lighting,
+                               std::span<const MeshDraw> draws, const SceneUi& ui) {
     const auto& vp = camera.viewport;
     if (vp[2] <= 0 || vp[3] <= 0) {
         return;
@@ -752,8 +896,7 @@ void GlRenderer::DrawScene(const CameraSetup& camera, const SceneLighting& light
                      std::max(sceneBox_[2], vp[0] + vp[2]), std::max(sceneBox_[3], vp[1] + vp[3])};
     }
     AddSceneKey(camera, lighting, draws, hasUi);
-    pending_.push_back(
-        PendingCamera{camera, lighting, std::vector<MeshDraw>(draws.begin(), draws.end()), hasUi});
+    pending_.push_back(PendingCamera{camera, &lighting, draws, hasUi});
     if (!hasUi) {
         return;
     }
@@ -801,7 +944,7 @@ void GlRenderer::DrawPendingScene() {
     if (!reuse) {
         cleared_ = false;
         for (const PendingCamera& p : pending_) {
-            DrawCamera(p.camera, p.lighting, p.draws, {}, p.opaqueOnly);
+            DrawCamera(p.camera, *p.lighting, p.draws, {}, p.opaqueOnly);
         }
         std::swap(lastSceneKey_, sceneKey_);
     }
@@ -1004,9 +1147,9 @@ void GlRenderer::DrawUiLayer(const SceneUi& ui, const UiLayer& layer,
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> vertices,
-                        std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands,
-                        std::array<int, 4> viewport) {
+void GlRenderer::DrawUiStep(const glm::mat4& transform, std::span<const UiVertex> vertices,
+                            std::span<const uint32_t> indices,
+                            std::span<const UiDrawCommand> commands, std::array<int, 4> viewport) {
     if (!cleared_) {
         ClearFrame(glm::vec4(0, 0, 0, 1));
     }
@@ -1027,7 +1170,7 @@ void GlRenderer::DrawUi(const glm::mat4& transform, std::span<const UiVertex> ve
     glViewport(0, 0, width_, height_);
 }
 
-void GlRenderer::EndFrame() {
+void GlRenderer::FinishFrame() {
     if (!cleared_) {
         ClearFrame(glm::vec4(0, 0, 0, 1));
     }
@@ -1037,13 +1180,10 @@ void GlRenderer::EndFrame() {
         if (resolve) {
             colourPass_.CopyFrom(sceneFramebuffer_);
         }
-        colourPass_.Draw(ColourFilterMatrix(colourFilter_));
+        colourPass_.Draw(ColourFilterMatrix(frame_.filter));
         ++drawCalls_;
     } else if (resolve) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        CopyColour(sceneFramebuffer_, 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -1104,6 +1244,7 @@ uint32_t GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba, b
 
 void GlRenderer::UpdateTexture(uint32_t texture, int x, int y, int width, int height,
                                const uint8_t* rgba) {
+    ForgetPicture();
     SubImage(texture, x, y, width, height, GL_RGBA, rgba);
 }
 
@@ -1113,11 +1254,18 @@ uint32_t GlRenderer::CreateCoverageTexture(int width, int height, const uint8_t*
 
 void GlRenderer::UpdateCoverageTexture(uint32_t texture, int x, int y, int width, int height,
                                        const uint8_t* coverage) {
+    ForgetPicture();
     SubImage(texture, x, y, width, height, GL_RED, coverage);
 }
 
 void GlRenderer::DeleteTexture(uint32_t texture) {
-    if (texture && texture != whiteTexture_) {
+    if (!texture || texture == whiteTexture_) {
+        return;
+    }
+    ForgetPicture();
+    if (inFrame_) {
+        doomedTextures_.push_back(texture);
+    } else {
         glDeleteTextures(1, &texture);
     }
 }

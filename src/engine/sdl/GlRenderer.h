@@ -29,11 +29,13 @@ struct LightInfo {
     float intensity = 1;
     float range = 10;
     float spotAngle = 30;  // full cone angle in degrees
+    bool operator==(const LightInfo&) const = default;
 };
 
 struct SceneLighting {
     glm::vec3 ambient{0.5f};
     std::vector<LightInfo> lights;  // the first kMaxLights are used
+    bool operator==(const SceneLighting&) const = default;
 };
 
 // How edges are smoothed. Multisampling is the better look; the edge filter
@@ -48,6 +50,7 @@ struct MeshDraw {
     glm::vec4 color{1};
     float smoothness = 0.3f;
     bool unlit = false;
+    bool operator==(const MeshDraw&) const = default;
 };
 
 struct CameraSetup {
@@ -58,12 +61,14 @@ struct CameraSetup {
     glm::mat4 view{1};
     glm::mat4 projection{1};
     glm::vec3 position{0};
+    bool operator==(const CameraSetup&) const = default;
 };
 
 struct UiVertex {
     glm::vec3 position;
     glm::vec2 uv;
     glm::vec4 color;
+    bool operator==(const UiVertex&) const = default;
 };
 
 // A run of UI triangles sharing a texture and an optional clip rectangle
@@ -78,6 +83,7 @@ struct UiDrawCommand {
     bool additive = false;
     // The texture holds coverage alone (a glyph page).
     bool coverage = false;
+    bool operator==(const UiDrawCommand&) const = default;
 };
 
 // One canvas drawn inside a camera's scene: its UI commands, placed among the
@@ -87,6 +93,7 @@ struct UiLayer {
     float distance = 0;
     uint32_t firstCommand = 0;
     uint32_t commandCount = 0;
+    bool operator==(const UiLayer&) const = default;
 };
 
 // The UI a camera shows: triangles of all its canvases and one layer per
@@ -101,6 +108,10 @@ struct SceneUi {
 // OpenGL 3.3 core drawing of lit primitive meshes and of UI triangles, into a
 // multisampled target when the driver offers one. Needs a current context
 // with loaded entry points for every call, including destruction.
+//
+// What a frame asks for is drawn when it ends. A frame asking for just what
+// the one before asked for (no texture changed in between) shows the picture
+// kept from that one again, copied to the window, instead of drawing it.
 class GlRenderer {
   public:
     static constexpr int kMaxLights = 8;
@@ -139,8 +150,12 @@ class GlRenderer {
                 std::array<int, 4> viewport = {0, 0, 0, 0});
     // Applies to the frames begun after it, to everything drawn in them.
     void SetColourFilter(const ColourFilter& filter) { colourFilter_ = filter; }
-    // Resolves the frame into the window's back buffer.
+    // Draws the frame, or copies the kept picture, into the window's back
+    // buffer.
     void EndFrame();
+    // The next frame is drawn even when it could be copied (a screenshot
+    // wants the frame as drawn).
+    void DrawAfresh() { pictureKept_ = false; }
     // The finished frame (after EndFrame, before the buffer swap), top row first.
     Bitmap ReadFrame() const;
 
@@ -162,6 +177,8 @@ class GlRenderer {
     // in the edge filter's scene target (nothing in view had changed).
     int scenesDrawn() const { return scenesDrawn_; }
     int scenesReused() const { return scenesReused_; }
+    // Frames shown as a copy of the kept picture of the frame before.
+    int framesCopied() const { return framesCopied_; }
 
   private:
     struct Mesh {
@@ -188,6 +205,49 @@ class GlRenderer {
         float color[4];
         float params[4];
     };
+
+    // One DrawScene or DrawUi (an overlay) call of a frame, as asked.
+    struct Step {
+        bool overlay = false;
+        CameraSetup camera;
+        SceneLighting lighting;
+        std::vector<MeshDraw> draws;
+        glm::mat4 transform{1};
+        std::array<int, 4> viewport{0, 0, 0, 0};
+        std::vector<UiVertex> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<UiDrawCommand> commands;
+        std::vector<UiLayer> layers;
+        bool operator==(const Step&) const = default;
+    };
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        bool meshes = true;
+        ColourFilter filter;
+        std::vector<Step> steps;  // the first `count` are this frame's, the rest spare
+        size_t count = 0;
+        bool SameAs(const Frame& other) const;
+        bool OnlyClears() const;
+    };
+    Step& NextStep();
+    // The drawing of a frame's calls, by EndFrame when it does not copy.
+    void StartFrame();
+    void DrawSceneStep(const CameraSetup& camera, const SceneLighting& lighting,
+                       std::span<const MeshDraw> draws, const SceneUi& ui);
+    void DrawUiStep(const glm::mat4& transform, std::span<const UiVertex> vertices,
+                    std::span<const uint32_t> indices, std::span<const UiDrawCommand> commands,
+                    std::array<int, 4> viewport);
+    void FinishFrame();
+    // Copies the window's picture into the kept one; false when there is
+    // nowhere to keep it.
+    bool KeepPicture();
+    void ShowPicture();
+    // The whole frame's colour from one framebuffer to another (a
+    // multisampled source is resolved).
+    void CopyColour(uint32_t from, uint32_t to);
+    // A texture changed: a picture drawn with it before is out of date.
+    void ForgetPicture();
 
     void ClearFrame(const glm::vec4& color);
     // The steps of DrawScene. Clears what the camera asks; false when its
@@ -258,10 +318,11 @@ class GlRenderer {
     // Where cameras drew into the edge filter's scene target (x0, y0, x1,
     // y1); the rest of it holds only the frame's clear colour.
     std::array<int, 4> sceneBox_{0, 0, 0, 0};
+    // Points into the frame's steps, which outlive it.
     struct PendingCamera {
         CameraSetup camera;
-        SceneLighting lighting;
-        std::vector<MeshDraw> draws;
+        const SceneLighting* lighting = nullptr;
+        std::span<const MeshDraw> draws;
         bool opaqueOnly = false;
     };
     std::vector<PendingCamera> pending_;
@@ -319,6 +380,21 @@ class GlRenderer {
         bool operator==(const SmoothedScene&) const = default;
     };
     SmoothedScene smoothed_;
+    // This frame's calls and the last frame's; whether the last frame's
+    // picture is kept, where, and textures deleted during the frame (its
+    // steps may still draw them).
+    Frame frame_;
+    Frame lastFrame_;
+    bool lastFrameValid_ = false;
+    bool inFrame_ = false;
+    bool pictureKept_ = false;
+    bool pictureFailed_ = false;
+    int framesCopied_ = 0;
+    uint32_t pictureFramebuffer_ = 0;
+    uint32_t pictureColor_ = 0;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+    std::vector<uint32_t> doomedTextures_;
 };
 
 }  // namespace engine::sdl

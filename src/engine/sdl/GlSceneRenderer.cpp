@@ -484,6 +484,9 @@ void GlSceneRenderer::Render(Engine& engine) {
         gl_.DrawScene(blank, lighting, {});
     }
     DrawOverlay(OverlayCanvases(canvases), width, height);
+    if (capture_) {
+        gl_.DrawAfresh();
+    }
     gl_.EndFrame();
     stats_.drawCalls = gl_.drawCalls();
     if (capture_) {

@@ -85,7 +85,7 @@ TEST(SettingsKill, TheRecordIsTheOldOrTheNewOneAfterEveryKill) {
     const fs::path& folder = scratch.path;
     const fs::path file = folder / "escape-room" / "settings.db";
     // A save waits for the disk, so its length is measured: the kills fall
-    // anywhere in the first few saves of each run.
+    // anywhere in the first few saves of each run (or of its start).
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     {
         engine::SettingsStore first(file);
@@ -113,6 +113,15 @@ TEST(SettingsKill, TheRecordIsTheOldOrTheNewOneAfterEveryKill) {
             SaveForever(file, confirmed + 1, pipeFds[1]);
         }
         close(pipeFds[1]);
+        // Every other run is killed only after its first save: a loaded
+        // machine may take longer to start the process and open the store
+        // than any delay drawn, and the runs must still get on.
+        if (round % 2 == 1) {
+            int64_t k = 0;
+            ASSERT_EQ(read(pipeFds[0], &k, sizeof k), static_cast<ssize_t>(sizeof k))
+                << "round " << round << ": the saving process did not save";
+            confirmed = k;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
@@ -146,9 +155,9 @@ TEST(SettingsKill, TheRecordIsTheOldOrTheNewOneAfterEveryKill) {
         confirmed = r;
     }
     EXPECT_EQ(kills, 150);
-    // Runs got through saves, and kills fell both before and after a save's
-    // rename took effect.
-    EXPECT_GT(confirmed, 20);
+    // Runs got through saves (at least one in every other run), and kills
+    // fell both before and after a save's rename took effect.
+    EXPECT_GE(confirmed, 75);
     EXPECT_GT(inFlightKept, 0);
     EXPECT_LT(inFlightKept, kills);
 }

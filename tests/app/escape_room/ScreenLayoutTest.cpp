@@ -207,6 +207,20 @@ class ScreenLayoutTest : public ::testing::TestWithParam<const char*> {
             Frames(1);
         }
         Check("loading, ready", loading->transform());
+        // The room left behind (the title's turning room) does not show
+        // through while the next one is built.
+        const engine::Rect safe = ScreenRect(*engine::GameObject::Find("UICanvas")
+                                                  ->transform()
+                                                  .Find("SafeArea")
+                                                  ->gameObject()
+                                                  .rectTransform());
+        bool covered = false;
+        for (engine::Graphic* g :
+             loading->gameObject().GetComponentsInChildren<engine::Graphic>()) {
+            covered = covered || (Seen(*g) && g->color.a > 0.99f &&
+                                  Inside(safe, ScreenRect(*g->rectTransform())));
+        }
+        EXPECT_TRUE(covered) << "the loading screen hides what is behind it";
         loading->OnStart();
         Settle();
         return Top<GamePlayViewController>();
@@ -363,6 +377,27 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
                 }
             }
             EXPECT_EQ(slotsShown, GameScript::FRAME_DISP_MAX) << what;
+            if (!across) {
+                // The column's slots follow its head's last button (the
+                // hint, or the time button under it) without a gap.
+                float head = 1e9f;
+                for (const char* path : {"Top/Hint", "Top/TimeItem"}) {
+                    engine::Transform* b = play->transform().Find(path);
+                    if (b && b->gameObject().activeInHierarchy()) {
+                        head = std::min(head, ScreenRect(*b->gameObject().rectTransform()).yMin());
+                    }
+                }
+                // The clock stands over the room's middle, not the screen's.
+                if (engine::Transform* clock = play->transform().Find("Top/Clock");
+                    clock && clock->gameObject().activeInHierarchy()) {
+                    const engine::Rect c = ScreenRect(*clock->gameObject().rectTransform());
+                    EXPECT_NEAR(c.x + c.width / 2, view.x + view.width / 2, 2)
+                        << what << ": the clock " << Str(c) << " over the room " << Str(view);
+                }
+                const float pitch = (to - from) / GameScript::FRAME_DISP_MAX;
+                EXPECT_LE(head - to, pitch / 2)
+                    << what << ": slots from " << to << " below the head's buttons at " << head;
+            }
             // The slots fill the bar's length rather than leaving it empty
             // at the ends.
             EXPECT_GE(to - from, 0.85f * (across ? barRect.width : barRect.height))
@@ -438,6 +473,42 @@ TEST_P(ScreenLayoutTest, PlayScreensFitEveryScreenShape) {
         Settle();
         ASSERT_NE(Top<ResultViewController>(), nullptr);
         overlay("result");
+    }
+}
+
+TEST_P(ScreenLayoutTest, TheResultComesInWithoutTheHudOverIt) {
+    for (Shape shape : {Shape{720, 1280}, Shape{1280, 720}}) {
+        Open(shape);
+        Top<TitleViewController>()->OnMission();
+        Settle();
+        Top<SelectViewController>()->OnStart(1);
+        Settle();
+        GamePlayViewController* play = LoadAndStart();
+        ASSERT_NE(play, nullptr);
+        const engine::Ref<GamePlayViewController> hud(play);
+        game->GameEvent(nullptr, "Exit");
+        bool resultSeen = false;
+        for (int frame = 0; frame < 90; ++frame) {
+            Frames(1);
+            auto* result = dynamic_cast<ResultViewController*>(root->GetStackTopViewController());
+            bool shows = false;
+            if (result) {
+                for (engine::Graphic* g :
+                     result->gameObject().GetComponentsInChildren<engine::Graphic>()) {
+                    shows = shows || Seen(*g);
+                }
+            }
+            if (!shows || !hud) {
+                continue;
+            }
+            resultSeen = true;
+            for (engine::Button* b : hud->gameObject().GetComponentsInChildren<engine::Button>()) {
+                const engine::Graphic* g = b->GetComponent<engine::Graphic>();
+                EXPECT_FALSE(g && Seen(*g))
+                    << "frame " << frame << ": " << Name(b->transform()) << " over the result";
+            }
+        }
+        EXPECT_TRUE(resultSeen);
     }
 }
 

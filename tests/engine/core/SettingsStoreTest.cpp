@@ -177,7 +177,8 @@ TEST(SettingsStoreTest, AnOldSettingsFileIsMovedInOnceKeepingEveryGoodKey) {
     const fs::path old = dir.path / "settings.json";
     const std::string text = R"({"Clear": "3120", "MuteOption": true, "Speed": 1.5,
         "Huge": 123456789012345678901234567890, "Odd": {"a": 1}, "List": [1], "Gone": null,
-        "Resume": "{\"level\":3}", "Big": 9007199254740993, "Negative": -5})";
+        "Resume": "{\"level\":3}", "Big": 9007199254740993, "Negative": -5,
+        "Far": 1e400, "FarBelow": -2.5E+999})";
     std::ofstream(old) << text;
     {
         LogCapture log;
@@ -186,7 +187,8 @@ TEST(SettingsStoreTest, AnOldSettingsFileIsMovedInOnceKeepingEveryGoodKey) {
         EXPECT_EQ(store.GetString("Resume"), "{\"level\":3}");
         EXPECT_EQ(store.GetInt("Big"), 9007199254740993);
         EXPECT_EQ(store.GetInt("Negative"), -5);
-        for (const char* bad : {"MuteOption", "Speed", "Huge", "Odd", "List", "Gone"}) {
+        for (const char* bad :
+             {"MuteOption", "Speed", "Huge", "Odd", "List", "Gone", "Far", "FarBelow"}) {
             EXPECT_FALSE(store.HasKey(bad)) << bad;
             EXPECT_TRUE(log.Contains(std::string("\"") + bad + "\" holds")) << bad;
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -411,6 +412,162 @@ TEST_F(GlSceneTest, TransparentMeshesBesideUiChangeWithoutRedrawingTheKeptScene)
     Frame();
     EXPECT_NE(backend_.renderer().lastFrame().rgba, first.rgba) << "the moved mesh shows";
 }
+
+// A frame asking for what the one before asked for is a copy of the picture
+// kept from it. Each change below must show at once (the kept picture would
+// still show the old one), and the copies must be the picture as drawn.
+class GlKeptPictureTest : public GlSceneTest, public testing::WithParamInterface<Antialiasing> {
+  protected:
+    // The frame as the window has it, copied or drawn (a captured frame is
+    // always drawn, so capture stays off).
+    Bitmap Shown() {
+        engine_->Tick(1.0f / 60.0f);
+        Bitmap shown = backend_.gl().ReadFrame();
+        backend_.Present();
+        return shown;
+    }
+    Bitmap Drawn() {
+        backend_.gl().DrawAfresh();
+        return Shown();
+    }
+};
+
+TEST_P(GlKeptPictureTest, EveryChangeInThePictureIsDrawnAndCopiesAreThePictureAsDrawn) {
+    Open(120, 100, GetParam());
+    backend_.renderer().SetCapture(false);
+    GlRenderer& gl = backend_.gl();
+    // The room above a bar, a world-space label, a glint, a HUD camera with
+    // its canvas, and an overlay: what a play frame has.
+    Camera* cam = AddCamera({0, 0.3f, 1, 0.7f}, {0.2f, 0.3f, 0.4f, 1}, 1u, 0);
+    MeshRenderer* box = AddMesh(PrimitiveMesh::Box, {0, 0, 3}, Lit({0.8f, 0.5f, 0.2f, 1}));
+    box->transform().SetLocalEulerAngles({20, 35, 10});
+    MeshRenderer* glint = AddMesh(PrimitiveMesh::Quad, {-0.4f, 0.2f, 2}, Unlit({1, 1, 1, 0.5f}));
+    GameObject* label = GameObject::CreateUI("Label");
+    label->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    label->GetComponent<RectTransform>()->SetSizeDelta({0.5f, 0.5f});
+    label->transform().SetPosition({0.6f, -0.2f, 2});
+    auto* face = AddUi("Face", &label->transform(), {0, 0}, {1, 1})->AddComponent<Image>();
+    face->color = {0, 1, 0, 1};
+    Camera* hudCamera = AddCamera({0, 0, 1, 1}, {0, 0, 0, 1}, 1u << 5, 1);
+    hudCamera->clearFlags = Camera::ClearFlags::Depth;
+    GameObject* hud = GameObject::CreateUI("Hud");
+    auto* hudCanvas = hud->AddComponent<Canvas>();
+    hudCanvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+    hudCanvas->worldCamera = hudCamera;
+    auto* clock = AddUi("Clock", &hud->transform(), {0.6f, 0.75f}, {1, 1})->AddComponent<Text>();
+    clock->text = "12";
+    clock->fontSize = 16;
+    GameObject* overlay = GameObject::CreateUI("Overlay");
+    overlay->AddComponent<Canvas>();
+    auto* bar = AddUi("Bar", &overlay->transform(), {0, 0}, {1, 0.2f})->AddComponent<Image>();
+    bar->color = {1, 1, 1, 0.5f};
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"camera turns",
+         [&] {
+             cam->transform().SetLocalEulerAngles({0, 4, 0});
+         }},
+        {"glint moves",
+         [&] {
+             glint->transform().SetLocalPosition({-0.2f, 0.1f, 2});
+         }},
+        {"label tweens",
+         [&] {
+             face->color = {0, 0.6f, 0.3f, 1};
+         }},
+        {"box repainted",
+         [&] {
+             box->materials = {Lit({0.2f, 0.8f, 0.2f, 1})};
+         }},
+        {"clock ticks", [&] { clock->text = "11"; }},
+        {"overlay moves",
+         [&] {
+             bar->rectTransform()->SetAnchoredPosition({6, 3});
+         }},
+        {"colour filter",
+         [&] {
+             engine_->renderSettings.colourFilter = {ColourDeficiency::Protanopia, 1};
+         }},
+        {"filter strength",
+         [&] {
+             engine_->renderSettings.colourFilter = {ColourDeficiency::Protanopia, 0.5f};
+         }},
+    };
+    Shown();
+    Bitmap before = Drawn();
+    for (const auto& [name, change] : changes) {
+        const int copied = gl.framesCopied();
+        Shown();
+        const Bitmap kept = Shown();
+        EXPECT_EQ(gl.framesCopied(), copied + 2) << name << ": not kept";
+        EXPECT_EQ(kept.rgba, before.rgba) << name << ": the copy is not the picture";
+        change();
+        const Bitmap shown = Shown();
+        EXPECT_NE(shown.rgba, before.rgba) << name << ": the kept picture still shows";
+        before = Drawn();
+        EXPECT_EQ(shown.rgba, before.rgba) << name;
+    }
+    // A screenshot takes a frame as drawn, never a copy.
+    backend_.renderer().SetCapture(true);
+    const int copied = gl.framesCopied();
+    Shown();
+    Shown();
+    EXPECT_EQ(gl.framesCopied(), copied);
+    EXPECT_EQ(backend_.renderer().lastFrame().rgba, before.rgba);
+}
+
+// Below the engine: a texture's new pixels and a new window size show too,
+// though the frame asks for the same as before.
+TEST_P(GlKeptPictureTest, ANewTextureImageOrWindowSizeIsDrawn) {
+    Open(120, 100, GetParam());
+    GlRenderer& gl = backend_.gl();
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    const uint32_t texture = gl.CreateTexture(1, 1, red, false);
+    const UiVertex vertices[] = {{{-1, -1, 0}, {0, 0}, glm::vec4(1)},
+                                 {{1, -1, 0}, {1, 0}, glm::vec4(1)},
+                                 {{-1, 1, 0}, {0, 1}, glm::vec4(1)}};
+    const uint32_t indices[] = {0, 1, 2};
+    const UiDrawCommand command{texture, 0, 3};
+    auto frame = [&](int width, int height) {
+        gl.BeginFrame(width, height, false);
+        gl.DrawUi(glm::mat4(1), vertices, indices, {&command, 1});
+        gl.EndFrame();
+        Bitmap shown = gl.ReadFrame();
+        backend_.Present();
+        return shown;
+    };
+    // Near the lower left corner, inside the triangle.
+    auto pixel = [](const Bitmap& b) {
+        const uint8_t* p = b.rgba.data() + (static_cast<size_t>(b.height) - 3) * b.width * 4 + 8;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    frame(120, 100);
+    frame(120, 100);
+    const int copied = gl.framesCopied();
+    EXPECT_EQ(pixel(frame(120, 100)).r, 255);
+    EXPECT_EQ(gl.framesCopied(), copied + 1);
+    gl.UpdateTexture(texture, 0, 0, 1, 1, blue);
+    const Rgb updated = pixel(frame(120, 100));
+    EXPECT_EQ(updated.b, 255);
+    EXPECT_EQ(updated.r, 0);
+    frame(120, 100);
+    const Bitmap smaller = frame(60, 50);
+    EXPECT_EQ(smaller.width, 60);
+    EXPECT_EQ(pixel(smaller).b, 255);
+    // The triangle's edge moved with the size: its far corner is now inside.
+    EXPECT_EQ(pixel(frame(60, 50)).b, 255);
+    gl.DeleteTexture(texture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Smoothing, GlKeptPictureTest,
+                         testing::Values(Antialiasing::Off, Antialiasing::Multisample,
+                                         Antialiasing::EdgeFilter),
+                         [](const testing::TestParamInfo<Antialiasing>& info) {
+                             return info.param == Antialiasing::Off           ? "Off"
+                                    : info.param == Antialiasing::Multisample ? "Multisample"
+                                                                              : "EdgeFilter";
+                         });
 
 TEST_F(GlSceneTest, OverlayCanvasesStayOnTopOfNearMeshes) {
     Open(100, 100);
