@@ -654,6 +654,13 @@ def waste_bin():
         # Colliders on the staves only: what lies inside stays touchable.
         kids.append(node("Stave%d" % i, [cx, 0.17, 0.14 + cz], [0, ang, 0], [side, 0.34, 0.008],
                          [renderer("box", C), collider()]))
+        # A rolled metal lip and foot band, so a bin in a dark colour still
+        # reads as a bin and not as a plain cylinder.
+        lx, lz = (a - 0.0045) * math.sin(r), (a - 0.0045) * math.cos(r)
+        kids.append(node("Lip%d" % i, [lx, 0.3345, 0.14 + lz], [0, ang, 0], [side, 0.016, 0.012],
+                         [renderer("box", CHROME)]))
+        kids.append(node("Band%d" % i, [lx, 0.012, 0.14 + lz], [0, ang, 0], [side, 0.024, 0.012],
+                         [renderer("box", CHROME)]))
     kids += [
         cyl("Bottom", [0, 0.01, 0.14], 0.26, 0.02, C),
         cyl("Inside", [0, 0.021, 0.14], 0.24, 0.002, mat("Iron")),

@@ -56,9 +56,9 @@ void main() {
 )";
 
 // Storage for a frame-sized colour texture, read back pixel for pixel, and
-// its depth. No stencil: nothing draws with one, and a software renderer
-// writes depth packed with stencil at a cost (about 4 ms a 720 x 1280 frame
-// on llvmpipe, the edge filter writing every pixel's depth).
+// its depth. No stencil: nothing draws with one, and on a software renderer
+// depth packed with stencil made each filtered 720 x 1280 frame about 4 ms
+// dearer (llvmpipe).
 void Allocate(uint32_t texture, uint32_t depth, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
