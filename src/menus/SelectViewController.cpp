@@ -59,15 +59,6 @@ void SelectViewController::BuildGrid() {
                                ? scrollrect->viewport->rect().height
                                : 0.0f;
     GameScript* game = GameScript::Instance;
-    auto starsOf = [game](int k) { return game != nullptr ? game->GetLevelStars(k) : 1; };
-    // The one level to play next: the last open one not yet cleared. One
-    // left uncleared below it (a level skipped) is open, but not the next.
-    int next = -1;
-    for (int k = 0; k < GameScript::LEVEL_MAX; ++k) {
-        if (starsOf(k) == 0) {
-            next = k;
-        }
-    }
 
     for (int k = 0; k < GameScript::LEVEL_MAX; ++k) {
         const int level = k + 1;
@@ -89,7 +80,7 @@ void SelectViewController::BuildGrid() {
                 text->text = std::to_string(level);
             }
         }
-        const int v = starsOf(k);
+        const int v = game != nullptr ? game->GetLevelStars(level - 1) : 1;
         auto* image = go->GetComponent<engine::Image>();
         auto* button = go->GetComponent<engine::Button>();
         if (v < 0) {
@@ -109,16 +100,7 @@ void SelectViewController::BuildGrid() {
             }
             continue;
         }
-        if (v == 0 && k != next) {
-            if (image) {
-                image->color = openColor;
-            }
-            if (engine::Transform* label = go->transform().Find("Text")) {
-                if (auto* text = label->gameObject().GetComponent<engine::Text>()) {
-                    text->color = openTextColor;
-                }
-            }
-        } else if (v == 0) {
+        if (v == 0) {
             if (scrollrect != nullptr && height > viewport) {
                 const float centre = static_cast<float>(cell * row + half) - 0.5f * viewport;
                 // Rows near either end cannot be centred: stop at the end.
@@ -165,8 +147,6 @@ void SelectViewController::Register() {
                                                [&v](engine::ScrollRect* s) { v.scrollrect = s; });
             v.gemImage = f.ResourceList<engine::Sprite>("gemImage");
             v.lockedTextColor = f.ColorValue("lockedTextColor", v.lockedTextColor);
-            v.openColor = f.ColorValue("openColor", v.openColor);
-            v.openTextColor = f.ColorValue("openTextColor", v.openTextColor);
         });
     engine::TemplateRegistry::RegisterHandler<SelectViewController>(
         "OnBack", [](SelectViewController& v, const Kesto::Util::JsonNode&) { v.OnBack(); });

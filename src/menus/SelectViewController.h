@@ -22,10 +22,6 @@ class SelectViewController : public Kesto::UI::TweenViewController {
     // A locked level's number: readable on the locked colour, and quieter
     // than an open level's. Its lock icon is the button's child "Lock".
     engine::Color lockedTextColor{0.66f, 0.69f, 0.78f, 1};
-    // A level left uncleared below the next one: open, in a plain button's
-    // colours, neither the next level's accent nor a cleared level's card.
-    engine::Color openColor{0.27f, 0.29f, 0.38f, 1};
-    engine::Color openTextColor{0.98f, 0.95f, 0.88f, 1};
 
     void OnStart(int level);
     bool OnBack() override;

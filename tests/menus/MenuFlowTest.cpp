@@ -204,14 +204,13 @@ TEST_F(MenuFlowTest, GridFromStoredProgress) {
     EXPECT_TRUE(child(4)->GetComponent<engine::Button>()->interactable)
         << "a stored uncleared level is open";
     EXPECT_TRUE(child(5)->GetComponent<engine::Button>()->interactable) << "the next level";
-    // Only the next level is in its accent and pulses; the one left behind
-    // uncleared looks like a plain open button.
+    // A level left uncleared below the next one is open and pulses in the
+    // next level's colour as well: both are waiting to be played.
     EXPECT_EQ(child(5)->GetComponent<engine::Image>()->color, game->ColorAt(2));
-    EXPECT_NE(child(4)->GetComponent<engine::Image>()->color, game->ColorAt(2));
-    EXPECT_NE(child(4)->GetComponent<engine::Image>()->color, game->ColorAt(1));
+    EXPECT_EQ(child(4)->GetComponent<engine::Image>()->color, game->ColorAt(2));
     Frames(20);
     EXPECT_GT(child(5)->transform().localScale().x, 1.01f);
-    EXPECT_FLOAT_EQ(child(4)->transform().localScale().x, 1);
+    EXPECT_GT(child(4)->transform().localScale().x, 1.01f);
     EXPECT_FALSE(child(6)->GetComponent<engine::Button>()->interactable);
     EXPECT_EQ(child(6)->name(), "6");
 }
