@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "SmoothingModes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -198,14 +199,7 @@ TEST(GlColourFilterKeptScene, FramesAfterTheFirstAndAfterAChangeAreTheModel) {
     EXPECT_EQ(frame({}).rgba, moved.rgba);
 }
 
-INSTANTIATE_TEST_SUITE_P(Smoothing, GlColourFilterTest,
-                         testing::Values(Antialiasing::Off, Antialiasing::Multisample,
-                                         Antialiasing::EdgeFilter),
-                         [](const testing::TestParamInfo<Antialiasing>& info) {
-                             return info.param == Antialiasing::Off           ? "Off"
-                                    : info.param == Antialiasing::Multisample ? "Multisample"
-                                                                              : "EdgeFilter";
-                         });
+INSTANTIATE_TEST_SUITE_P(Smoothing, GlColourFilterTest, SmoothingModes(), SmoothingName);
 
 }  // namespace
 }  // namespace engine::sdl

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SmoothingModes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -560,14 +561,7 @@ TEST_P(GlKeptPictureTest, ANewTextureImageOrWindowSizeIsDrawn) {
     gl.DeleteTexture(texture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Smoothing, GlKeptPictureTest,
-                         testing::Values(Antialiasing::Off, Antialiasing::Multisample,
-                                         Antialiasing::EdgeFilter),
-                         [](const testing::TestParamInfo<Antialiasing>& info) {
-                             return info.param == Antialiasing::Off           ? "Off"
-                                    : info.param == Antialiasing::Multisample ? "Multisample"
-                                                                              : "EdgeFilter";
-                         });
+INSTANTIATE_TEST_SUITE_P(Smoothing, GlKeptPictureTest, SmoothingModes(), SmoothingName);
 
 TEST_F(GlSceneTest, OverlayCanvasesStayOnTopOfNearMeshes) {
     Open(100, 100);
