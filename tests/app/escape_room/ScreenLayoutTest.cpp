@@ -258,6 +258,14 @@ class ScreenLayoutTest : public ::testing::TestWithParam<const char*> {
             if (auto* text = dynamic_cast<engine::Text*>(g)) {
                 CheckText(*text);
             }
+            // A rounded sprite stretched whole squashes its corners together
+            // (a lock icon's body read as a blob); sliced, they stay round.
+            if (auto* image = dynamic_cast<engine::Image*>(g);
+                image && image->sprite && image->type == engine::Image::Type::Simple &&
+                image->sprite->border != engine::Vector4(0, 0, 0, 0)) {
+                ADD_FAILURE() << Name(g->transform()) << " stretches a bordered sprite " << Str(r)
+                              << " instead of slicing it";
+            }
         }
 
         std::vector<std::pair<std::string, engine::Rect>> buttons = extra;
