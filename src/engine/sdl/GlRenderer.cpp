@@ -906,14 +906,14 @@ void GlRenderer::DrawSceneStep(const CameraSetup& camera, const SceneLighting& l
     // all (a subset keeps its order), so the opaque ones are not sorted and
     // uploaded again on every frame that keeps the scene.
     FinishScene();
-    std::vector<MeshDraw> transparent;
-    std::copy_if(draws.begin(), draws.end(), std::back_inserter(transparent), IsTransparent);
+    transparent_.clear();
+    std::copy_if(draws.begin(), draws.end(), std::back_inserter(transparent_), IsTransparent);
     const LitProgram* lit = nullptr;
     const LitProgram* unlit = nullptr;
     size_t firstTransparent = 0;
-    if (PrepareCamera(camera, lighting, transparent, &lit, &unlit, &firstTransparent)) {
+    if (PrepareCamera(camera, lighting, transparent_, &lit, &unlit, &firstTransparent)) {
         UploadUi(ui.vertices, ui.indices);
-        DrawTransparentAndUi(camera, transparent, ui, firstTransparent, *lit, *unlit);
+        DrawTransparentAndUi(camera, transparent_, ui, firstTransparent, *lit, *unlit);
     }
     ResetSceneState();
 }

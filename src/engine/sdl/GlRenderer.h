@@ -340,6 +340,8 @@ class GlRenderer {
     std::array<Mesh, kMeshShapeCount + 2> meshes_{};
     std::vector<int> meshOf_;
     std::vector<float> distance_;
+    // The transparent draws of a camera with UI, kept to spare an allocation a frame.
+    std::vector<MeshDraw> transparent_;
     std::vector<uint32_t> order_;
     glm::mat4 sceneTransform_{1};
     uint32_t instanceBuffer_ = 0;
